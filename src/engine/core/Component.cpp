@@ -1,0 +1,20 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace bb {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    engine_->RefreshShown(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_->ActiveInHierarchy();
+}
+
+} // namespace bb

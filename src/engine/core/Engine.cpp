@@ -1,0 +1,348 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace bb {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kStepEpsilon = 1e-9;
+} // namespace
+
+Engine::Engine(uint64_t seed) : random_(seed), pool_(*this), scenes_(*this) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    scheduler_.SetClock([this] { return Time(); });
+}
+
+Engine::~Engine() {
+    // Remove everything while the services are still alive, so OnDestroyed hooks can use them.
+    for (auto* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    inFixedStep_ = inFrame_ = false;
+    FlushDestroyed();
+    for (auto& [id, r] : routines_) r.handle.destroy();
+    routines_.clear();
+    systems_.clear();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, name);
+    GameObject* object = owned.get();
+    objects_.emplace(object, std::move(owned));
+    roots_.push_back(object);
+    if (parent) object->SetParent(parent, false);
+    return object;
+}
+
+GameObject* Engine::Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    const Templates::Builder* builder = templates_.Find(templateName);
+    if (!builder) throw std::out_of_range("unknown template '" + templateName + "'");
+    GameObject* root = nullptr;
+    {
+        BuildScope scope(*this);
+        root = (*builder)(*this);
+        root->templateName_ = templateName;
+        if (parent) root->SetParent(parent, false);
+        root->transform().SetPosition(position);
+        root->transform().SetRotation(rotation);
+    }
+    return root;
+}
+
+void Engine::SetRoot(GameObject& object, bool isRoot) {
+    auto it = std::find(roots_.begin(), roots_.end(), &object);
+    if (isRoot && it == roots_.end()) roots_.push_back(&object);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+void Engine::RegisterComponent(GameObject& owner, Component& c) {
+    c.object_ = &owner;
+    c.engine_ = this;
+    c.sequence_ = nextSequence_++;
+    components_.push_back(&c);
+    if (buildDepth_ > 0) {
+        pendingCreate_.push_back(&c);
+    } else {
+        RunCreation({&c});
+    }
+}
+
+void Engine::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<Component*> list;
+    list.swap(pendingCreate_);
+    RunCreation(std::move(list));
+}
+
+void Engine::RunCreation(std::vector<Component*> list) {
+    // All creation hooks first, then the shows: a builder's objects can find each other in OnCreate.
+    for (auto* c : list) {
+        if (c->destroyed_) continue;
+        c->created_ = true;
+        pendingStart_.push_back(c);
+        c->OnCreate();
+    }
+    for (auto* c : list)
+        if (!c->destroyed_) RefreshShown(*c);
+}
+
+void Engine::RefreshShown(Component& c) {
+    if (!c.created_) return;
+    const bool shouldShow = c.IsActiveAndEnabled();
+    if (shouldShow == c.shown_) return;
+    c.shown_ = shouldShow;
+    if (shouldShow) {
+        c.OnShow();
+    } else {
+        c.OnHide();
+    }
+}
+
+void Engine::RefreshShown(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    root.CollectSubtree(subtree);
+    for (auto* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) RefreshShown(*o->components_[i]);
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    // Hide first (while the tree still reads as active), then mark: hooks see a consistent object.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        for (auto& c : (*it)->components_)
+            if (c->shown_) {
+                c->shown_ = false;
+                c->OnHide();
+            }
+    for (auto* o : subtree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) c->destroyed_ = true;
+    }
+    pendingDestroy_.push_back(object);
+    if (!InStep()) FlushDestroyed();
+}
+
+void Engine::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (auto* o : batch) RemoveNow(o);
+    }
+    if (compactNeeded_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        compactNeeded_ = false;
+    }
+}
+
+void Engine::RemoveNow(GameObject* root) {
+    if (objects_.find(root) == objects_.end()) return;  // already removed with a parent
+    std::vector<GameObject*> subtree;
+    root->CollectSubtree(subtree);
+    for (auto* o : subtree)
+        for (auto& c : o->components_)
+            if (c->created_) c->OnDestroyed();
+    for (auto* o : subtree) {
+        for (auto& s : systems_) s->ObjectRemoved(*o);
+        scheduler_.DropOwner(o);
+        StopRoutines(o);
+        pool_.Forget(o);
+        for (auto& c : o->components_) {
+            Component* raw = c.get();
+            std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), raw), pendingStart_.end());
+            pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), raw), pendingCreate_.end());
+        }
+        compactNeeded_ = true;
+    }
+    if (root->parent_) {
+        auto& siblings = root->parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+    } else {
+        SetRoot(*root, false);
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+}
+
+GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
+    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_) continue;
+        if (!includeInactive && !o->activeSelf_) continue;  // a hidden parent hides its subtree
+        if (o->name_ == name) return o;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+void Engine::FlushStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->OnFirstActive();
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Component* c) { return !c || c->started_; }),
+                        pendingStart_.end());
+}
+
+void Engine::FixedStep() {
+    inFixedStep_ = true;
+    ++fixedSteps_;
+    FlushStarts();
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
+    }
+    for (auto& s : systems_) s->FixedStep(kFixedStep);
+    ResumeRoutines(waitFixed_);
+    FlushDestroyed();
+    inFixedStep_ = false;
+    scenes_.RunPending();
+}
+
+void Engine::Frame(double dt) {
+    inFrame_ = true;
+    ++frames_;
+    frameDelta_ = dt;
+    FlushStarts();
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+    scheduler_.Run(Time());
+    for (auto& s : systems_) s->Frame(dt);
+    {
+        std::vector<uint64_t> due;
+        const double now = Time();
+        for (auto it = waitTime_.begin(); it != waitTime_.end();) {
+            if (it->first <= now + 1e-7) {
+                due.push_back(it->second);
+                it = waitTime_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto id : due) ResumeRoutine(id);
+    }
+    ResumeRoutines(waitFrame_);
+    FlushDestroyed();
+    inFrame_ = false;
+    scenes_.RunPending();
+}
+
+int Engine::Advance(double realSeconds, int maxSteps) {
+    accumulator_ += realSeconds;
+    int steps = 0;
+    while (accumulator_ + kStepEpsilon >= kFixedStep) {
+        if (steps == maxSteps) {
+            accumulator_ = 0;
+            break;
+        }
+        accumulator_ -= kFixedStep;
+        FixedStep();
+        ++steps;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    Frame(realSeconds);
+    return steps;
+}
+
+void Engine::FlushPending() {
+    if (InStep()) return;
+    FlushDestroyed();
+    scenes_.RunPending();
+}
+
+uint64_t Engine::StartRoutine(GameObject* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    const uint64_t id = nextRoutine_++;
+    h.promise().engine = this;
+    h.promise().id = id;
+    routines_.emplace(id, RoutineEntry{h, owner});
+    ResumeRoutine(id);
+    return id;
+}
+
+void Engine::StopRoutine(uint64_t id) {
+    auto it = routines_.find(id);
+    if (it == routines_.end()) return;
+    it->second.handle.destroy();
+    routines_.erase(it);
+}
+
+void Engine::StopRoutines(const GameObject* owner) {
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        if (it->second.owner == owner) {
+            it->second.handle.destroy();
+            it = routines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Engine::ParkRoutine(Routine::Handle h, RoutineWait wait, double seconds) {
+    const uint64_t id = h.promise().id;
+    switch (wait) {
+    case RoutineWait::FixedStep: waitFixed_.push_back(id); break;
+    case RoutineWait::EndOfFrame: waitFrame_.push_back(id); break;
+    case RoutineWait::Seconds: waitTime_.emplace_back(Time() + seconds, id); break;
+    }
+}
+
+void Engine::ResumeRoutines(std::vector<uint64_t>& waiting) {
+    std::vector<uint64_t> now;
+    now.swap(waiting);
+    for (auto id : now) ResumeRoutine(id);
+}
+
+void Engine::ResumeRoutine(uint64_t id) {
+    auto it = routines_.find(id);
+    if (it == routines_.end()) return;
+    Routine::Handle h = it->second.handle;
+    h.resume();
+    if (h.done()) {
+        if (h.promise().error) {
+            try {
+                std::rethrow_exception(h.promise().error);
+            } catch (const std::exception& e) {
+                log_.Error(std::string("routine failed: ") + e.what());
+            } catch (...) {
+                log_.Error("routine failed");
+            }
+        }
+        h.destroy();
+        routines_.erase(id);
+    }
+}
+
+void Engine::LoadSceneObjectsOut() {
+    for (auto* root : std::vector<GameObject*>(roots_))
+        if (!root->survivesLoad_) Destroy(root);
+    const bool was = inFixedStep_;
+    inFixedStep_ = false;
+    FlushDestroyed();
+    inFixedStep_ = was;
+    pool_.Clear();
+}
+
+namespace detail {
+void ParkRoutine(Engine& engine, Routine::Handle h, RoutineWait wait, double seconds) {
+    engine.ParkRoutine(h, wait, seconds);
+}
+} // namespace detail
+
+} // namespace bb

@@ -1,0 +1,200 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/PreferenceStore.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/System.h"
+#include "engine/core/Templates.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace bb {
+
+// The world: every scene object, the clock, the step loop and the core services. One per program
+// (tests make a fresh one each); the newest live engine is Current().
+//
+// One fixed step (0.02 s): pending first activations -> components' OnFixedStep in creation order
+// -> systems (physics simulation, then its contact and trigger callbacks) -> routines waiting for
+// the fixed step -> removal of objects destroyed during the step -> a requested scene load.
+// One frame: first activations -> OnFrame -> due delayed calls -> systems (tweens) -> routines
+// waiting on time or the end of the frame -> removals -> scene load.
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;
+
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine* Current();
+
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Resources& resources() { return resources_; }
+    PreferenceStore& prefs() { return prefs_; }
+    Scheduler& scheduler() { return scheduler_; }
+    ObjectPool& pool() { return pool_; }
+    Templates& templates() { return templates_; }
+    SceneManager& scenes() { return scenes_; }
+
+    // Game time in seconds since start. Inside a fixed step it is the step's time; in a frame it also
+    // counts the part of a step that has not run yet.
+    double Time() const { return inFixedStep_ ? FixedTime() : FixedTime() + accumulator_; }
+    double FixedTime() const { return static_cast<double>(fixedSteps_) * kFixedStep; }
+    // 0.02 inside a fixed step, the frame's duration otherwise.
+    double DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDelta_; }
+    uint64_t FixedStepCount() const { return fixedSteps_; }
+    uint64_t FrameCount() const { return frames_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    bool InStep() const { return inFixedStep_ || inFrame_; }
+
+    // Objects. New objects are roots unless a parent is given.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds a template's tree at a world position and rotation. Throws std::out_of_range for an
+    // unknown template name.
+    GameObject* Instantiate(const std::string& templateName, const glm::vec3& position = glm::vec3(0.0f),
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
+    // Ends the object and its children now (no more hooks or contacts) and removes them at the end of
+    // the step (or at once when outside a step).
+    void Destroy(GameObject* object);
+    // Depth-first over the roots in order. Hidden objects only with includeInactive.
+    GameObject* Find(std::string_view name, bool includeInactive = false) const;
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // While a build scope is open, creation hooks wait; they run in creation order when the outermost
+    // scope closes, so builders can wire references between the objects they make first.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
+        ~BuildScope() { engine_.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args);
+    template <class T>
+    T* GetSystem() const;
+
+    // Routines (see Routine.h). Returns an id for StopRoutine.
+    uint64_t StartRoutine(GameObject* owner, Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopRoutines(const GameObject* owner);
+    size_t RunningRoutines() const { return routines_.size(); }
+
+    // The loop.
+    void FixedStep();
+    void Frame(double dt);
+    // Windowed: adds real time to the accumulator, runs the whole fixed steps it holds (at most
+    // maxSteps, dropping the rest so a stall does not snowball), then one frame. Returns the steps run.
+    int Advance(double realSeconds, int maxSteps = 8);
+    // Headless: one fixed step and one frame of the same length, back to back.
+    void StepHeadless() { Advance(kFixedStep); }
+    // Removals and scene loads requested outside a step.
+    void FlushPending();
+
+    // Engine side (GameObject, Component).
+    void RefreshShown(GameObject& root);
+    void RefreshShown(Component& c);
+    void RegisterComponent(GameObject& owner, Component& c);
+    void SetRoot(GameObject& object, bool isRoot);
+    void ParkRoutine(Routine::Handle h, RoutineWait wait, double seconds);
+
+private:
+    void EndBuild();
+    void RunCreation(std::vector<Component*> list);
+    void FlushStarts();
+    void FlushDestroyed();
+    void RemoveNow(GameObject* root);
+    void ResumeRoutines(std::vector<uint64_t>& waiting);
+    void ResumeRoutine(uint64_t id);
+    void LoadSceneObjectsOut();
+    friend class SceneManager;
+
+    Log log_;
+    Random random_;
+    Resources resources_;
+    PreferenceStore prefs_;
+    Scheduler scheduler_;
+    Templates templates_;
+    ObjectPool pool_;
+    SceneManager scenes_;
+
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;     // creation order; removed entries are null until compacted
+    std::vector<Component*> pendingCreate_;  // waiting for the build scope to close
+    std::vector<Component*> pendingStart_;   // created, first activation not yet run
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    struct RoutineEntry {
+        Routine::Handle handle;
+        GameObject* owner;
+    };
+    std::map<uint64_t, RoutineEntry> routines_;
+    std::vector<uint64_t> waitFixed_, waitFrame_;
+    std::vector<std::pair<double, uint64_t>> waitTime_;
+    uint64_t nextRoutine_ = 1;
+
+    uint64_t nextSequence_ = 1;
+    uint64_t fixedSteps_ = 0;
+    uint64_t frames_ = 0;
+    double accumulator_ = 0;
+    double frameDelta_ = 0;
+    int buildDepth_ = 0;
+    bool inFixedStep_ = false;
+    bool inFrame_ = false;
+    bool compactNeeded_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindComponent(bool includeInactive) const {
+    for (auto* root : roots_)
+        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto* root : roots_)
+        for (auto* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+template <class T, class... Args>
+T& Engine::AddSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    systems_.push_back(std::move(owned));
+    return ref;
+}
+
+template <class T>
+T* Engine::GetSystem() const {
+    for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+}
+
+} // namespace bb

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace bb {
+
+class GameObject;
+
+// A subsystem that works in batches inside the engine's step (physics, tweens, ...).
+// Added to the engine once; called in the order added.
+class System {
+public:
+    virtual ~System() = default;
+    // After the components' fixed updates: the physics simulation and its callbacks go here.
+    virtual void FixedStep(double /*dt*/) {}
+    // Every frame, after the components' frame updates (tweens run here).
+    virtual void Frame(double /*dt*/) {}
+    // An object is about to be removed for good.
+    virtual void ObjectRemoved(GameObject& /*object*/) {}
+    // The scene was replaced; every non-surviving object is already gone.
+    virtual void SceneLoaded() {}
+};
+
+} // namespace bb

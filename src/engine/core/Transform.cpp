@@ -1,0 +1,110 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace bb {
+
+glm::quat Transform::Euler(const glm::vec3& d) {
+    const glm::vec3 r = glm::radians(d);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 Transform::ToEuler(const glm::quat& qIn) {
+    // Inverse of Euler(): R = Ry * Rx * Rz.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    // m[col][row]
+    const float sx = -m[2][1];
+    float x, y, z;
+    if (std::fabs(sx) < 0.99999f) {
+        x = std::asin(sx);
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = Euler(d); }
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) return LocalMatrix();
+    return parent->transform().WorldMatrix() * LocalMatrix();
+}
+
+glm::vec3 Transform::Position() const {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) return localPosition_;
+    return glm::vec3(parent->transform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+glm::quat Transform::Rotation() const {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) return localRotation_;
+    return glm::normalize(parent->transform().Rotation() * localRotation_);
+}
+
+glm::vec3 Transform::LossyScale() const {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) return localScale_;
+    return parent->transform().LossyScale() * localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) {
+        localPosition_ = world;
+        return;
+    }
+    localPosition_ = glm::vec3(glm::inverse(parent->transform().WorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) {
+        localRotation_ = glm::normalize(world);
+        return;
+    }
+    localRotation_ = glm::normalize(glm::inverse(parent->transform().Rotation()) * world);
+}
+
+glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(Euler(d)); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    const glm::vec3 dir = target - Position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    const glm::vec3 f = glm::normalize(dir);
+    glm::vec3 u = up;
+    if (std::fabs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = glm::vec3(0, 0, 1);
+    SetRotation(glm::quatLookAtLH(f, u));
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    SetPosition(point + q * (Position() - point));
+    SetRotation(q * Rotation());
+}
+
+} // namespace bb

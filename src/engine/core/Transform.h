@@ -1,0 +1,56 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace bb {
+
+class GameObject;
+
+// Position, rotation and scale of a scene object, local to its parent. World values are computed
+// through the parent chain on demand (trees here are shallow). Axes: +z forward, +y up, +x right.
+// Euler angles are degrees, applied z, then x, then y.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 WorldMatrix() const;
+
+    void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
+    // Turns the object so +z points at target; `up` picks the roll.
+    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+    // Moves and turns the object about a world point and axis by `degrees`.
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+
+    static glm::quat Euler(const glm::vec3& degrees);
+    static glm::vec3 ToEuler(const glm::quat& q);
+
+private:
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+} // namespace bb

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (as root, only the missing ones) and configures and
+# builds the given build type into build/<type>. Sourced by ./play and ./test.
+set -euo pipefail
+
+BRAWLBOX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BRAWLBOX_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
+  libstb-dev libfreetype-dev fonts-wqy-microhei
+  libgtest-dev libgmock-dev libbenchmark-dev
+  sox librsvg2-bin xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
+)
+
+brawlbox_install_missing() {
+  local missing=()
+  for p in "${BRAWLBOX_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "brawlbox: installing ${missing[*]}" >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo="sudo"; else
+      echo "brawlbox: missing packages (${missing[*]}); run as root or install them" >&2
+      return 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# brawlbox_build TYPE [extra cmake args...]
+brawlbox_build() {
+  local type="$1"; shift
+  local dir="$BRAWLBOX_ROOT/build/${type,,}"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$BRAWLBOX_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  elif [ $# -gt 0 ]; then
+    cmake "$dir" "$@" >/dev/null
+  fi
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$dir" -j "$jobs"
+  BRAWLBOX_BUILD_DIR="$dir"
+}
