@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace bb {
+class GameObject;
+}
+
+// The wall across the middle of the board; its z is the match's balance. Stands at z = 0 with its
+// forward axis along +z, so a positive speed carries it toward the opponent's end.
+class CenterWall : public bb::Component {
+public:
+    static CenterWall* Instance;
+
+    // Signed, |moveSpeed| <= EnemyManager::speedMax - 0.8. Changes only in SetMoveSpeed.
+    float moveSpeed = 0;
+    bb::GameObject* _effectMove = nullptr;
+    bb::GameObject* _effectSuccess = nullptr;
+
+    // Net push of the soldiers in Push, clamped; left alone during the tutorial.
+    void SetMoveSpeed();
+    // z / (MAP_HIGHT - 1): 0 at the centre, +1 at the opponent's end zone, -1 at the player's.
+    float GetLongProp() const;
+    void OnSuccess();
+    void OnFailed();
+
+    void OnCreate() override;
+    void OnFixedStep() override;
+    void OnDestroyed() override;
+};
