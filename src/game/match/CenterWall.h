@@ -22,8 +22,13 @@ public:
     float GetLongProp() const;
     void OnSuccess();
     void OnFailed();
+    // False while the tutorial has kept moveSpeed from following the soldiers.
+    bool IsSpeedCurrent() const { return speedCurrent_; }
 
     void OnCreate() override;
     void OnFixedStep() override;
     void OnDestroyed() override;
+
+private:
+    bool speedCurrent_ = true;
 };
