@@ -1,0 +1,91 @@
+#pragma once
+// Small helpers shared by the audio tests: writing tone files and reading what the disk driver mixed.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+// A 16-bit mono WAV of a sine tone with 5 ms fades (no clicks).
+inline void WriteTone(const std::filesystem::path& file, double hz, double seconds, double amplitude = 0.4,
+                      int rate = 44100) {
+    std::filesystem::create_directories(file.parent_path());
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::vector<int16_t> samples(frames);
+    const double fade = 0.005 * rate;
+    for (uint32_t i = 0; i < frames; ++i) {
+        double env = std::min({1.0, i / fade, (frames - 1.0 - i) / fade});
+        samples[i] = static_cast<int16_t>(std::lround(32767 * amplitude * env * std::sin(2 * M_PI * hz * i / rate)));
+    }
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t dataBytes = frames * 2;
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+// Interleaved float stereo, as the device is opened.
+inline std::vector<float> ReadMixedMono(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> stereo;
+    float pair[2];
+    while (in.read(reinterpret_cast<char*>(pair), sizeof pair)) stereo.push_back(0.5f * (pair[0] + pair[1]));
+    return stereo;
+}
+
+// Normalised power of one frequency over the signal (Goertzel); ~amplitude^2/4 for a steady sine.
+inline double ToneLevel(const std::vector<float>& x, double hz, int rate = 44100) {
+    if (x.empty()) return 0;
+    const double w = 2 * M_PI * hz / rate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (float v : x) {
+        const double s = v + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+    return power / (static_cast<double>(x.size()) * x.size());
+}
+
+inline float Peak(const std::vector<float>& x) {
+    float p = 0;
+    for (float v : x) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+// Sets an environment variable for the scope, restoring the old value after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+} // namespace audiotest
