@@ -149,7 +149,7 @@ void Engine::RemoveNow(GameObject* root) {
         for (auto& c : o->components_)
             if (c->created_) c->OnDestroyed();
     for (auto* o : subtree) {
-        for (auto& s : systems_) s->ObjectRemoved(*o);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ObjectRemoved(*o);
         scheduler_.DropOwner(o);
         StopRoutines(o);
         pool_.Forget(o);
@@ -204,7 +204,8 @@ void Engine::FixedStep() {
         Component* c = components_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
     }
-    for (auto& s : systems_) s->FixedStep(kFixedStep);
+    // By index: a system may be added lazily (first tween, first body) from inside a step.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(kFixedStep);
     ResumeRoutines(waitFixed_);
     FlushDestroyed();
     inFixedStep_ = false;
@@ -222,7 +223,7 @@ void Engine::Frame(double dt) {
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
     }
     scheduler_.Run(Time());
-    for (auto& s : systems_) s->Frame(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Frame(dt);
     {
         std::vector<uint64_t> due;
         const double now = Time();

@@ -52,7 +52,7 @@ void SceneManager::LoadNow(int index) {
         Engine::BuildScope scope(engine_);
         scenes_[index].builder(engine_);
     }
-    for (auto& s : engine_.systems_) s->SceneLoaded();
+    for (size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i]->SceneLoaded();
 }
 
 } // namespace bb
