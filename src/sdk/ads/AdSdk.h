@@ -1,0 +1,169 @@
+#pragma once
+#include "engine/core/Random.h"
+#include "engine/core/System.h"
+#include "sdk/ads/AdListeners.h"
+#include "sdk/ads/AdSdkSettings.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bb::sdk {
+
+// The advertising SDK stand-in. Calls return at once; every answer comes later through a listener,
+// on the SDK's own event thread, after a delay drawn from its settings. Its randomness is its own
+// generator, seeded from the game seed but apart from the game's generator: its draws happen on
+// requests from either thread and must not shift the match's draws.
+//
+// A System only so the engine owns it (and joins its thread before the world goes); the host finds it
+// with engine.GetSystem<AdSdk>().
+class AdSdk : public bb::System {
+public:
+    static constexpr int kConsentPersonalized = 0;
+    static constexpr int kConsentNonpersonalized = 1;
+    static constexpr int kConsentUnknown = 2;
+    static constexpr int kLocationInEu = 1;
+    static constexpr int kLocationOutOfEu = 2;
+    enum class BannerPosition { Top, Bottom };
+    using Extras = std::map<std::string, std::string>;
+
+    // gameClock is read when settings.clock is Game; the host then calls SyncTo every step.
+    AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock = {});
+    ~AdSdk() override;
+    AdSdk(const AdSdk&) = delete;
+    AdSdk& operator=(const AdSdk&) = delete;
+
+    static uint64_t DeriveSeed(uint64_t gameSeed);
+    const AdSdkSettings& Settings() const { return settings_; }
+
+    // Start-up.
+    void SetChannel(const std::string& channel);
+    void SetDebugLog(bool on);
+    int ConsentLevel() const;
+    bool IsEuTraffic() const;
+    void RequestUserLocation(std::shared_ptr<LocationListener> listener);
+    void ShowConsentDialog();
+    void Init(const std::string& appId, const std::string& appKey, std::shared_ptr<InitListener> listener);
+    bool IsInitialised() const;
+
+    // Loads asked for before initialisation has succeeded wait for it, then start; after a failed
+    // initialisation they are dropped.
+    void SetInterstitialListener(std::shared_ptr<InterstitialListener> listener);
+    bool InterstitialReady(const std::string& placement) const;
+    void LoadInterstitial(const std::string& placement, const Extras& extras);
+    void ShowInterstitial(const std::string& placement);
+
+    void SetVideoListener(std::shared_ptr<RewardedVideoListener> listener);
+    bool VideoReady(const std::string& placement) const;
+    void LoadVideo(const std::string& placement, const Extras& extras);
+    void ShowVideo(const std::string& placement);
+
+    void SetBannerListener(std::shared_ptr<BannerListener> listener);
+    void LoadBanner(const std::string& placement, const Extras& extras);
+    void ShowBanner(const std::string& placement, BannerPosition position);
+    void ReshowBanner(const std::string& placement);
+    void HideBanner(const std::string& placement);
+    void CleanBanner(const std::string& placement);
+
+    // Game clock: lets the SDK's time reach `now` and waits until every answer due by then has been
+    // delivered to its listener. Returns at once in the Real clock.
+    void SyncTo(double now);
+    // Events waiting to be delivered.
+    size_t PendingEvents() const;
+
+    // What the player would see, for tests and tools.
+    struct BannerState {
+        bool loaded = false;
+        bool visible = false;
+        BannerPosition position = BannerPosition::Bottom;
+        Extras extras;
+    };
+    BannerState Banner(const std::string& placement) const;
+    struct Counters {
+        int loadsStarted = 0;
+        int interstitialsShown = 0;
+        int videosShown = 0;
+        int rewards = 0;
+        int consentDialogs = 0;
+        int initCalls = 0;
+    };
+    Counters Stats() const;
+    std::string Channel() const;
+
+private:
+    enum class Kind { Interstitial, Video, Banner };
+    struct Listeners {
+        std::shared_ptr<InitListener> init;
+        std::shared_ptr<LocationListener> location;
+        std::shared_ptr<InterstitialListener> interstitial;
+        std::shared_ptr<RewardedVideoListener> video;
+        std::shared_ptr<BannerListener> banner;
+    };
+    struct Event {
+        double due;
+        uint64_t order;
+        std::function<bool()> apply;                     // state change, under the lock; false voids it
+        std::function<void(const Listeners&)> deliver;   // listener call, outside the lock
+    };
+    struct Later {
+        bool operator()(const Event& a, const Event& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    struct Slot {
+        bool loading = false;
+        bool ready = false;
+        bool showing = false;
+        bool visible = false;
+        BannerPosition position = BannerPosition::Bottom;
+        uint64_t generation = 0;  // bumped by a clean: answers for an older banner are void
+        uint64_t showId = 0;      // bumped by every show, hide and clean: ends the older refresh chain
+        Extras extras;
+    };
+
+    double NowLocked() const;
+    void Post(double due, std::function<bool()> apply, std::function<void(const Listeners&)> deliver);
+    double Latency();
+    bool Chance(double p);
+    void Load(Kind kind, const std::string& placement, const Extras& extras);
+    void StartLoadLocked(Kind kind, const std::string& placement, const Extras& extras, double at);
+    void BannerShownLocked(const std::string& placement, Slot& slot, double at);
+    void ScheduleRefreshLocked(const std::string& placement, uint64_t showId, double at);
+    Slot& SlotLocked(Kind kind, const std::string& placement);
+    void Run();
+
+    const AdSdkSettings settings_;
+    std::function<double()> gameClock_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;     // the event thread: new event or clock moved
+    std::condition_variable settled_;  // SyncTo: nothing more due
+    std::priority_queue<Event, std::vector<Event>, Later> events_;
+    Listeners listeners_;
+    std::map<std::pair<Kind, std::string>, Slot> slots_;
+    std::vector<std::tuple<Kind, std::string, Extras>> heldLoads_;
+    bb::Random random_;
+    Counters counters_;
+    std::string channel_;
+    double clock_ = 0;  // game clock as last published
+    uint64_t nextOrder_ = 0;
+    int consent_;
+    bool initStarted_ = false;
+    bool initialised_ = false;
+    bool initFailed_ = false;
+    bool delivering_ = false;
+    bool debugLog_ = true;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts after every field above exists
+};
+
+} // namespace bb::sdk
