@@ -198,6 +198,7 @@ void Engine::FlushStarts() {
 void Engine::FixedStep() {
     inFixedStep_ = true;
     ++fixedSteps_;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFixedStep(kFixedStep);
     FlushStarts();
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {

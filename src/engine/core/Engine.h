@@ -23,7 +23,7 @@ namespace bb {
 // The world: every scene object, the clock, the step loop and the core services. One per program
 // (tests make a fresh one each); the newest live engine is Current().
 //
-// One fixed step (0.02 s): pending first activations -> components' OnFixedStep in creation order
+// One fixed step (0.02 s): systems' BeforeFixedStep -> pending first activations -> components' OnFixedStep in creation order
 // -> systems (physics simulation, then its contact and trigger callbacks) -> routines waiting for
 // the fixed step -> removal of objects destroyed during the step -> a requested scene load.
 // One frame: first activations -> OnFrame -> due delayed calls -> systems (tweens) -> routines
@@ -31,6 +31,7 @@ namespace bb {
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;
+    static constexpr std::string_view kVersion = "0.1";
 
     explicit Engine(uint64_t seed = 1);
     ~Engine();

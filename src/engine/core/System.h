@@ -9,6 +9,9 @@ class GameObject;
 class System {
 public:
     virtual ~System() = default;
+    // First thing in a fixed step, before any component's: work handed over from other threads
+    // enters the step here.
+    virtual void BeforeFixedStep(double /*dt*/) {}
     // After the components' fixed updates: the physics simulation and its callbacks go here.
     virtual void FixedStep(double /*dt*/) {}
     // Every frame, after the components' frame updates (tweens run here).
