@@ -28,8 +28,9 @@ const char* kSoldier = R"({
 })";
 
 std::filesystem::path TempAssets() {
-    auto dir = std::filesystem::temp_directory_path() / ("bb_anim_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir = std::filesystem::temp_directory_path() /
+               ("bb_anim_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "Brawlbox/Anim");
     return dir;
 }
@@ -55,7 +56,7 @@ TEST(AnimatorJson, DescriptionPlaysLikeTheBuilder) {
     EXPECT_EQ(anim.CurrentState(), "Run");
     EXPECT_TRUE(anim.InTransition());
     anim.Update(0.25f);
-    EXPECT_NEAR(anim.NormalizedTime(), 1.0f, 1e-5f);  // speed 2 over a 0.5 s cycle
+    EXPECT_NEAR(anim.NormalizedTime(), 1.0f, 1e-5f); // speed 2 over a 0.5 s cycle
     anim.SetTrigger("Hit");
     anim.Update(0.02f);
     EXPECT_EQ(anim.CurrentState(), "Cheer");
@@ -97,7 +98,7 @@ TEST(AnimatorJson, LoadsThroughTheResourceCache) {
     engine.resources().SetRoot(root);
     auto first = AnimatorController::Load(engine.resources(), "Brawlbox/Anim/Soldier");
     auto second = AnimatorController::Load(engine.resources(), "Brawlbox/Anim/Soldier");
-    EXPECT_EQ(first, second);  // every soldier shares one controller
+    EXPECT_EQ(first, second); // every soldier shares one controller
     EXPECT_EQ(first->StateIndex("Cheer"), 2);
 
     for (const char* path : {"Brawlbox/Anim/Missing", "Brawlbox/Anim/Broken"}) {

@@ -17,8 +17,10 @@ std::shared_ptr<const AnimatorController> Soldier() {
     AnimatorControllerBuilder b;
     b.Int("ActionState");
     const char* names[] = {"Idle", "Run", "PushOwn", "PushFar", "Win"};
-    for (const char* n : names) b.State(n).Length(0.5f);
-    for (int i = 0; i < 5; ++i) b.AnyState(names[i]).Blend(0.1f).When("ActionState", Mode::Equals, i);
+    for (const char* n : names)
+        b.State(n).Length(0.5f);
+    for (int i = 0; i < 5; ++i)
+        b.AnyState(names[i]).Blend(0.1f).When("ActionState", Mode::Equals, i);
     return b.Build();
 }
 
@@ -28,14 +30,22 @@ std::shared_ptr<const AnimatorController> Tower() {
         .Bool("Fire")
         .Trigger("Jolt")
         .State("Ready")
-        .State("Fire").Length(0.3f).Loop(false)
+        .State("Fire")
+        .Length(0.3f)
+        .Loop(false)
         .State("Held")
         .State("Jolted")
-        .Transition("Ready", "Fire").When("Fire", Mode::True)
-        .Transition("Fire", "Held").ExitTime(1.0f)
-        .Transition("Held", "Ready").Blend(0.2f).When("Fire", Mode::False)
-        .Transition("Ready", "Jolted").When("Jolt", Mode::True)
-        .Transition("Jolted", "Ready").ExitTime(0.5f)
+        .Transition("Ready", "Fire")
+        .When("Fire", Mode::True)
+        .Transition("Fire", "Held")
+        .ExitTime(1.0f)
+        .Transition("Held", "Ready")
+        .Blend(0.2f)
+        .When("Fire", Mode::False)
+        .Transition("Ready", "Jolted")
+        .When("Jolt", Mode::True)
+        .Transition("Jolted", "Ready")
+        .ExitTime(0.5f)
         .Build();
 }
 
@@ -59,8 +69,8 @@ TEST(Animator, ActionStateDrivesTheSoldierStates) {
         const char* previous;
     };
     const std::vector<Step> steps = {
-        {1, "Run", "Idle"}, {2, "PushOwn", "Run"}, {3, "PushFar", "PushOwn"},
-        {1, "Run", "PushFar"}, {4, "Win", "Run"}, {0, "Idle", "Win"},
+        {1, "Run", "Idle"},    {2, "PushOwn", "Run"}, {3, "PushFar", "PushOwn"},
+        {1, "Run", "PushFar"}, {4, "Win", "Run"},     {0, "Idle", "Win"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.action);
@@ -69,7 +79,7 @@ TEST(Animator, ActionStateDrivesTheSoldierStates) {
         anim.Update(0.02f);
         EXPECT_EQ(anim.CurrentState(), s.state);
         EXPECT_EQ(anim.PreviousState(), s.previous);
-        anim.Update(0.5f);  // settle the blend
+        anim.Update(0.5f); // settle the blend
     }
 }
 
@@ -80,7 +90,8 @@ TEST(Animator, AnyStateDoesNotRestartItsOwnStateUnlessAsked) {
     anim.Update(0.02f);
     ASSERT_EQ(anim.CurrentState(), "Win");
     const auto entries = anim.StateEntries();
-    for (int i = 0; i < 50; ++i) anim.Update(0.02f);
+    for (int i = 0; i < 50; ++i)
+        anim.Update(0.02f);
     EXPECT_EQ(anim.StateEntries(), entries);
     EXPECT_NEAR(anim.StateTime(), 1.0f, 1e-4f);
 
@@ -88,14 +99,15 @@ TEST(Animator, AnyStateDoesNotRestartItsOwnStateUnlessAsked) {
                           .Trigger("Hit")
                           .State("Idle")
                           .State("Flinch")
-                          .AnyState("Flinch").ToSelf()
+                          .AnyState("Flinch")
+                          .ToSelf()
                           .When("Hit", Mode::True)
                           .Build();
     auto& other = engine.CreateObject("o")->AddComponent<Animator>(restarting);
     other.SetTrigger("Hit");
     other.Update(0.1f);
     EXPECT_EQ(other.CurrentState(), "Flinch");
-    EXPECT_FALSE(other.GetBool("Hit"));  // consumed by the transition
+    EXPECT_FALSE(other.GetBool("Hit")); // consumed by the transition
     other.Update(0.1f);
     const auto before = other.StateEntries();
     other.SetTrigger("Hit");
@@ -109,19 +121,44 @@ TEST(Animator, BlendWeightPreviousPoseAndPhase) {
     auto& anim = engine.CreateObject("soldier")->AddComponent<Animator>(Soldier());
     anim.Update(0.3f);
     anim.SetInteger("ActionState", 1);
-    anim.Update(0.1f);  // Idle at 0.4 s hands over to Run
+    anim.Update(0.1f); // Idle at 0.4 s hands over to Run
     EXPECT_TRUE(anim.InTransition());
     EXPECT_FLOAT_EQ(anim.BlendWeight(), 0.0f);
     EXPECT_NEAR(anim.PreviousPhase(), 0.8f, 1e-5f);
     anim.Update(0.05f);
     EXPECT_NEAR(anim.BlendWeight(), 0.5f, 1e-5f);
-    EXPECT_NEAR(anim.PreviousPhase(), 0.9f, 1e-5f);  // the old pose keeps moving while it fades
+    EXPECT_NEAR(anim.PreviousPhase(), 0.9f, 1e-5f); // the old pose keeps moving while it fades
     anim.Update(0.05f);
     EXPECT_FALSE(anim.InTransition());
     EXPECT_FLOAT_EQ(anim.BlendWeight(), 1.0f);
-    anim.Update(0.65f);  // 0.75 s in a 0.5 s loop
+    anim.Update(0.65f); // 0.75 s in a 0.5 s loop
     EXPECT_NEAR(anim.NormalizedTime(), 1.5f, 1e-5f);
     EXPECT_NEAR(anim.Phase(), 0.5f, 1e-5f);
+}
+
+TEST(Animator, StateEnteredCallbackSeesEachEntryOnce) {
+    Engine engine;
+    auto* panel = engine.CreateObject("menuReady");
+    auto& anim = panel->AddComponent<Animator>(AnimatorControllerBuilder()
+                                                   .Bool("isStar")
+                                                   .State("Waiting")
+                                                   .State("Star")
+                                                   .Length(0.6f)
+                                                   .Loop(false)
+                                                   .Transition("Waiting", "Star")
+                                                   .When("isStar", Mode::True)
+                                                   .Build());
+    std::vector<std::string> entered;
+    anim.OnStateEntered([&](const std::string& s) { entered.push_back(s); });
+    for (int i = 0; i < 5; ++i)
+        engine.StepHeadless();
+    anim.SetBool("isStar", true);
+    for (int i = 0; i < 5; ++i)
+        engine.StepHeadless();
+    anim.Play("Waiting");
+    EXPECT_EQ(entered, (std::vector<std::string>{"Star", "Waiting"}));
+    panel->SetActive(false); // a reset is not an entry
+    EXPECT_EQ(entered.size(), 2u);
 }
 
 TEST(Animator, InterruptedBlendStartsFromTheStateItWasEntering) {
@@ -131,7 +168,7 @@ TEST(Animator, InterruptedBlendStartsFromTheStateItWasEntering) {
     anim.Update(0.02f);
     anim.Update(0.03f);
     ASSERT_TRUE(anim.InTransition());
-    anim.SetInteger("ActionState", 4);  // the match ends mid-blend
+    anim.SetInteger("ActionState", 4); // the match ends mid-blend
     anim.Update(0.02f);
     EXPECT_EQ(anim.CurrentState(), "Win");
     EXPECT_EQ(anim.PreviousState(), "PushOwn");
@@ -149,11 +186,11 @@ TEST(Animator, FireRecoilExitTimeAndTriggers) {
     anim.Update(0.2f);
     EXPECT_EQ(anim.CurrentState(), "Fire");
     EXPECT_NEAR(anim.Phase(), 2.0f / 3.0f, 1e-5f);
-    anim.Update(0.1f);  // the recoil has played once
+    anim.Update(0.1f); // the recoil has played once
     EXPECT_EQ(anim.CurrentState(), "Held");
-    EXPECT_FLOAT_EQ(anim.PreviousPhase(), 1.0f);  // a one-shot holds its last pose
+    EXPECT_FLOAT_EQ(anim.PreviousPhase(), 1.0f); // a one-shot holds its last pose
     anim.Update(1.0f);
-    EXPECT_EQ(anim.CurrentState(), "Held");  // "Fire" still set
+    EXPECT_EQ(anim.CurrentState(), "Held"); // "Fire" still set
     anim.SetBool("Fire", false);
     anim.Update(0.02f);
     EXPECT_EQ(anim.CurrentState(), "Ready");
@@ -169,7 +206,7 @@ TEST(Animator, FireRecoilExitTimeAndTriggers) {
     anim.Update(0.5f);
     EXPECT_EQ(anim.CurrentState(), "Ready");
     anim.Update(0.02f);
-    EXPECT_EQ(anim.CurrentState(), "Ready");  // the trigger was used up
+    EXPECT_EQ(anim.CurrentState(), "Ready"); // the trigger was used up
 }
 
 TEST(Animator, ComparisonsOnFloatsAndInts) {
@@ -181,16 +218,21 @@ TEST(Animator, ComparisonsOnFloatsAndInts) {
                  .State("Walk")
                  .State("Crowd")
                  .State("Lonely")
-                 .Transition("Still", "Walk").When("Speed", Mode::Greater, 0.5f)
-                 .Transition("Walk", "Still").When("Speed", Mode::Less, 0.1f)
-                 .Transition("Still", "Crowd").When("Count", Mode::Greater, 9)
-                 .Transition("Crowd", "Lonely").When("Count", Mode::NotEquals, 10).When("Count", Mode::Less, 3)
+                 .Transition("Still", "Walk")
+                 .When("Speed", Mode::Greater, 0.5f)
+                 .Transition("Walk", "Still")
+                 .When("Speed", Mode::Less, 0.1f)
+                 .Transition("Still", "Crowd")
+                 .When("Count", Mode::Greater, 9)
+                 .Transition("Crowd", "Lonely")
+                 .When("Count", Mode::NotEquals, 10)
+                 .When("Count", Mode::Less, 3)
                  .Build();
     auto& anim = engine.CreateObject("o")->AddComponent<Animator>(c);
     EXPECT_EQ(anim.GetInteger("Count"), 5);
     anim.SetFloat("Speed", 0.5f);
     anim.Update(0.02f);
-    EXPECT_EQ(anim.CurrentState(), "Still");  // strictly greater
+    EXPECT_EQ(anim.CurrentState(), "Still"); // strictly greater
     anim.SetFloat("Speed", 0.6f);
     anim.Update(0.02f);
     EXPECT_EQ(anim.CurrentState(), "Walk");
@@ -202,7 +244,7 @@ TEST(Animator, ComparisonsOnFloatsAndInts) {
     EXPECT_EQ(anim.CurrentState(), "Crowd");
     anim.SetInteger("Count", 4);
     anim.Update(0.02f);
-    EXPECT_EQ(anim.CurrentState(), "Crowd");  // both conditions must hold
+    EXPECT_EQ(anim.CurrentState(), "Crowd"); // both conditions must hold
     anim.SetInteger("Count", 2);
     anim.Update(0.02f);
     EXPECT_EQ(anim.CurrentState(), "Lonely");
@@ -247,18 +289,20 @@ TEST(Animator, AdvancesPerFrameAndResetsWhenHidden) {
     auto& anim = soldier->AddComponent<Animator>(Soldier());
     anim.SetInteger("ActionState", 2);
     engine.FixedStep();
-    EXPECT_EQ(anim.CurrentState(), "Idle");  // fixed steps alone do not advance it
+    EXPECT_EQ(anim.CurrentState(), "Idle"); // fixed steps alone do not advance it
     engine.Frame(0.02);
     EXPECT_EQ(anim.CurrentState(), "PushOwn");
-    for (int i = 0; i < 10; ++i) engine.StepHeadless();
+    for (int i = 0; i < 10; ++i)
+        engine.StepHeadless();
     EXPECT_NEAR(anim.StateTime(), 0.2f, 1e-5f);
 
     // A pooled soldier released and spawned again shows its default pose.
     soldier->SetActive(false);
     EXPECT_EQ(anim.GetInteger("ActionState"), 0);
     EXPECT_EQ(anim.CurrentState(), "Idle");
-    for (int i = 0; i < 10; ++i) engine.StepHeadless();
-    EXPECT_FLOAT_EQ(anim.StateTime(), 0.0f);  // no updates while hidden
+    for (int i = 0; i < 10; ++i)
+        engine.StepHeadless();
+    EXPECT_FLOAT_EQ(anim.StateTime(), 0.0f); // no updates while hidden
     soldier->SetActive(true);
     EXPECT_EQ(anim.CurrentState(), "Idle");
 
@@ -284,12 +328,13 @@ TEST(AnimatorControllerBuilder, RejectsBrokenDescriptions) {
     cases.push_back({"duplicate parameter", B().Int("X").Bool("X").State("A"), "\"X\""});
     cases.push_back({"unknown target", B().State("A").Transition("A", "B").ExitTime(1), "\"B\""});
     cases.push_back({"unknown source", B().State("A").Transition("Z", "A").ExitTime(1), "\"Z\""});
-    cases.push_back({"unknown parameter", B().State("A").State("B").Transition("A", "B").When("Q", Mode::True), "\"Q\""});
+    cases.push_back(
+        {"unknown parameter", B().State("A").State("B").Transition("A", "B").When("Q", Mode::True), "\"Q\""});
     cases.push_back({"bool tested for equality",
                      B().Bool("Fire").State("A").State("B").Transition("A", "B").When("Fire", Mode::Equals, 1),
                      "\"Fire\""});
-    cases.push_back({"int tested as true",
-                     B().Int("N").State("A").State("B").Transition("A", "B").When("N", Mode::True), "\"N\""});
+    cases.push_back(
+        {"int tested as true", B().Int("N").State("A").State("B").Transition("A", "B").When("N", Mode::True), "\"N\""});
     cases.push_back({"no condition, no exit time", B().State("A").State("B").Transition("A", "B"), "A -> B"});
     cases.push_back({"unknown default", B().State("A").Default("C"), "\"C\""});
     cases.push_back({"zero length", B().State("A").Length(0), "\"A\""});

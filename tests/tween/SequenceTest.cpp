@@ -1,5 +1,5 @@
-#include "engine/core/Engine.h"
 #include "engine/tween/Sequence.h"
+#include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -12,7 +12,8 @@ using namespace bb;
 
 namespace {
 void Frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.StepHeadless();
+    for (int i = 0; i < n; ++i)
+        e.StepHeadless();
 }
 } // namespace
 
@@ -36,9 +37,9 @@ TEST(Sequence, RunsTweensAndCallbacksInOrder) {
                        .AppendCallback([&] { log("arrive"); })
                        .OnComplete([&] { log("done"); });
     EXPECT_FLOAT_EQ(seq.Duration(), 1.6f);
-    Frames(engine, 10);  // 0.2 s: half way through the scatter
+    Frames(engine, 10); // 0.2 s: half way through the scatter
     EXPECT_GT(coin->transform().LocalPosition().y, 2.5f);
-    Frames(engine, 15);  // 0.5 s: waiting in the interval, where the scatter left it
+    Frames(engine, 15); // 0.5 s: waiting in the interval, where the scatter left it
     EXPECT_EQ(coin->transform().LocalPosition(), glm::vec3(10, 5, 0));
     Frames(engine, 55);
     EXPECT_EQ(events, (std::vector<std::string>{"start", "scatter", "between", "home", "arrive", "done"}));
@@ -57,7 +58,7 @@ TEST(Sequence, JoinRunsWithThePreviousAndInsertAtATime) {
         .Append(Tween::MoveY(text, 50.0f, 0.4f).SetEase(Ease::Linear))
         .Join(Tween::Scale(text, 1.4f, 0.2f).SetEase(Ease::Linear).OnComplete([&] { events.push_back("scaled"); }))
         .InsertCallback(0.1f, [&] { events.push_back("0.1"); })
-        .Insert(0.3f, Tween::LocalMoveY(text, 0.0f, 0.0f));  // a jump at 0.3 s, then the MoveY resumes
+        .Insert(0.3f, Tween::LocalMoveY(text, 0.0f, 0.0f)); // a jump at 0.3 s, then the MoveY resumes
     Frames(engine, 5);
     EXPECT_EQ(events, std::vector<std::string>{"0.1"});
     EXPECT_NEAR(text->transform().Position().y, 12.5f, 1e-4f);
@@ -65,7 +66,7 @@ TEST(Sequence, JoinRunsWithThePreviousAndInsertAtATime) {
     Frames(engine, 5);
     EXPECT_EQ(events, (std::vector<std::string>{"0.1", "scaled"}));
     Frames(engine, 5);
-    EXPECT_FLOAT_EQ(text->transform().Position().y, 0.0f);  // later on the timeline, written last
+    EXPECT_FLOAT_EQ(text->transform().Position().y, 0.0f); // later on the timeline, written last
     Frames(engine, 1);
     EXPECT_NEAR(text->transform().Position().y, 0.32f * 50.0f / 0.4f, 1e-3f);
     Frames(engine, 4);
@@ -81,7 +82,7 @@ TEST(Sequence, OverlongFrameRunsEverythingDueInTimelineOrder) {
         .AppendCallback([&] { events.push_back("b"); })
         .Append(Tween::LocalMoveY(o, 2.0f, 0.1f).OnComplete([&] { events.push_back("c"); }))
         .OnComplete([&] { events.push_back("end"); });
-    engine.Advance(1.0, 0);  // one long frame and no fixed steps
+    engine.Advance(1.0, 0); // one long frame and no fixed steps
     EXPECT_EQ(events, (std::vector<std::string>{"a", "b", "c", "end"}));
     EXPECT_FLOAT_EQ(o->transform().LocalPosition().y, 2.0f);
 }
@@ -130,7 +131,7 @@ TEST(Sequence, ArrivalThatDestroysTheCoinAndReloadsTheScene) {
                 .AppendCallback([&e, coin, &arrivals] {
                     ++arrivals;
                     e.Destroy(coin);
-                    e.scenes().ReloadActive();  // the first arrival ends the others with the scene
+                    e.scenes().ReloadActive(); // the first arrival ends the others with the scene
                 });
         }
     });
@@ -138,7 +139,7 @@ TEST(Sequence, ArrivalThatDestroysTheCoinAndReloadsTheScene) {
     Frames(engine, 15);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(arrivals, 1);
-    Frames(engine, 15);  // past where the first scene's other coins would have arrived
+    Frames(engine, 15); // past where the first scene's other coins would have arrived
     EXPECT_EQ(builds, 3);
     EXPECT_EQ(arrivals, 2);
 }
@@ -158,7 +159,7 @@ TEST(Sequence, LinkedObjectReleasedEndsTheWholeSequence) {
     engine.pool().Release(coin);
     Frames(engine, 30);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(counter->transform().LocalScale(), glm::vec3(1));  // the second move never started
+    EXPECT_EQ(counter->transform().LocalScale(), glm::vec3(1)); // the second move never started
 }
 
 TEST(Sequence, RefusesLateOrForeignItems) {
@@ -170,20 +171,20 @@ TEST(Sequence, RefusesLateOrForeignItems) {
     Tween running = Tween::LocalMoveY(o, 1.0f, 1.0f);
     Frames(engine, 1);
     Sequence a = Sequence::Create(engine);
-    a.Append(running);  // already running on its own
+    a.Append(running); // already running on its own
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(a.Duration(), 0.0f);
 
     Tween fresh = Tween::Scale(o, 2.0f, 0.5f);
     Sequence b = Sequence::Create(engine).Append(fresh);
-    a.Append(fresh);  // belongs to b
-    a.Append(a);      // itself
+    a.Append(fresh); // belongs to b
+    a.Append(a);     // itself
     EXPECT_EQ(lines.size(), 3u);
 
     Frames(engine, 1);
-    b.AppendCallback([] {});  // b has started
+    b.AppendCallback([] {}); // b has started
     EXPECT_EQ(lines.size(), 4u);
-    a.Append(Tween::Scale(o, 3.0f, 0.5f));  // a was empty and has ended: a quiet no-op
+    a.Append(Tween::Scale(o, 3.0f, 0.5f)); // a was empty and has ended: a quiet no-op
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_FALSE(a.IsActive());
 
@@ -198,9 +199,9 @@ TEST(Sequence, NestedSequenceAndCompleteRunEveryPendingItem) {
     Engine engine;
     auto* o = engine.CreateObject("o");
     std::vector<std::string> events;
-    Sequence inner = Sequence::Create(engine)
-                         .Append(Tween::LocalMoveY(o, 1.0f, 0.2f))
-                         .AppendCallback([&] { events.push_back("inner"); });
+    Sequence inner = Sequence::Create(engine).Append(Tween::LocalMoveY(o, 1.0f, 0.2f)).AppendCallback([&] {
+        events.push_back("inner");
+    });
     Sequence outer = Sequence::Create(engine)
                          .AppendInterval(0.1f)
                          .Append(inner)
@@ -209,7 +210,7 @@ TEST(Sequence, NestedSequenceAndCompleteRunEveryPendingItem) {
     EXPECT_FLOAT_EQ(outer.Duration(), 0.3f);
     Frames(engine, 10);
     EXPECT_NEAR(o->transform().LocalPosition().y, EaseValue(Ease::Default, 0.5f), 1e-5f);
-    inner.Complete();  // nested: controlled by its parent
+    inner.Complete(); // nested: controlled by its parent
     EXPECT_TRUE(events.empty());
     outer.Complete();
     EXPECT_EQ(events, (std::vector<std::string>{"inner", "outer", "done"}));

@@ -1,7 +1,7 @@
+#include "engine/tween/Tween.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/Fadable.h"
 #include "engine/tween/Sequence.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@ using namespace bb;
 namespace {
 
 void Frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.StepHeadless();
+    for (int i = 0; i < n; ++i)
+        e.StepHeadless();
 }
 
 void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {
@@ -25,17 +26,19 @@ void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float toleran
 
 struct EaseCase {
     Ease ease;
-    float mid;  // value at t = 0.5
+    float mid; // value at t = 0.5
 };
 
 } // namespace
 
 TEST(Ease, EndpointsAndMidpoints) {
     const std::vector<EaseCase> cases = {
-        {Ease::Linear, 0.5f},      {Ease::InSine, 1.0f - 0.70710678f}, {Ease::OutSine, 0.70710678f},
-        {Ease::InOutSine, 0.5f},   {Ease::InQuad, 0.25f},              {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},   {Ease::InCubic, 0.125f},            {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},  {Ease::OutBack, 1.0876975f},
+        {Ease::Linear, 0.5f},         {Ease::InSine, 1.0f - 0.70710678f},
+        {Ease::OutSine, 0.70710678f}, {Ease::InOutSine, 0.5f},
+        {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},      {Ease::InCubic, 0.125f},
+        {Ease::OutCubic, 0.875f},     {Ease::InOutCubic, 0.5f},
+        {Ease::OutBack, 1.0876975f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ease));
@@ -62,15 +65,15 @@ TEST(Tween, LocalMoveReachesTargetInItsDurationAndCallsBackOnce) {
         ++calls;
         atCallback = o->transform().LocalPosition();
     });
-    Frames(engine, 15);  // half way: in-out sine is at exactly one half
+    Frames(engine, 15); // half way: in-out sine is at exactly one half
     ExpectVec(o->transform().LocalPosition(), {1, 1.5f, 2});
     EXPECT_TRUE(t.IsActive());
     Frames(engine, 14);
     EXPECT_EQ(calls, 0);
     EXPECT_LT(o->transform().LocalPosition().y, 3.0f);
-    Frames(engine, 1);  // 30 frames of 0.02 s
+    Frames(engine, 1); // 30 frames of 0.02 s
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(atCallback, glm::vec3(1, 3, 2));  // lands exactly on the target
+    EXPECT_EQ(atCallback, glm::vec3(1, 3, 2)); // lands exactly on the target
     EXPECT_FALSE(t.IsActive());
     Frames(engine, 10);
     EXPECT_EQ(calls, 1);
@@ -88,8 +91,8 @@ TEST(Tween, DefaultEaseIsOutQuadAndStartIsReadAtFirstFrame) {
     auto* o = engine.CreateObject("pad");
     o->transform().SetLocalScale({3, 3, 3});
     Tween::Scale(o, glm::vec3(2, 4, 6), 0.2f);
-    o->transform().SetLocalScale(glm::vec3(0));  // before the first frame: the tween starts from here
-    Frames(engine, 5);  // t = 0.5, out-quad 0.75
+    o->transform().SetLocalScale(glm::vec3(0)); // before the first frame: the tween starts from here
+    Frames(engine, 5);                          // t = 0.5, out-quad 0.75
     ExpectVec(o->transform().LocalScale(), {1.5f, 3.0f, 4.5f});
     Frames(engine, 5);
     EXPECT_EQ(o->transform().LocalScale(), glm::vec3(2, 4, 6));
@@ -140,7 +143,7 @@ TEST(Tween, DelayWaitsBeforeReadingTheStart) {
     auto* o = engine.CreateObject("o");
     Tween::LocalMoveY(o, 1.0f, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear);
     Frames(engine, 3);
-    o->transform().SetLocalPosition({0, -1, 7});  // moved during the delay: still the start
+    o->transform().SetLocalPosition({0, -1, 7}); // moved during the delay: still the start
     Frames(engine, 2);
     EXPECT_FLOAT_EQ(o->transform().LocalPosition().y, -1.0f);
     Frames(engine, 5);
@@ -206,7 +209,8 @@ TEST(Tween, RunsOnFrameTimeWhileTheObjectIsHidden) {
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(0, 3, 0));
     // Only frames move tweens; fixed steps alone do not.
     Tween::LocalMove(o, {0, 0, 0}, 0.1f);
-    for (int i = 0; i < 10; ++i) engine.FixedStep();
+    for (int i = 0; i < 10; ++i)
+        engine.FixedStep();
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(0, 3, 0));
 }
 
@@ -353,7 +357,7 @@ TEST(Tween, NewTweenFromACompletionCallbackStartsNextFrame) {
     });
     Frames(engine, 5);
     ASSERT_EQ(events, std::vector<std::string>{"moved"});
-    EXPECT_FLOAT_EQ(label->transform().LocalPosition().y, 90.0f);  // the new one has not stepped yet
+    EXPECT_FLOAT_EQ(label->transform().LocalPosition().y, 90.0f); // the new one has not stepped yet
     Frames(engine, 5);
     EXPECT_EQ(events, (std::vector<std::string>{"moved", "back"}));
     EXPECT_FLOAT_EQ(label->transform().LocalPosition().y, 0.0f);
@@ -365,7 +369,8 @@ TEST(Tween, NullTargetsAreRefusedWithALogLine) {
     engine.log().SetSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
     Tween t = Tween::LocalMove(nullptr, {0, 1, 0}, 1.0f).OnComplete([] {});
     EXPECT_FALSE(t.IsActive());
-    Tween g = Tween::To(nullptr, std::function<float()>{}, [](float) {}, 1.0f, 1.0f);
+    Tween g = Tween::To(
+        nullptr, std::function<float()>{}, [](float) {}, 1.0f, 1.0f);
     EXPECT_FALSE(g.IsActive());
     EXPECT_EQ(lines.size(), 2u);
     Frames(engine, 2);
@@ -409,7 +414,8 @@ TEST(Tween, FirstTweenMadeInsideAnotherSystemsStepAddsTheTweenSystemSafely) {
         GameObject* object;
         bool started = false;
     };
-    for (int i = 0; i < 8; ++i) engine.AddSystem<System>();  // fill the list's spare capacity
+    for (int i = 0; i < 8; ++i)
+        engine.AddSystem<System>(); // fill the list's spare capacity
     engine.AddSystem<Starter>(o);
     ASSERT_EQ(engine.GetSystem<TweenSystem>(), nullptr);
     Frames(engine, 5);

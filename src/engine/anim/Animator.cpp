@@ -11,16 +11,22 @@ const std::string kNoState;
 
 const char* TypeName(AnimParamType t) {
     switch (t) {
-    case AnimParamType::Float: return "float";
-    case AnimParamType::Int: return "int";
-    case AnimParamType::Bool: return "bool";
-    case AnimParamType::Trigger: return "trigger";
+    case AnimParamType::Float:
+        return "float";
+    case AnimParamType::Int:
+        return "int";
+    case AnimParamType::Bool:
+        return "bool";
+    case AnimParamType::Trigger:
+        return "trigger";
     }
     return "?";
 }
 } // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -32,7 +38,8 @@ void Animator::Rebind() {
     current_ = previous_ = -1;
     stateTime_ = previousTime_ = blendElapsed_ = blendDuration_ = 0;
     if (!controller_) return;
-    for (const auto& p : controller_->Parameters()) values_.push_back(p.defaultValue);
+    for (const auto& p : controller_->Parameters())
+        values_.push_back(p.defaultValue);
     current_ = controller_->DefaultState();
     ++entries_;
 }
@@ -53,14 +60,15 @@ int Animator::Lookup(std::string_view name, const char* use, AnimParamType wante
     const int index = controller_->ParameterIndex(name);
     if (index < 0) {
         std::string key(name);
-        key += '?';  // built this way round: GCC 12 mis-warns on "?" + std::string
+        key += '?'; // built this way round: GCC 12 mis-warns on "?" + std::string
         Warn(key, "animator: no parameter \"" + std::string(name) + "\"; " + use + " ignored");
         return -1;
     }
     const AnimParamType type = controller_->Parameters()[index].type;
     if (type != wanted && !(triggerAsBool && type == AnimParamType::Trigger)) {
-        Warn(std::string(use) + ":" + std::string(name), "animator: parameter \"" + std::string(name) + "\" is of type " +
-                                                            TypeName(type) + "; " + use + " ignored");
+        Warn(std::string(use) + ":" + std::string(name), "animator: parameter \"" + std::string(name) +
+                                                             "\" is of type " + TypeName(type) + "; " + use +
+                                                             " ignored");
         return -1;
     }
     return index;
@@ -127,8 +135,12 @@ float Animator::PhaseOf(int state, float time) const {
     return cycles - std::floor(cycles);
 }
 
-float Animator::Phase() const { return PhaseOf(current_, stateTime_); }
-float Animator::PreviousPhase() const { return PhaseOf(previous_, previousTime_); }
+float Animator::Phase() const {
+    return PhaseOf(current_, stateTime_);
+}
+float Animator::PreviousPhase() const {
+    return PhaseOf(previous_, previousTime_);
+}
 
 float Animator::BlendWeight() const {
     if (!InTransition()) return 1.0f;
@@ -142,13 +154,25 @@ bool Animator::Holds(const AnimTransition& t) const {
         const float v = values_[c.parameter];
         bool ok = false;
         switch (c.mode) {
-        case Mode::True: ok = v != 0.0f; break;
-        case Mode::False: ok = v == 0.0f; break;
+        case Mode::True:
+            ok = v != 0.0f;
+            break;
+        case Mode::False:
+            ok = v == 0.0f;
+            break;
         // Ints are stored exactly and thresholds read as whole numbers.
-        case Mode::Equals: ok = static_cast<int>(v) == static_cast<int>(std::lround(c.threshold)); break;
-        case Mode::NotEquals: ok = static_cast<int>(v) != static_cast<int>(std::lround(c.threshold)); break;
-        case Mode::Greater: ok = v > c.threshold; break;
-        case Mode::Less: ok = v < c.threshold; break;
+        case Mode::Equals:
+            ok = static_cast<int>(v) == static_cast<int>(std::lround(c.threshold));
+            break;
+        case Mode::NotEquals:
+            ok = static_cast<int>(v) != static_cast<int>(std::lround(c.threshold));
+            break;
+        case Mode::Greater:
+            ok = v > c.threshold;
+            break;
+        case Mode::Less:
+            ok = v < c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -163,6 +187,10 @@ void Animator::Enter(int state, float blend) {
     blendElapsed_ = 0;
     blendDuration_ = blend;
     ++entries_;
+    if (onEntered_) {
+        auto fn = onEntered_; // a copy: the callback may replace itself
+        fn(CurrentState());
+    }
 }
 
 void Animator::Play(std::string_view state) {
@@ -205,7 +233,9 @@ void Animator::Update(float dt) {
     Enter(chosen->to, chosen->duration);
 }
 
-void Animator::OnFrame() { Update(static_cast<float>(engine().DeltaTime())); }
+void Animator::OnFrame() {
+    Update(static_cast<float>(engine().DeltaTime()));
+}
 
 void Animator::OnHide() {
     if (!keepStateOnHide_) Rebind();

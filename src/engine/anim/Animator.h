@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,8 +65,11 @@ public:
     // Weight of the current state's pose, 0 -> 1 over the transition's blend; 1 when settled.
     float BlendWeight() const;
     bool InTransition() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }
-    // Counts state entries (transitions and Play), so a reader notices a state restarted.
+    // Counts state entries (transitions, Play, resets), so a reader notices a state restarted.
     uint64_t StateEntries() const { return entries_; }
+    // Called after each transition or Play, with the state entered (not on resets). Lets a screen
+    // start its own tweens when its animation reaches a state.
+    void OnStateEntered(std::function<void(const std::string& state)> fn) { onEntered_ = std::move(fn); }
 
     // Jumps to a state at once, no blend. Unknown names log once and do nothing.
     void Play(std::string_view state);
@@ -87,7 +91,7 @@ private:
     float PhaseOf(int state, float time) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<float> values_;  // one per parameter; ints and bools stored exactly
+    std::vector<float> values_; // one per parameter; ints and bools stored exactly
     int current_ = -1;
     int previous_ = -1;
     float stateTime_ = 0;
@@ -95,6 +99,7 @@ private:
     float blendElapsed_ = 0;
     float blendDuration_ = 0;
     uint64_t entries_ = 0;
+    std::function<void(const std::string&)> onEntered_;
     bool keepStateOnHide_ = false;
     mutable bool warnedNoController_ = false;
 };

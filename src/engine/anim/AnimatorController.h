@@ -16,7 +16,7 @@ enum class AnimParamType { Float, Int, Bool, Trigger };
 struct AnimParameter {
     std::string name;
     AnimParamType type = AnimParamType::Bool;
-    float defaultValue = 0;  // ints and bools (0 / 1) too
+    float defaultValue = 0; // ints and bools (0 / 1) too
 };
 
 struct AnimCondition {
@@ -29,7 +29,7 @@ struct AnimCondition {
 
 struct AnimState {
     std::string name;
-    float length = 1.0f;  // seconds of one cycle at speed 1: what normalised time 1 means
+    float length = 1.0f; // seconds of one cycle at speed 1: what normalised time 1 means
     float speed = 1.0f;
     bool loop = true;
 };
@@ -38,10 +38,10 @@ struct AnimTransition {
     static constexpr int kAnyState = -1;
     int from = kAnyState;
     int to = 0;
-    std::vector<AnimCondition> conditions;  // all must hold
+    std::vector<AnimCondition> conditions; // all must hold
     // Also waits until the source state's normalised time (cycles, counting loops) reaches this.
     std::optional<float> exitTime;
-    float duration = 0;  // blend seconds; 0 switches at once
+    float duration = 0; // blend seconds; 0 switches at once
     // Only for any-state transitions: whether it may restart the state it leads to.
     bool toSelf = false;
 };

@@ -9,11 +9,14 @@ bool Suits(AnimCondition::Mode mode, AnimParamType type) {
     using Mode = AnimCondition::Mode;
     switch (mode) {
     case Mode::True:
-    case Mode::False: return type == AnimParamType::Bool || type == AnimParamType::Trigger;
+    case Mode::False:
+        return type == AnimParamType::Bool || type == AnimParamType::Trigger;
     case Mode::Equals:
-    case Mode::NotEquals: return type == AnimParamType::Int;
+    case Mode::NotEquals:
+        return type == AnimParamType::Int;
     case Mode::Greater:
-    case Mode::Less: return type == AnimParamType::Int || type == AnimParamType::Float;
+    case Mode::Less:
+        return type == AnimParamType::Int || type == AnimParamType::Float;
     }
     return false;
 }
@@ -155,7 +158,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
         const std::string label = (t.from.empty() ? std::string("*") : t.from) + " -> " + t.to;
         AnimTransition out;
         out.from = t.from.empty() ? AnimTransition::kAnyState : c->StateIndex(t.from);
-        if (!t.from.empty() && out.from < 0) throw std::invalid_argument("animator: " + label + ": no state \"" + t.from + "\"");
+        if (!t.from.empty() && out.from < 0)
+            throw std::invalid_argument("animator: " + label + ": no state \"" + t.from + "\"");
         out.to = c->StateIndex(t.to);
         if (out.to < 0) throw std::invalid_argument("animator: " + label + ": no state \"" + t.to + "\"");
         if (t.conditions.empty() && !t.exitTime)
@@ -165,7 +169,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
         out.toSelf = t.toSelf;
         for (const auto& pc : t.conditions) {
             const int index = c->ParameterIndex(pc.parameter);
-            if (index < 0) throw std::invalid_argument("animator: " + label + ": no parameter \"" + pc.parameter + "\"");
+            if (index < 0)
+                throw std::invalid_argument("animator: " + label + ": no parameter \"" + pc.parameter + "\"");
             if (!Suits(pc.mode, c->parameters_[index].type))
                 throw std::invalid_argument("animator: " + label + ": the test does not suit parameter \"" +
                                             pc.parameter + "\"");

@@ -50,7 +50,7 @@ private:
         float threshold;
     };
     struct PendingTransition {
-        std::string from;  // empty: any state
+        std::string from; // empty: any state
         std::string to;
         float blend = 0;
         std::optional<float> exitTime;
@@ -61,7 +61,7 @@ private:
     std::vector<AnimState> states_;
     std::vector<PendingTransition> transitions_;
     std::string default_;
-    std::string misuse_;  // a modifier with nothing to modify; reported by Build
+    std::string misuse_; // a modifier with nothing to modify; reported by Build
 };
 
 } // namespace bb

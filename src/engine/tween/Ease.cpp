@@ -13,14 +13,22 @@ constexpr float kBack = 1.70158f;
 float EaseValue(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1.0f - std::cos(t * kPi * 0.5f);
+    case Ease::OutSine:
+        return std::sin(t * kPi * 0.5f);
+    case Ease::InOutSine:
+        return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2.0f - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         const float u = 1.0f - t;
         return 1.0f - u * u * u;

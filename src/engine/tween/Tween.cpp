@@ -9,18 +9,15 @@ namespace bb {
 
 namespace {
 
-template <class T>
-T Blend(const T& from, const T& to, float t) {
+template <class T> T Blend(const T& from, const T& to, float t) {
     return from + (to - from) * t;
 }
 
-template <>
-glm::quat Blend(const glm::quat& from, const glm::quat& to, float t) {
-    return glm::slerp(from, to, t);  // glm picks the shorter arc
+template <> glm::quat Blend(const glm::quat& from, const glm::quat& to, float t) {
+    return glm::slerp(from, to, t); // glm picks the shorter arc
 }
 
-template <class T>
-class ValueDriver : public TweenDriver {
+template <class T> class ValueDriver : public TweenDriver {
 public:
     ValueDriver(std::function<T()> get, std::function<void(const T&)> set, T to)
         : get_(std::move(get)), set_(std::move(set)), to_(to) {}

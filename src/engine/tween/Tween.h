@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/tween/Ease.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <functional>
 #include <memory>
 
 namespace bb {

@@ -39,7 +39,9 @@ void TweenCore::Finish() {
     if (fn) fn();
 }
 
-void TweenCore::Complete() { Evaluate(std::numeric_limits<double>::max()); }
+void TweenCore::Complete() {
+    Evaluate(std::numeric_limits<double>::max());
+}
 
 void TweenCore::Evaluate(double time) {
     if (!Running()) return;
@@ -77,7 +79,7 @@ void TweenCore::Evaluate(double time) {
             item.tween->Evaluate(local - item.at);
         } else if (!item.fired) {
             item.fired = true;
-            auto fn = item.callback;  // a copy: the callback may kill this sequence
+            auto fn = item.callback; // a copy: the callback may kill this sequence
             if (fn) fn();
         }
     }

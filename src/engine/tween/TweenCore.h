@@ -29,32 +29,32 @@ public:
     static constexpr double kEpsilon = 1e-6;
 
     struct Item {
-        double at = 0;                       // start on the sequence's timeline, after its delay
-        std::shared_ptr<TweenCore> tween;    // either a tween...
-        std::function<void()> callback;      // ...or a callback
+        double at = 0;                    // start on the sequence's timeline, after its delay
+        std::shared_ptr<TweenCore> tween; // either a tween...
+        std::function<void()> callback;   // ...or a callback
         bool fired = false;
     };
 
     Engine* engine = nullptr;
-    std::unique_ptr<TweenDriver> driver;  // null for a sequence
+    std::unique_ptr<TweenDriver> driver; // null for a sequence
     bool isSequence = false;
     Ease ease = Ease::Default;
     double delay = 0;
-    double duration = 0;  // a sequence: the end of its timeline
-    double elapsed = 0;   // local time including the delay
+    double duration = 0; // a sequence: the end of its timeline
+    double elapsed = 0;  // local time including the delay
     // Objects whose removal (or release to the pool) ends this tween without its callback. A
     // sequence holds the union of its items' links. A removed link is set to null, never read again.
     std::vector<GameObject*> links;
     std::function<void()> onComplete;
 
     std::vector<Item> items;
-    double lastInsertAt = 0;  // where Join puts the next tween
+    double lastInsertAt = 0; // where Join puts the next tween
 
-    bool touched = false;    // stepped at least once: no more appending it anywhere
-    bool started = false;    // driver started / items ordered
-    bool completed = false;  // reached its end and called back
-    bool killed = false;     // ended early, no callback
-    bool nested = false;     // owned by a sequence, stepped only by it
+    bool touched = false;   // stepped at least once: no more appending it anywhere
+    bool started = false;   // driver started / items ordered
+    bool completed = false; // reached its end and called back
+    bool killed = false;    // ended early, no callback
+    bool nested = false;    // owned by a sequence, stepped only by it
 
     bool Running() const { return !completed && !killed; }
     double Length() const { return delay + duration; }

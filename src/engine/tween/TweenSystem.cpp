@@ -12,14 +12,16 @@ TweenSystem& TweenSystem::Of(Engine& engine) {
     return engine.AddSystem<TweenSystem>(engine);
 }
 
-void TweenSystem::Add(std::shared_ptr<TweenCore> core) { active_.push_back(std::move(core)); }
+void TweenSystem::Add(std::shared_ptr<TweenCore> core) {
+    active_.push_back(std::move(core));
+}
 
 void TweenSystem::Frame(double dt) {
     updating_ = true;
     // Only what existed before this frame's update; callbacks may append more.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<TweenCore> core = active_[i];  // kept alive through its own callbacks
+        std::shared_ptr<TweenCore> core = active_[i]; // kept alive through its own callbacks
         if (core->nested || !core->Running()) continue;
         if (!core->LinksAlive()) {
             core->Kill();

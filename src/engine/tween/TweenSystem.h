@@ -35,7 +35,7 @@ public:
 private:
     void Sweep();
     Engine& engine_;
-    std::vector<std::shared_ptr<TweenCore>> active_;  // creation order; ended entries swept after a frame
+    std::vector<std::shared_ptr<TweenCore>> active_; // creation order; ended entries swept after a frame
     bool updating_ = false;
 };
 
