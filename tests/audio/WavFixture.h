@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,5 +88,41 @@ private:
     std::string old_;
     bool had_ = false;
 };
+
+} // namespace audiotest
+
+namespace audiotest {
+
+// Samples of a 16-bit PCM WAV as floats in [-1, 1] (all channels interleaved); empty if not one.
+inline std::vector<float> ReadPcm16(const std::filesystem::path& file, int* rate = nullptr) {
+    std::ifstream in(file, std::ios::binary);
+    char id[4];
+    uint32_t size = 0;
+    if (!in.read(id, 4) || std::string(id, 4) != "RIFF") return {};
+    in.read(reinterpret_cast<char*>(&size), 4);
+    in.read(id, 4);
+    uint16_t format = 0, bits = 0;
+    uint32_t sampleRate = 0;
+    std::vector<float> out;
+    while (in.read(id, 4) && in.read(reinterpret_cast<char*>(&size), 4)) {
+        const std::string chunk(id, 4);
+        std::vector<char> data(size);
+        in.read(data.data(), size);
+        if (size % 2) in.ignore(1);
+        if (chunk == "fmt ") {
+            std::memcpy(&format, data.data(), 2);
+            std::memcpy(&sampleRate, data.data() + 4, 4);
+            std::memcpy(&bits, data.data() + 14, 2);
+        } else if (chunk == "data" && format == 1 && bits == 16) {
+            for (size_t i = 0; i + 1 < data.size(); i += 2) {
+                int16_t v;
+                std::memcpy(&v, data.data() + i, 2);
+                out.push_back(v / 32768.0f);
+            }
+        }
+    }
+    if (rate) *rate = static_cast<int>(sampleRate);
+    return out;
+}
 
 } // namespace audiotest
