@@ -1,0 +1,86 @@
+#pragma once
+#include "engine/core/GameObject.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <unordered_map>
+#include <vector>
+
+namespace bb {
+class Collider;
+}
+
+namespace bb::detail {
+
+// Turns each step's touching collider pairs into begin / continue / end (or enter / leave) events.
+// Knows nothing of Bullet: the world feeds it the touches it found after the step.
+class ContactTracker {
+public:
+    // One collider as the tracker sees it. Lives inside the world's collider slot.
+    struct Member {
+        Collider* collider = nullptr;
+        uint64_t sequence = 0;
+        bool trigger = false;
+        int openPairs = 0;
+    };
+
+    struct Event {
+        GameObject::ContactKind kind;
+        Collider* a;
+        Collider* b;
+        bool toA, toB;      // which sides still get it
+        glm::vec3 point;    // zero for triggers
+        glm::vec3 normal;   // from b toward a
+    };
+
+    // A touch found in this step's scan; several touches of one pair merge. The normal points from b
+    // toward a.
+    void Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth);
+    // Closes the scan and appends the step's events: first the ends of colliders that left the world
+    // since the last scan (in the order they left), then every open pair in the order it began:
+    // continue, or end when it was not touched. New pairs begin last, ordered by their colliders'
+    // creation sequence, so the order never depends on Bullet's internal pair order.
+    void EndScan(std::vector<Event>& out);
+
+    // The collider left the world (hidden, disabled, made a trigger, ...): its open pairs close and the
+    // other side gets the end at the next dispatch; the collider itself gets nothing.
+    void Left(Member* m);
+    // The collider is gone for good: forget its pairs and drop queued events that name it, so no event
+    // ever carries a dangling pointer.
+    void Gone(Member* m);
+    // Ends queued by Left since the last call (used to finish a dispatch whose handlers hid things).
+    void TakeQueued(std::vector<Event>& out);
+
+    size_t OpenPairs() const { return pairs_.size(); }
+
+private:
+    struct Key {
+        uint64_t a, b;
+        bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return size_t(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + (k.a << 7))); }
+    };
+    struct Pair {
+        Member* a;
+        Member* b;
+        bool trigger;
+        bool fresh;
+        uint64_t seenScan = 0;
+        glm::vec3 pointSum{0.0f};
+        int points = 0;
+        glm::vec3 normal{0.0f};
+        float depth = 0.0f;
+    };
+    Event MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA, bool toB) const;
+    void RemoveFromOrder(Pair* p);
+
+    std::unordered_map<Key, Pair, KeyHash> byKey_;
+    std::vector<Pair*> pairs_;   // open pairs in the order they began
+    std::vector<Pair*> fresh_;   // touched for the first time in this scan
+    std::vector<Event> queued_;  // ends of colliders that left
+    uint64_t scan_ = 1;
+    Pair* last_ = nullptr;  // consecutive touches of one manifold usually share a pair
+};
+
+} // namespace bb::detail
