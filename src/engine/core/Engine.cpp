@@ -72,11 +72,11 @@ void Engine::RegisterComponent(GameObject& owner, Component& c) {
     }
 }
 
-void Engine::EndBuild() {
+void Engine::EndBuild(bool abandoned) {
     if (--buildDepth_ > 0) return;
     std::vector<Component*> list;
     list.swap(pendingCreate_);
-    RunCreation(std::move(list));
+    if (!abandoned) RunCreation(std::move(list));
 }
 
 void Engine::RunCreation(std::vector<Component*> list) {

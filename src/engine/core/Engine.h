@@ -12,6 +12,7 @@
 #include "engine/core/Templates.h"
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -79,15 +80,18 @@ public:
 
     // While a build scope is open, creation hooks wait; they run in creation order when the outermost
     // scope closes, so builders can wire references between the objects they make first.
+    // The hooks run in the scope's destructor, so an exception from one reaches whoever built the
+    // tree; a scope left by an exception runs none, the tree being half built.
     class BuildScope {
     public:
-        explicit BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
-        ~BuildScope() { engine_.EndBuild(); }
+        explicit BuildScope(Engine& e) : engine_(e), exceptions_(std::uncaught_exceptions()) { ++engine_.buildDepth_; }
+        ~BuildScope() noexcept(false) { engine_.EndBuild(std::uncaught_exceptions() > exceptions_); }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
     private:
         Engine& engine_;
+        int exceptions_;
     };
 
     template <class T, class... Args>
@@ -120,7 +124,7 @@ public:
     void ParkRoutine(Routine::Handle h, RoutineWait wait, double seconds);
 
 private:
-    void EndBuild();
+    void EndBuild(bool abandoned = false);
     void RunCreation(std::vector<Component*> list);
     void FlushStarts();
     void FlushDestroyed();

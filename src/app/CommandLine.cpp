@@ -1,0 +1,128 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+
+std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    uint64_t value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        const uint64_t digit = static_cast<uint64_t>(ch - '0');
+        if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+const std::vector<CommandLine::Flag>& CommandLine::Flags() {
+    static const std::vector<Flag> flags = {
+        {"--help", "", "print this help and exit",
+         [](AppOptions& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--headless", "", "run without a window or sound, as fast as the machine allows",
+         [](AppOptions& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--seed", "N", "seed of the random generator (default 1); the same seed and inputs replay the same game",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n) return "--seed needs a whole number, not '" + v + "'";
+             o.seed = *n;
+             return std::string();
+         }},
+        {"--data-dir", "DIR", "folder of the saved progress (default: the per-user data folder)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir needs a folder");
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--assets", "DIR", "folder holding Brawlbox/ (default: the assets this build made)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--assets needs a folder");
+             o.assetsDir = v;
+             return std::string();
+         }},
+        {"--lang", "zh|en", "language of texts and stage table (default zh)",
+         [](AppOptions& o, const std::string& v) {
+             if (v == "zh") {
+                 o.chinese = true;
+             } else if (v == "en") {
+                 o.chinese = false;
+             } else {
+                 return "--lang takes zh or en, not '" + v + "'";
+             }
+             return std::string();
+         }},
+        {"--steps", "N", "stop after N fixed steps of 0.02 s (headless default: once the start screen is up)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n) return "--steps needs a whole number, not '" + v + "'";
+             o.steps = *n;
+             return std::string();
+         }},
+    };
+    return flags;
+}
+
+CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
+    Result result;
+    const auto& flags = Flags();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const auto flag = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return f.name == name; });
+        if (flag == flags.end()) {
+            result.error =
+                arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+            return result;
+        }
+        std::string value;
+        if (flag->valueName.empty()) {
+            if (inlineValue) {
+                result.error = name + " takes no value";
+                return result;
+            }
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            result.error = name + " needs a value (" + flag->valueName + ")";
+            return result;
+        }
+        if (std::string fault = flag->apply(result.options, value); !fault.empty()) {
+            result.error = fault;
+            return result;
+        }
+    }
+    return result;
+}
+
+CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+std::string CommandLine::Usage(std::string_view program) {
+    std::string out = "Usage: " + std::string(program) + " [options]\n";
+    out += "Brawlbox, a dice tug-of-war: throw dice, turn them into soldiers, push the wall.\n\nOptions:\n";
+    size_t width = 0;
+    for (const auto& f : Flags())
+        width = std::max(width, f.name.size() + (f.valueName.empty() ? 0 : f.valueName.size() + 1));
+    for (const auto& f : Flags()) {
+        std::string left = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
+        left.resize(width, ' ');
+        out += "  " + left + "  " + f.help + "\n";
+    }
+    return out;
+}

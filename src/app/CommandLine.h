@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Everything the command line can set. A new flag is a field here and a row in CommandLine::Flags().
+struct AppOptions {
+    bool help = false;
+    bool headless = false;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    std::optional<bool> chinese;
+    std::optional<uint64_t> steps;
+};
+
+// Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.
+class CommandLine {
+public:
+    struct Flag {
+        std::string name;      // with the leading "--"
+        std::string valueName; // empty for a switch that takes no value
+        std::string help;
+        // Applies the value; returns the fault, or an empty text when it was accepted.
+        std::function<std::string(AppOptions&, const std::string& value)> apply;
+    };
+
+    struct Result {
+        AppOptions options;
+        std::string error; // empty when the line was understood
+    };
+
+    static const std::vector<Flag>& Flags();
+    static Result Parse(const std::vector<std::string>& args);
+    static Result Parse(int argc, const char* const* argv);
+    static std::string Usage(std::string_view program = "brawlbox");
+
+    // Whole decimal number without sign; nothing when the text is not one or does not fit.
+    static std::optional<uint64_t> ParseCount(std::string_view text);
+};

@@ -1,0 +1,166 @@
+#define SDL_MAIN_HANDLED
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "game/data/OnceData.h"
+#include "game/data/TableError.h"
+#include "game/scenes/GameBoot.h"
+#include "game/scenes/Scenarios.h"
+#include "game/screens/UIManager.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Headless runs without --steps stop at the start screen; this bounds a run that never gets there.
+constexpr uint64_t kHeadlessStepLimit = 30000;
+
+bool HasGameAssets(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "Brawlbox", ec);
+}
+
+fs::path DefaultAssets() {
+    if (HasGameAssets(BRAWLBOX_DEFAULT_ASSETS)) return BRAWLBOX_DEFAULT_ASSETS;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path beside = fs::path(base) / "assets";
+        SDL_free(base);
+        return beside;
+    }
+    return "assets";
+}
+
+fs::path DefaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("", "brawlbox")) {
+        const fs::path dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "brawlbox";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/brawlbox";
+    return "brawlbox-data";
+}
+
+const char* MenuName(UIManager::EnumMenu m) {
+    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
+    const int i = static_cast<int>(m);
+    return i >= 0 && i < 7 ? names[i] : "?";
+}
+
+// One line on stdout that tests and scripts can read.
+void PrintStatus(bb::Engine& engine) {
+    const auto* menus = UIManager::Instance;
+    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
+                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
+    if (engine.FindComponent<OnceData>()) {
+        const ReqData& record = OnceData::Instance()._SaveData;
+        line += " gold=" + std::to_string(record.mGold) +
+                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
+                " level=" + std::to_string(record.Level);
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+int RunHeadless(bb::Engine& engine, const AppOptions& options) {
+    if (options.steps) {
+        for (uint64_t i = 0; i < *options.steps; ++i)
+            engine.StepHeadless();
+    } else {
+        uint64_t steps = 0;
+        while (!Scenarios::AtStartScreen()) {
+            if (++steps > kHeadlessStepLimit) {
+                std::fprintf(stderr, "brawlbox: the start screen did not come up\n");
+                return 1;
+            }
+            engine.StepHeadless();
+        }
+    }
+    PrintStatus(engine);
+    return 0;
+}
+
+int RunWindowed(bb::Engine& engine, const AppOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Brawlbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    uint64_t steps = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) running = false;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) / frequency;
+        last = now;
+        int maxSteps = 8;
+        if (options.steps) maxSteps = static_cast<int>(std::min<uint64_t>(8, *options.steps - steps));
+        steps += static_cast<uint64_t>(engine.Advance(elapsed, maxSteps));
+        if (options.steps && steps >= *options.steps) running = false;
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 32, 40, 56));
+            SDL_UpdateWindowSurface(window);
+        }
+        SDL_Delay(1);
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    PrintStatus(engine);
+    return 0;
+}
+
+int Run(int argc, char** argv) {
+    const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "brawlbox: %s\n%s", parsed.error.c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
+    const AppOptions& options = parsed.options;
+    if (options.help) {
+        std::printf("%s", CommandLine::Usage().c_str());
+        return 0;
+    }
+    const fs::path assets = options.assetsDir.value_or(DefaultAssets());
+    if (!HasGameAssets(assets)) {
+        std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
+        return 2;
+    }
+    const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
+
+    bb::Engine engine(options.seed);
+    engine.resources().SetRoot(assets);
+    // A folder that cannot be used leaves the progress in memory; the store says so in the log.
+    engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
+    GameBoot::Start(engine, SceneOptions{options.chinese});
+    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const TableError& e) {
+        std::fprintf(stderr, "brawlbox: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brawlbox: error: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "brawlbox: unknown error\n");
+        return 1;
+    }
+}

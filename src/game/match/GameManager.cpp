@@ -1,0 +1,142 @@
+#include "game/match/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "game/data/OnceData.h"
+#include "game/data/StageDate.h"
+#include "game/match/Tower.h"
+#include "game/screens/UIGameStart.h"
+#include "game/units/EnemyManager.h"
+
+#include <stdexcept>
+
+GameManager* GameManager::Instance = nullptr;
+
+namespace {
+bool IsOn(const bb::GameObject* o) {
+    return o && o->ActiveSelf();
+}
+void SetOn(bb::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+} // namespace
+
+void GameManager::OnCreate() {
+    Instance = this;
+    OnceData::Instance().Init();
+    SetOn(cameraGame, false);
+    SetOn(cameraUI, false);
+    SetOn(ObstacObj, false);
+    mHelp = 0;
+    P_My = PlayerManager{};
+    P_Then = PlayerManager{};
+    P_My._Tower = p1Trans;
+    P_Then._Tower = p2Trans;
+}
+
+void GameManager::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::WarmUp(const std::string& templateName, int count) {
+    // Templates arrive with the units that use them; a scene without one has nothing to warm.
+    if (!templateName.empty() && engine().templates().Has(templateName)) engine().pool().WarmUp(templateName, count);
+}
+
+void GameManager::OnFirstActive() {
+    isPause = true;
+    Ad_BigEnemy = false;
+    OnceData& data = OnceData::Instance();
+    const int number = data._enemyUpdates[data._SaveData.myStarNumLv].Number;
+    WarmUp(DicePlayerPrefab, kWarmDice);
+    WarmUp(EffectScorePrefab, kWarmScoreTexts);
+    WarmUp(enemyPrefab, number * 2 + kWarmSpareSoldiers);
+    const auto& skins = data._SaveData.ArrShopEnemy;
+    for (int i = 0; i < static_cast<int>(skins.size()); ++i)
+        if (skins[i] == 3) P_My.mEnemyID = i;
+}
+
+void GameManager::OnFixedStep() {
+    if (isPause) return;
+    P_My.OnUpDate();
+    P_Then.OnUpDate();
+}
+
+int GameManager::GetHelpID() const {
+    return mHelp <= 0 ? 0 : (mHelp + 9) / 10;
+}
+
+const StageDate& GameManager::CurrentStage() const {
+    if (!UIGameStart::Instance) throw std::logic_error("the stage choice needs the start screen in the scene");
+    return OnceData::Instance()._StageDates[UIGameStart::Instance->GetTrophyLv()];
+}
+
+int GameManager::DrawOpponentSkin() {
+    // Among the first 9, 10 or 11 skins by the page of the player's skin, never the player's own.
+    const int top = P_My.mEnemyID / 9 + 8;
+    int id;
+    do {
+        id = engine().random().RangeInclusive(0, top);
+    } while (id == P_My.mEnemyID);
+    return id;
+}
+
+void GameManager::StartEnemy(bool _isInit) {
+    if (_isInit) {
+        OnceData::Instance().Save();
+        P_Then.mEnemyID = DrawOpponentSkin();
+        if (P_My.mNumber > 4 * MAP_EnemyMax) SetOn(_MenuDiceObj, false);
+        return;
+    }
+    // The table reader accepted only valid ranges, so this cannot be empty for a loaded table.
+    const auto range = StageDate::ParseArmyRange(CurrentStage().ainumber).value();
+    P_Then.mNumber = engine().random().RangeInclusive(range.first, range.second);
+}
+
+void GameManager::OnGameCamera(bool _isGameCamera) {
+    if (!_isGameCamera) {
+        if (IsOn(cameraUI)) return;
+        SetOn(cameraGame, false);
+        SetOn(cameraUI, true);
+        return;
+    }
+    if (IsOn(cameraGame)) return;
+    SetOn(cameraGame, true);
+    SetOn(cameraUI, false);
+    StartEnemy(false);
+    if (CurrentStage().obstacle >= 0 && engine().random().RangeInclusive(0, 99) < 30) SetOn(ObstacObj, true);
+    switch (OnceData::Instance()._SaveData.Level) {
+    case 0:
+        mHelp = 1;
+        break;
+    case 1:
+        mHelp = 11;
+        break;
+    case 2:
+        mHelp = 21;
+        break;
+    default:
+        break;
+    }
+}
+
+std::shared_ptr<bb::Material> GameManager::GetPlayerMaterial(bool _isMy) const {
+    const EnemyManager* registry = EnemyManager::Instance;
+    if (!registry) return nullptr;
+    const auto& skins = registry->_enemySprits;
+    auto skin = [&](int id) -> const EnemySprit* {
+        return id >= 0 && id < static_cast<int>(skins.size()) ? &skins[id] : nullptr;
+    };
+    const EnemySprit* mine = skin(P_My.mEnemyID);
+    if (_isMy) return mine ? mine->_mater : nullptr;
+    const EnemySprit* theirs = skin(P_Then.mEnemyID);
+    if (!theirs) return nullptr;
+    if (mine && theirs->_mater == mine->_mater && theirs->_bip != EnemySprit::EnumBip::Empty)
+        return theirs->_bodyObj.material;
+    return theirs->_mater;
+}
+
+glm::vec4 GameManager::GetPlayerColor(bool _isMy) const {
+    const auto material = GetPlayerMaterial(_isMy);
+    return material ? material->Color() : glm::vec4(1.0f);
+}

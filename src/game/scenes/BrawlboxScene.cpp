@@ -1,0 +1,71 @@
+#include "game/scenes/BrawlboxScene.h"
+
+#include "engine/core/Engine.h"
+#include "game/match/GameManager.h"
+#include "game/match/Tower.h"
+#include "game/screens/UIGameStart.h"
+#include "game/screens/UIManager.h"
+
+namespace {
+
+Tower* MakeTower(bb::Engine& engine, const char* name, bool isMy, float z) {
+    bb::GameObject* body = engine.CreateObject(name);
+    body->transform().SetPosition({0, 0, z});
+    body->transform().SetEulerAngles(isMy ? glm::vec3(0) : glm::vec3(0, 180, 0));
+    bb::GameObject* turret = engine.CreateObject("Turret", body);
+    turret->transform().SetLocalPosition({0, 2, 0});
+    auto& tower = body->AddComponent<Tower>();
+    tower.isMy = isMy;
+    tower.towerTran = &turret->transform();
+    return &tower;
+}
+
+bb::GameObject* MakeCamera(bb::Engine& engine, const char* name, const glm::vec3& at, const glm::vec3& target) {
+    bb::GameObject* camera = engine.CreateObject(name);
+    camera->transform().SetPosition(at);
+    camera->transform().LookAt(target);
+    return camera;
+}
+
+} // namespace
+
+void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
+    // The controller comes first: its creation initialises the data store that every later
+    // creation hook may read.
+    bb::GameObject* controller = engine.CreateObject("GameManager");
+    auto& game = controller->AddComponent<GameManager>();
+    game.isChinese = options.chinese.value_or(true);
+    game.DicePlayerPrefab = kDiceTemplate;
+    game.EffectScorePrefab = kScoreTextTemplate;
+    game.enemyPrefab = kSoldierTemplate;
+
+    const float endZone = game.MAP_HIGHT + 1.5f;
+    game.p1Trans = MakeTower(engine, "TowerMy", true, -endZone);
+    game.p2Trans = MakeTower(engine, "TowerThen", false, endZone);
+
+    // The start-screen line-up stands off the board, where only the menu camera looks.
+    const glm::vec3 starLand(40, 0, 0);
+    bb::GameObject* spot = engine.CreateObject("StarLand");
+    spot->transform().SetPosition(starLand);
+    game.starLandTrans = &spot->transform();
+    game._MenuDiceObj = engine.CreateObject("MenuDice");
+    game._MenuDiceObj->transform().SetPosition(starLand + glm::vec3(2.5f, 1, -6.5f));
+    game.cameraUI =
+        MakeCamera(engine, "CameraUI", starLand + glm::vec3(0, 3.5f, -13), starLand + glm::vec3(0, 0.5f, -2));
+    game.cameraGame = MakeCamera(engine, "CameraGame", {0, 16, -15}, {0, 0, -1});
+    game.ObstacObj = engine.CreateObject("ObstacObj");
+
+    bb::GameObject* canvas = engine.CreateObject("Canvas");
+    auto& menus = canvas->AddComponent<UIManager>();
+    auto panel = [&](const char* name) {
+        bb::GameObject* p = engine.CreateObject(name, canvas);
+        p->SetActive(false); // the switcher shows the start screen when it first becomes active
+        return p;
+    };
+    menus.menuStar = panel("UIGameStart");
+    menus.menuStar->AddComponent<UIGameStart>();
+    menus.menuShop = panel("UIShop");
+    menus.menuResult = panel("UIResult");
+    menus.menuSetting = panel("UISetting");
+    menus.menuReady = panel("UIReady");
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace bb {
+class Engine;
+class GameObject;
+} // namespace bb
+class GameManager;
+class Tower;
+
+// The scene data of the dice loop: the die and its line, marker and payoff effect; pads; obstacles
+// and glass fragments; the towers' look; the pad spawner, the opponent AI and the touch surface.
+// Tunable values (the AI difficulty table, the obstacle layouts) are read from assets.
+class DiceLoopScene {
+public:
+    static constexpr const char* kLineTemplate = "DiceLine";
+    static constexpr const char* kMarkerTemplate = "DiceEnd";
+    static constexpr const char* kDiceEffectTemplate = "DiceEffect";
+    static constexpr const char* kPadTemplate = "DJ";
+    static constexpr const char* kPadEffectTemplate = "DJEffect";
+    static constexpr const char* kGlassTemplate = "ObstacGlass";
+    static constexpr const char* kWoodTemplate = "ObstacWood";
+    static constexpr const char* kFragmentTemplate = "EffectFarg";
+
+    // Edge of the die's cube; its face markers sit half of it from the centre.
+    static constexpr float kDieSize = 0.7f;
+    // The obstacle root: over the board's centre, high enough for soldiers to walk beneath and low
+    // enough to meet the arcs of the dice.
+    static constexpr float kObstacleHeight = 2.2f;
+
+    // Registers the die (under `diceTemplate`), line, marker, effect, pad, obstacle and fragment
+    // templates.
+    static void RegisterTemplates(bb::Engine& engine, const char* diceTemplate);
+    // Adds the dice loop to a game scene whose controller, towers and obstacle root exist: the
+    // obstacle spawner and layout table, the pad spawner, the opponent AI with its difficulty table,
+    // the touch surface and the towers' animation, cool-down image and body.
+    static void Build(bb::Engine& engine, GameManager& game);
+    // The towers' look and animation; also used by fixtures that build their own towers.
+    static void DressTower(bb::Engine& engine, Tower& tower);
+};

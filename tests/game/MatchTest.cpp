@@ -1,0 +1,243 @@
+#include "GameTestSupport.h"
+
+#include "game/data/OnceData.h"
+#include "game/match/DicePlayer.h"
+#include "game/match/Formation.h"
+#include "game/match/GameManager.h"
+#include "game/match/Tower.h"
+#include "game/screens/UIGameStart.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace testing_support;
+
+namespace {
+
+struct MatchFixture : ::testing::Test {
+    std::unique_ptr<bb::Engine> engine = Scenarios::NewEngine(kShippedAssets, {});
+
+    GameManager& Game() { return *GameManager::Instance; }
+    OnceData& Data() { return OnceData::Instance(); }
+    void SetRecord(const std::string& json) { engine->prefs().SetString("BrawlboxSave", json); }
+    // Scene loaded and first activations run: the start-screen state.
+    void Start(const SceneOptions& options = {}) {
+        LoadGameScene(*engine, options);
+        engine->StepHeadless();
+    }
+    DicePlayer* NewDie() {
+        bb::GameObject* o = engine->CreateObject("die");
+        auto* d = &o->AddComponent<DicePlayer>();
+        o->SetActive(false);
+        return d;
+    }
+    void EveryStage(const std::function<void(StageDate&)>& change) {
+        for (auto& s : Data()._StageDates)
+            change(s);
+    }
+    // Back to the menu camera, so the next OnGameCamera(true) sets a match up again.
+    void NewMatchSetUp() {
+        Game().OnGameCamera(false);
+        Game().ObstacObj->SetActive(false);
+        Game().OnGameCamera(true);
+    }
+};
+
+} // namespace
+
+TEST_F(MatchFixture, CreationWiresSidesAndSwitchesCamerasAndObstaclesOff) {
+    LoadGameScene(*engine);
+    GameManager& g = Game();
+    EXPECT_TRUE(Data().isInit) << "the controller initialised the data store at its creation";
+    EXPECT_FALSE(g.cameraUI->ActiveSelf());
+    EXPECT_FALSE(g.cameraGame->ActiveSelf());
+    EXPECT_FALSE(g.ObstacObj->ActiveSelf());
+    EXPECT_EQ(g.mHelp, 0);
+    EXPECT_EQ(g.P_My._Tower, g.p1Trans);
+    EXPECT_EQ(g.P_Then._Tower, g.p2Trans);
+    EXPECT_TRUE(g.P_My._DiceList.empty());
+    EXPECT_EQ(g.P_My._Dice, nullptr);
+    EXPECT_TRUE(g.p1Trans->isMy);
+    EXPECT_FALSE(g.p2Trans->isMy);
+}
+
+TEST_F(MatchFixture, FirstActivationPausesWarmsThePoolsAndFindsTheWornSkin) {
+    for (const char* name : {"DicePlayer", "EffectScore", "Enemy"})
+        engine->templates().Register(name, [name](bb::Engine& e) { return e.CreateObject(name); });
+    ReqData saved;
+    saved.myStarNumLv = 3;
+    saved.ArrShopEnemy[2] = 3;
+    saved.ArrShopEnemy[5] = 3; // inconsistent record: the last one wins
+    SetRecord(saved.ToJson());
+    LoadGameScene(*engine);
+    Game().Ad_BigEnemy = true;
+    engine->StepHeadless();
+    EXPECT_TRUE(Game().isPause);
+    EXPECT_FALSE(Game().Ad_BigEnemy);
+    EXPECT_EQ(engine->pool().FreeCount("DicePlayer"), 8);
+    EXPECT_EQ(engine->pool().FreeCount("EffectScore"), 20);
+    EXPECT_EQ(engine->pool().FreeCount("Enemy"), Data()._enemyUpdates[3].Number * 2 + 40);
+    EXPECT_EQ(Game().P_My.mEnemyID, 5);
+}
+
+TEST_F(MatchFixture, HelpIdIsTheTensRoundedUp) {
+    Start();
+    const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 1}, {3, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {30, 3}};
+    for (auto [code, stage] : cases) {
+        Game().mHelp = code;
+        EXPECT_EQ(Game().GetHelpID(), stage) << code;
+    }
+}
+
+TEST_F(MatchFixture, TutorialCodeComesFromTheMatchesPlayed) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 11}, {2, 21}, {3, 0}, {40, 0}};
+    for (auto [level, code] : cases) {
+        SCOPED_TRACE(level);
+        auto e = Scenarios::NewEngine(kShippedAssets, {});
+        ReqData saved;
+        saved.Level = level;
+        e->prefs().SetString("BrawlboxSave", saved.ToJson());
+        LoadGameScene(*e);
+        e->StepHeadless();
+        GameManager::Instance->OnGameCamera(true);
+        EXPECT_EQ(GameManager::Instance->mHelp, code);
+    }
+}
+
+TEST_F(MatchFixture, BoardCameraSetsTheMatchUpOnce) {
+    Start();
+    GameManager& g = Game();
+    EveryStage([](StageDate& s) {
+        s.ainumber = "3-5";
+        s.obstacle = 0;
+    });
+    EXPECT_TRUE(g.cameraUI->ActiveSelf());
+    g.OnGameCamera(true);
+    EXPECT_TRUE(g.cameraGame->ActiveSelf());
+    EXPECT_FALSE(g.cameraUI->ActiveSelf());
+    const int army = g.P_Then.mNumber;
+    EXPECT_GE(army, 3);
+    EXPECT_LE(army, 5);
+
+    const uint64_t draws = engine->random().DrawCount();
+    const bool obstacles = g.ObstacObj->ActiveSelf();
+    g.OnGameCamera(true);
+    EXPECT_EQ(engine->random().DrawCount(), draws) << "a second call sets nothing up";
+    EXPECT_EQ(g.P_Then.mNumber, army);
+    EXPECT_EQ(g.ObstacObj->ActiveSelf(), obstacles);
+
+    g.OnGameCamera(false);
+    EXPECT_TRUE(g.cameraUI->ActiveSelf());
+    EXPECT_FALSE(g.cameraGame->ActiveSelf());
+    g.OnGameCamera(false);
+    EXPECT_TRUE(g.cameraUI->ActiveSelf());
+}
+
+TEST_F(MatchFixture, OpponentArmySizeIsDrawnFromTheStageRange) {
+    Start();
+    EveryStage([](StageDate& s) { s.ainumber = "3-3"; });
+    Game().OnGameCamera(true);
+    EXPECT_EQ(Game().P_Then.mNumber, 3);
+
+    EveryStage([](StageDate& s) { s.ainumber = "4-7"; });
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        NewMatchSetUp();
+        seen.insert(Game().P_Then.mNumber);
+    }
+    EXPECT_EQ(seen, (std::set<int>{4, 5, 6, 7}));
+}
+
+TEST_F(MatchFixture, ObstaclesComeInAboutThirtyPercentOfMatchesAndNeverWithoutALayout) {
+    Start();
+    EveryStage([](StageDate& s) {
+        s.ainumber = "3-3"; // a fixed size draws nothing, so every draw below is the obstacle roll
+        s.obstacle = -1;
+    });
+    for (int i = 0; i < 100; ++i) {
+        const uint64_t draws = engine->random().DrawCount();
+        NewMatchSetUp();
+        EXPECT_FALSE(Game().ObstacObj->ActiveSelf());
+        EXPECT_EQ(engine->random().DrawCount(), draws);
+    }
+    EveryStage([](StageDate& s) { s.obstacle = 2; });
+    int with = 0;
+    for (int i = 0; i < 1000; ++i) {
+        NewMatchSetUp();
+        with += Game().ObstacObj->ActiveSelf();
+    }
+    EXPECT_GT(with, 250);
+    EXPECT_LT(with, 350);
+}
+
+TEST_F(MatchFixture, LineUpRebuildSavesAndDrawsAnotherSkinFromThePlayersPage) {
+    Start();
+    GameManager& g = Game();
+    struct Case {
+        int mine;
+        int top;
+    };
+    for (const Case c : {Case{0, 8}, Case{9, 9}, Case{20, 10}, Case{26, 10}}) {
+        SCOPED_TRACE(c.mine);
+        g.P_My.mEnemyID = c.mine;
+        std::set<int> seen;
+        for (int i = 0; i < 600; ++i) {
+            g.StartEnemy(true);
+            seen.insert(g.P_Then.mEnemyID);
+        }
+        std::set<int> expected;
+        for (int id = 0; id <= c.top; ++id)
+            if (id != c.mine) expected.insert(id);
+        EXPECT_EQ(seen, expected);
+    }
+    Data()._SaveData.mGold = 321;
+    g.StartEnemy(true);
+    EXPECT_EQ(ReqData::FromJson(engine->prefs().GetString("BrawlboxSave"))->mGold, 321);
+}
+
+TEST_F(MatchFixture, DisplayDieHidesOnlyForMoreThanFourRows) {
+    const std::pair<int, bool> cases[] = {{0, true}, {28, true}, {29, false}};
+    for (auto [number, visible] : cases) {
+        auto e = Scenarios::NewEngine(kShippedAssets, {});
+        LoadGameScene(*e);
+        e->StepHeadless();
+        GameManager::Instance->P_My.mNumber = number;
+        GameManager::Instance->StartEnemy(true);
+        EXPECT_EQ(GameManager::Instance->_MenuDiceObj->ActiveSelf(), visible) << number;
+    }
+}
+
+TEST(Formation, LineUpOffsetsFollowTheRows) {
+    struct Case {
+        int index;
+        bool big;
+        glm::vec3 offset;
+    };
+    const Case cases[] = {
+        {0, false, {-3, 1, -4}},    {6, false, {3, 1, -4}},    {7, false, {-2.5f, 1, -3}},
+        {13, false, {3.5f, 1, -3}}, {14, false, {-3, 1, -2}},  {21, false, {-2.5f, 1, -1}},
+        {0, true, {-3.6f, 1, -4}},  {7, true, {-3, 1, -2.8f}}, {8, true, {-1.8f, 1, -2.8f}},
+    };
+    for (const auto& c : cases) {
+        const glm::vec3 got = Formation::LineUpOffset(c.index, 7, c.big);
+        EXPECT_LT(glm::length(got - c.offset), 1e-5f)
+            << c.index << (c.big ? " big" : "") << " got " << got.x << "," << got.y << "," << got.z;
+    }
+}
+
+TEST(Formation, LineUpMovesOntoTheBoardAndOpponentsStandFromTheirEndZone) {
+    const glm::vec3 spot(40, 0, 0);
+    struct Case {
+        glm::vec3 offset;
+        glm::vec3 board;
+    };
+    const Case moves[] = {
+        {{-3, 1, -4}, {-3, 0, -9}}, {{-2.5f, 1, -3}, {-2.5f, 0, -8}}, {{-3, 1, -2.8f}, {-3, 0, -7.8f}}};
+    for (const auto& c : moves)
+        EXPECT_LT(glm::length(Formation::LineUpToBoard(spot + c.offset, spot, 10) - c.board), 1e-5f);
+
+    const std::pair<int, glm::vec3> opponents[] = {
+        {0, {-3, 0, 9}}, {1, {-2, 0, 9}}, {2, {-1, 0, 9}}, {7, {-2.5f, 0, 8}}, {14, {-3, 0, 7}}};
+    for (auto [i, pos] : opponents)
+        EXPECT_LT(glm::length(Formation::OpponentPosition(i, 7, 10) - pos), 1e-5f) << i;
+}
