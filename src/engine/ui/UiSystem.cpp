@@ -1,0 +1,389 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FixedAdvanceMeasurer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawContext.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+
+namespace bb {
+
+namespace {
+
+// The part of a world matrix that acts on the x-y plane.
+glm::mat3 Planar(const glm::mat4& m) {
+    return glm::mat3(glm::vec3(m[0][0], m[0][1], 0.0f), glm::vec3(m[1][0], m[1][1], 0.0f),
+                     glm::vec3(m[3][0], m[3][1], 1.0f));
+}
+
+const Canvas* TopCanvas(const GameObject& object) {
+    const Canvas* top = nullptr;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+bool BlocksRaycasts(const GameObject& object) {
+    for (auto* g : object.GetComponents<CanvasGroup>())
+        if (g->Enabled() && !g->BlocksRaycasts()) return false;
+    return true;
+}
+
+// Sibling indices from the root down: the order objects are drawn in.
+std::vector<int> HierarchyPath(const GameObject& object) {
+    std::vector<int> path;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        path.push_back(o->SiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+} // namespace
+
+UiSystem::UiSystem(Engine& engine, glm::vec2 screenSize)
+    : engine_(engine), screen_(glm::max(screenSize, glm::vec2(1.0f))),
+      measurer_(std::make_shared<FixedAdvanceMeasurer>()) {
+    Sprite::RegisterLoader(engine_.resources());
+    // Widgets made before the system was added join it now.
+    for (auto* c : engine_.FindComponents<Canvas>(true)) {
+        c->system_ = this;
+        AddCanvas(*c);
+    }
+    for (auto* s : engine_.FindComponents<Selectable>(true)) {
+        s->system_ = this;
+        AddSelectable(*s);
+    }
+    Layout();
+}
+
+UiSystem::~UiSystem() {
+    for (auto* c : canvases_)
+        c->system_ = nullptr;
+    for (auto* s : selectables_)
+        s->system_ = nullptr;
+}
+
+void UiSystem::SetScreenSize(glm::vec2 pixels) {
+    screen_ = glm::max(pixels, glm::vec2(1.0f));
+    Layout();
+}
+
+void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
+    measurer_ = measurer ? std::move(measurer) : std::make_shared<FixedAdvanceMeasurer>();
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
+void UiSystem::AddSelectable(Selectable& s) {
+    if (std::find(selectables_.begin(), selectables_.end(), &s) == selectables_.end()) selectables_.push_back(&s);
+}
+
+void UiSystem::RemoveSelectable(Selectable& s) {
+    std::erase(selectables_, &s);
+    if (focused_ == &s) focused_ = nullptr;
+}
+
+// ---- input ----
+
+void UiSystem::PostPointer(const PointerEvent& e) {
+    queue_.emplace_back(e);
+}
+void UiSystem::PostText(std::string utf8) {
+    queue_.emplace_back(TextEvent{std::move(utf8)});
+}
+void UiSystem::PostComposition(std::string utf8, int cursor) {
+    queue_.emplace_back(CompositionEvent{std::move(utf8), cursor});
+}
+void UiSystem::PostKey(UiKey key) {
+    queue_.emplace_back(KeyEvent{key});
+}
+
+void UiSystem::Tap(glm::vec2 position, int pointerId) {
+    PostPointer({PointerEvent::Kind::Down, position, pointerId});
+    PostPointer({PointerEvent::Kind::Up, position, pointerId});
+}
+
+void UiSystem::DispatchPending() {
+    // Events posted by handlers wait for the next frame, so a handler cannot keep this loop going.
+    std::vector<Event> batch;
+    batch.swap(queue_);
+    for (const auto& event : batch) {
+        if (const auto* p = std::get_if<PointerEvent>(&event)) {
+            Dispatch(*p);
+            continue;
+        }
+        InputField* field = focused_;
+        if (!field || !field->IsActiveAndEnabled()) continue;
+        if (const auto* t = std::get_if<TextEvent>(&event)) field->InsertText(t->text);
+        if (const auto* c = std::get_if<CompositionEvent>(&event)) field->SetComposition(c->text, c->cursor);
+        if (const auto* k = std::get_if<KeyEvent>(&event)) field->PressKey(k->key);
+    }
+}
+
+UiSystem::Target UiSystem::HandlerFor(GameObject& object) {
+    for (GameObject* o = &object; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (c->IsActiveAndEnabled())
+                if (auto* h = dynamic_cast<PointerHandler*>(c.get())) return {o, h};
+    return {};
+}
+
+void UiSystem::Deliver(PointerHandler* handler, const PointerEvent& e, bool click) {
+    if (!handler) return;
+    if (auto* c = dynamic_cast<Component*>(handler); c && !c->IsActiveAndEnabled()) return;
+    if (click) return handler->OnPointerClick(e);
+    switch (e.kind) {
+    case PointerEvent::Kind::Down:
+        handler->OnPointerDown(e);
+        break;
+    case PointerEvent::Kind::Drag:
+        handler->OnDrag(e);
+        break;
+    case PointerEvent::Kind::Up:
+        handler->OnPointerUp(e);
+        break;
+    }
+}
+
+void UiSystem::Dispatch(const PointerEvent& e) {
+    auto found = presses_.find(e.pointerId);
+    switch (e.kind) {
+    case PointerEvent::Kind::Down: {
+        if (found != presses_.end()) {
+            // A second down without an up (a lost release): end the first press, without a click.
+            const Press old = found->second;
+            presses_.erase(found);
+            Deliver(old.handler, {PointerEvent::Kind::Up, e.position, e.pointerId});
+        }
+        Graphic* hit = Raycast(e.position);
+        const Target target = hit ? HandlerFor(hit->gameObject()) : Target{};
+        if (focused_ && target.handler != static_cast<PointerHandler*>(focused_)) SetFocus(nullptr);
+        if (hit) {
+            presses_[e.pointerId] = {target.object, target.handler, false};
+        } else {
+            presses_[e.pointerId] = {nullptr, world_, true};
+        }
+        Deliver(presses_[e.pointerId].handler, e);
+        break;
+    }
+    case PointerEvent::Kind::Drag:
+        if (found != presses_.end()) Deliver(found->second.handler, e);
+        break;
+    case PointerEvent::Kind::Up: {
+        if (found == presses_.end()) break;
+        const Press press = found->second;
+        presses_.erase(found);
+        Deliver(press.handler, e);
+        if (press.world || !press.handler) break;
+        Graphic* hit = Raycast(e.position);
+        if (hit && HandlerFor(hit->gameObject()).handler == press.handler) Deliver(press.handler, e, true);
+        break;
+    }
+    }
+}
+
+void UiSystem::SetFocus(InputField* field) {
+    if (field == focused_) return;
+    InputField* old = focused_;
+    focused_ = field;
+    if (old) old->FocusLost();
+    if (field && focused_ == field) field->FocusGained();
+    if (textInputListener_ && (old != nullptr) != (focused_ != nullptr)) textInputListener_(focused_ != nullptr);
+}
+
+// ---- geometry ----
+
+std::vector<Canvas*> UiSystem::Layers(bool includeWorld) const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> path;
+    };
+    std::vector<Entry> layers;
+    for (auto* c : canvases_) {
+        if (!c->Enabled() || !c->gameObject().ActiveInHierarchy() || !c->IsLayer()) continue;
+        const Canvas* top = TopCanvas(c->gameObject());
+        if (!includeWorld && top->Mode() == Canvas::RenderMode::World) continue;
+        layers.push_back({c, HierarchyPath(c->gameObject())});
+    }
+    std::stable_sort(layers.begin(), layers.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
+            return a.canvas->SortingOrder() < b.canvas->SortingOrder();
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    for (auto& e : layers)
+        out.push_back(e.canvas);
+    return out;
+}
+
+std::optional<glm::vec2> UiSystem::ScreenToLocal(const GameObject& object, glm::vec2 position) {
+    const Canvas* top = TopCanvas(object);
+    if (top && top->Mode() == Canvas::RenderMode::World) return std::nullopt;
+    const glm::mat3 m = Planar(object.transform().WorldMatrix());
+    if (std::abs(glm::determinant(m)) < 1e-12f) return std::nullopt;
+    const glm::vec2 world(position.x, screen_.y - position.y);
+    return glm::vec2(glm::inverse(m) * glm::vec3(world, 1.0f));
+}
+
+UiRect UiSystem::ScreenRect(const GameObject& object) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    const UiRect local = rect ? rect->LocalRect() : UiRect{};
+    const glm::mat3 m = Planar(object.transform().WorldMatrix());
+    const glm::vec2 corners[4] = {local.min, local.Max(), {local.min.x, local.Max().y}, {local.Max().x, local.min.y}};
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const auto& c : corners) {
+        const glm::vec2 w(m * glm::vec3(c, 1.0f));
+        const glm::vec2 s(w.x, screen_.y - w.y);
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+    }
+    return {lo, hi - lo};
+}
+
+glm::mat3 UiSystem::LocalToDraw(const GameObject& object, const Canvas& layer) const {
+    const Canvas* top = TopCanvas(layer.gameObject());
+    const glm::mat4 world = object.transform().WorldMatrix();
+    if (top->Mode() == Canvas::RenderMode::World) {
+        const glm::mat4 inCanvas = glm::inverse(top->gameObject().transform().WorldMatrix()) * world;
+        const glm::mat3 flip(glm::vec3(1, 0, 0), glm::vec3(0, -1, 0), glm::vec3(0, 0, 1));
+        return flip * Planar(inCanvas);
+    }
+    const glm::mat3 toWindow(glm::vec3(1, 0, 0), glm::vec3(0, -1, 0), glm::vec3(0, screen_.y, 1));
+    return toWindow * Planar(world);
+}
+
+// ---- layout ----
+
+void UiSystem::LayoutNode(GameObject& node) {
+    if (node.IsDestroyed()) return;
+    if (auto* rect = node.GetComponent<RectTransform>()) rect->Apply();
+    for (auto* child : node.Children())
+        LayoutNode(*child);
+}
+
+void UiSystem::Layout() {
+    for (auto* c : std::vector<Canvas*>(canvases_)) {
+        if (!c->IsRoot()) continue;
+        c->Fit(screen_);
+        LayoutNode(c->gameObject());
+    }
+}
+
+// ---- raycast ----
+
+Graphic* UiSystem::Raycast(glm::vec2 position) {
+    Layout();
+    const auto layers = Layers(false);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        Canvas& layer = **it;
+        bool blocked = false;
+        for (const GameObject* o = layer.gameObject().Parent(); o && !blocked; o = o->Parent())
+            blocked = !BlocksRaycasts(*o);
+        if (blocked) continue;
+        const glm::vec2 world(position.x, screen_.y - position.y);
+        if (Graphic* hit = RaycastNode(layer.gameObject(), layer, world)) return hit;
+    }
+    return nullptr;
+}
+
+Graphic* UiSystem::RaycastNode(GameObject& node, const Canvas& layer, glm::vec2 world) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return nullptr;
+    if (&node != &layer.gameObject())
+        if (auto* c = node.GetComponent<Canvas>(); c && c->IsLayer()) return nullptr;
+    if (!BlocksRaycasts(node)) return nullptr;
+    const auto& children = node.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Graphic* hit = RaycastNode(**it, layer, world)) return hit;
+    const auto graphics = node.GetComponents<Graphic>();
+    if (graphics.empty()) return nullptr;
+    const glm::mat3 m = Planar(node.transform().WorldMatrix());
+    if (std::abs(glm::determinant(m)) < 1e-12f) return nullptr;
+    const glm::vec2 local(glm::inverse(m) * glm::vec3(world, 1.0f));
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+        if ((*it)->Enabled() && (*it)->RaycastTarget() && (*it)->Hit(local)) return *it;
+    return nullptr;
+}
+
+// ---- drawing ----
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+    out.Clear();
+    Layout();
+    const auto layers = Layers(true);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Canvas& layer = *layers[i];
+        const Canvas* top = TopCanvas(layer.gameObject());
+        UiDrawLayer info;
+        info.worldSpace = top->Mode() == Canvas::RenderMode::World;
+        info.sortingOrder = layer.SortingOrder();
+        if (info.worldSpace)
+            info.toWorld = glm::scale(top->gameObject().transform().WorldMatrix(), glm::vec3(1.0f, -1.0f, 1.0f));
+        out.layers.push_back(info);
+        const GameObject* parent = layer.gameObject().Parent();
+        EmitNode(layer.gameObject(), layer, static_cast<int>(i), parent ? CanvasGroup::AlphaAt(*parent) : 1.0f, out);
+    }
+}
+
+void UiSystem::EmitNode(GameObject& node, const Canvas& layer, int layerIndex, float alpha, UiDrawList& out) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    if (&node != &layer.gameObject())
+        if (auto* c = node.GetComponent<Canvas>(); c && c->IsLayer()) return;
+    for (auto* g : node.GetComponents<CanvasGroup>())
+        if (g->Enabled()) alpha *= g->Alpha();
+    if (alpha <= 0) return;
+    const auto graphics = node.GetComponents<Graphic>();
+    if (!graphics.empty()) {
+        UiDrawContext context{out, layerIndex, LocalToDraw(node, layer), alpha, *measurer_, engine_.Time()};
+        for (auto* g : graphics)
+            if (g->Enabled()) g->Emit(context);
+    }
+    for (auto* child : node.Children())
+        EmitNode(*child, layer, layerIndex, alpha, out);
+    if (auto* field = node.GetComponent<InputField>(); field && field->IsFocused() && field->TextComponent()) {
+        const GameObject& label = field->TextComponent()->gameObject();
+        UiDrawContext context{out,        layerIndex,    LocalToDraw(label, layer), CanvasGroup::AlphaAt(label),
+                              *measurer_, engine_.Time()};
+        field->EmitCaret(context);
+    }
+}
+
+// ---- engine hooks ----
+
+void UiSystem::Frame(double) {
+    DispatchPending();
+    Layout();
+}
+
+void UiSystem::ObjectRemoved(GameObject& object) {
+    for (auto it = presses_.begin(); it != presses_.end();)
+        it = it->second.object == &object ? presses_.erase(it) : std::next(it);
+    if (auto* c = dynamic_cast<Component*>(world_); c && &c->gameObject() == &object) world_ = nullptr;
+    if (focused_ && &focused_->gameObject() == &object) SetFocus(nullptr);
+    for (auto* s : selectables_)
+        s->Forget(object);
+}
+
+void UiSystem::SceneLoaded() {
+    presses_.clear();
+    queue_.clear();
+}
+
+} // namespace bb
