@@ -1,0 +1,69 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+CommandLine::Result Parse(std::vector<std::string> args) {
+    return CommandLine::Parse(args);
+}
+} // namespace
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+    const auto r = Parse({});
+    ASSERT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.help);
+    EXPECT_EQ(r.options.seed, 1u);
+    EXPECT_FALSE(r.options.dataDir || r.options.assetsDir || r.options.chinese || r.options.steps);
+}
+
+TEST(CommandLine, EveryFlagInBothSpellings) {
+    const auto spaced = Parse(
+        {"--headless", "--seed", "42", "--data-dir", "/tmp/d", "--assets", "/a", "--lang", "en", "--steps", "300"});
+    const auto joined =
+        Parse({"--headless", "--seed=42", "--data-dir=/tmp/d", "--assets=/a", "--lang=en", "--steps=300"});
+    for (const auto* r : {&spaced, &joined}) {
+        ASSERT_EQ(r->error, "");
+        EXPECT_TRUE(r->options.headless);
+        EXPECT_EQ(r->options.seed, 42u);
+        EXPECT_EQ(r->options.dataDir, std::filesystem::path("/tmp/d"));
+        EXPECT_EQ(r->options.assetsDir, std::filesystem::path("/a"));
+        EXPECT_EQ(r->options.chinese, false);
+        EXPECT_EQ(r->options.steps, 300u);
+    }
+    EXPECT_EQ(Parse({"--lang", "zh"}).options.chinese, true);
+    EXPECT_TRUE(Parse({"--help"}).options.help);
+    EXPECT_EQ(Parse({"--seed", "3", "--seed", "18446744073709551615"}).options.seed, UINT64_MAX) << "the last one wins";
+    EXPECT_EQ(Parse({"--steps", "0"}).options.steps, 0u);
+}
+
+TEST(CommandLine, MistakesAreReportedWithTheFlag) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed", "1e3"}, "--seed needs a whole number"},
+        {{"--steps", ""}, "--steps needs a whole number"},
+        {{"--steps", "ten"}, "--steps needs a whole number"},
+        {{"--lang", "fr"}, "--lang takes zh or en"},
+        {{"--lang=ZH"}, "--lang takes zh or en"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--headless", "--assets"}, "--assets needs a value"},
+    };
+    for (const auto& [args, fault] : cases) {
+        const auto r = Parse(args);
+        EXPECT_NE(r.error.find(fault), std::string::npos) << args[0] << ": " << r.error;
+    }
+}
+
+TEST(CommandLine, UsageListsEveryFlag) {
+    const std::string usage = CommandLine::Usage();
+    for (const auto& flag : CommandLine::Flags()) {
+        EXPECT_NE(usage.find(flag.name), std::string::npos) << flag.name;
+        EXPECT_NE(usage.find(flag.help), std::string::npos) << flag.name;
+    }
+}

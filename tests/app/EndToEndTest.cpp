@@ -1,0 +1,165 @@
+// Runs the built brawlbox executable the way a player or a script would.
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "bbappXXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+RunResult RunGame(const std::vector<std::string>& args) {
+    TempDir io;
+    std::ostringstream command;
+    command << '\'' << BRAWLBOX_BINARY << '\'';
+    for (const auto& a : args)
+        command << " '" << a << '\'';
+    command << " >'" << (io.path / "out").string() << "' 2>'" << (io.path / "err").string() << "' </dev/null";
+    const int status = std::system(command.str().c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadFile(io.path / "out");
+    r.err = ReadFile(io.path / "err");
+    return r;
+}
+
+const fs::path kAssets = BRAWLBOX_ASSETS_DIR;
+
+std::string StoredRecord(const fs::path& dataDir) {
+    return nlohmann::json::parse(ReadFile(dataDir / "preferences.json")).at("BrawlboxSave").get<std::string>();
+}
+
+void ExpectFirstRunRecord(const std::string& text) {
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["mGold"], 0);
+    EXPECT_EQ(j["mTrophy"], 0);
+    EXPECT_EQ(j["myPlayerName"], "Player");
+    std::vector<int> skins(27, 0);
+    skins[0] = 3;
+    EXPECT_EQ(j["ArrShopEnemy"], nlohmann::json(skins));
+    for (const char* level : {"myStarNumLv", "myStarPowerLv", "Level", "mPowerWave"})
+        EXPECT_EQ(j[level], 0) << level;
+}
+
+} // namespace
+
+TEST(EndToEnd, FirstRunCreatesTheRecordAndTheSecondReadsItBackUnchanged) {
+    TempDir data;
+    const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--steps", "300"};
+    const RunResult first = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_NE(first.out.find("scene=BrawlboxScene steps=300 menu=Start"), std::string::npos) << first.out;
+    const std::string file = ReadFile(data.path / "preferences.json");
+    ExpectFirstRunRecord(StoredRecord(data.path));
+
+    const RunResult second = RunGame(args);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(ReadFile(data.path / "preferences.json"), file);
+}
+
+TEST(EndToEnd, BrokenStageTableStopsWithOneLineAndExitCodeTwo) {
+    TempDir assets, data;
+    fs::copy(kAssets, assets.path, fs::copy_options::recursive);
+    WriteFile(assets.path / "Brawlbox/Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ");
+    const RunResult r =
+        RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_NE(lines[0].find("StageDate"), std::string::npos) << lines[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(data.path / "preferences.json")) << "a start that failed touched no progress";
+}
+
+TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
+    TempDir data;
+    WriteFile(data.path / "preferences.json", "\x7f garbage {\"BrawlboxSave\": ");
+    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(data.path / "preferences.json.bak"), "\x7f garbage {\"BrawlboxSave\": ");
+    ExpectFirstRunRecord(StoredRecord(data.path));
+    EXPECT_EQ(Lines(r.err).size(), 1u) << "one warning about the backup: " << r.err;
+}
+
+TEST(EndToEnd, UnreadableSaveRecordIsKeptUnderItsBackupKey) {
+    TempDir data;
+    WriteFile(data.path / "preferences.json", R"({"BrawlboxSave": "{\"mGold\": 12"})");
+    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("BrawlboxSave.unreadable"), std::string::npos) << r.err;
+    const auto prefs = nlohmann::json::parse(ReadFile(data.path / "preferences.json"));
+    EXPECT_EQ(prefs["BrawlboxSave.unreadable"], "{\"mGold\": 12");
+    ExpectFirstRunRecord(prefs["BrawlboxSave"].get<std::string>());
+}
+
+TEST(EndToEnd, HeadlessWithoutStepsStopsAtTheStartScreen) {
+    TempDir data;
+    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string(), "--lang", "en", "--seed", "9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("scene=BrawlboxScene"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
+}
+
+TEST(EndToEnd, UsageErrorsPrintTheUsageAndExitTwo) {
+    TempDir empty;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--lang", "fr"}, {"--steps", "x"}, {"stray"},
+    };
+    for (const auto& args : cases) {
+        const RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << args[0];
+    }
+    const RunResult noAssets = RunGame({"--headless", "--assets", empty.path.string()});
+    EXPECT_EQ(noAssets.exitCode, 2);
+    EXPECT_EQ(Lines(noAssets.err).size(), 1u) << noAssets.err;
+
+    const RunResult help = RunGame({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, CommandLine::Usage());
+}
