@@ -39,6 +39,13 @@ public:
         ui.SetTextInputListener([this](bool on) { textInput.push_back(on); });
     }
 
+    // The listeners write into this fixture, which goes before the engine does: end the edits first.
+    void TearDown() override {
+        for (auto* root : std::vector<GameObject*>(engine.Roots()))
+            engine.Destroy(root);
+        ui.SetTextInputListener(nullptr);
+    }
+
     void Focus() { TapAndStep(CentreOf(&name.field->gameObject())); }
     void Type(const std::string& s) {
         ui.PostText(s);

@@ -172,9 +172,15 @@ TEST_F(UiTest, WhatNoWidgetTakesGoesToTheWorld) {
     world->SetActive(false);
     TapAndStep({360, 1000});
     EXPECT_TRUE(log.empty());
-    engine.Destroy(world);
+    world->SetActive(true);
+    Pointer(Kind::Down, {360, 1000});
+    Frame();
+    engine.Destroy(world); // in the middle of its touch
     EXPECT_EQ(ui.WorldHandler(), nullptr);
+    Pointer(Kind::Drag, {360, 900});
+    Pointer(Kind::Up, {360, 900});
     TapAndStep({360, 1000});
+    EXPECT_EQ(log, std::vector<std::string>{"world down 360,1000"});
 }
 
 TEST_F(UiTest, HandlersMayRemoveWhatTheyArePressing) {

@@ -179,7 +179,8 @@ void UiSystem::Dispatch(const PointerEvent& e) {
         if (hit) {
             presses_[e.pointerId] = {target.object, target.handler, false};
         } else {
-            presses_[e.pointerId] = {nullptr, world_, true};
+            auto* owner = dynamic_cast<Component*>(world_);
+            presses_[e.pointerId] = {owner ? &owner->gameObject() : nullptr, world_, true};
         }
         Deliver(presses_[e.pointerId].handler, e);
         break;

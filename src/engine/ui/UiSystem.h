@@ -109,7 +109,7 @@ private:
 
     // Who took a pointer's down.
     struct Press {
-        GameObject* object = nullptr; // the handler's object; null when the world handler took it
+        GameObject* object = nullptr; // the handler's object, if the handler is a component
         PointerHandler* handler = nullptr;
         bool world = false;
     };
