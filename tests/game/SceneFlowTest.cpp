@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include "game/data/OnceData.h"
+#include "game/data/TableError.h"
 #include "game/match/GameManager.h"
 #include "game/screens/UIManager.h"
 
@@ -66,4 +67,20 @@ TEST(SceneFlow, SameSeedSameSetUp) {
     for (uint64_t seed = 1; seed <= 8 && !differs; ++seed)
         differs = std::get<1>(run(seed)) != std::get<1>(run(seed + 100));
     EXPECT_TRUE(differs) << "the seed reaches the draws";
+}
+
+// Start-up checks the tables before any scene; should a table still fail inside the scene load,
+// the fault reaches the caller of the step (and so main) instead of ending the process.
+TEST(SceneFlow, TableFaultDuringTheSceneLoadReachesTheCaller) {
+    AssetsCopy assets;
+    assets.SetTable("NameInfo", "{}");
+    auto engine = Scenarios::NewEngine(assets.Root(), {});
+    GameBoot::RegisterScenes(*engine, {});
+    try {
+        engine->scenes().LoadScene("BrawlboxScene");
+        FAIL() << "expected a TableError";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.Resource(), "Brawlbox/Config/NameInfo");
+    }
+    EXPECT_THROW(GameBoot::Start(*engine, {}), TableError);
 }
