@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace bb {
+
+struct Vertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};  // multiplied by the material colour, so one mesh can carry several tints
+};
+
+// A range of the index list drawn with one material (a renderer's material of the same index).
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 Center() const { return (min + max) * 0.5f; }
+    glm::vec3 Extents() const { return (max - min) * 0.5f; }
+    // The axis-aligned box around this one after a transform.
+    Bounds Transformed(const glm::mat4& m) const;
+};
+
+// Triangles in memory. Front faces wind counter-clockwise around their outward normal (right-hand
+// rule in the game's axes). The renderer uploads a mesh when first drawn and again after each change.
+class Mesh {
+public:
+    Mesh();
+    Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices);
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
+    // Replaces the geometry with one sub-mesh spanning all indices.
+    void Set(std::vector<Vertex> vertices, std::vector<uint32_t> indices);
+    // Sub-meshes must lie inside the index list; out-of-range ones are clipped.
+    void SetSubMeshes(std::vector<SubMesh> subMeshes);
+    const std::vector<SubMesh>& SubMeshes() const { return subMeshes_; }
+    const Bounds& GetBounds() const { return bounds_; }
+    size_t TriangleCount() const { return indices_.size() / 3; }
+
+    // Applies a transform to positions and normals.
+    void Transform(const glm::mat4& m);
+    // Multiplies every vertex colour.
+    void Tint(const glm::vec4& color);
+
+    uint64_t Id() const { return id_; }
+    uint64_t Version() const { return version_; }
+
+    // One mesh made of several, each placed by its transform and tinted by its colour. Parts with
+    // the same `subMesh` number share a sub-mesh (so they can take separate materials).
+    struct Part {
+        std::shared_ptr<const Mesh> mesh;
+        glm::mat4 transform{1.0f};
+        glm::vec4 color{1.0f};
+        int subMesh = 0;
+    };
+    static std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts);
+
+private:
+    void Changed();
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<SubMesh> subMeshes_;
+    Bounds bounds_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+};
+
+} // namespace bb

@@ -1,0 +1,1079 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/FontMeasurer.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/GpuCache.h"
+#include "engine/render/detail/ImmediateBatch.h"
+#include "engine/render/detail/Shaders.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace bb {
+
+using detail::GlProgram;
+using detail::ImmediateBatch;
+using detail::InstanceData;
+
+namespace {
+
+constexpr const char* kFontResource = "Brawlbox/Font/wqy-microhei";
+// The same face the build copies into the assets, for runs from a tree whose assets lack it.
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+constexpr float kModeColor = 0.0f, kModeTexture = 1.0f, kModeGlyph = 2.0f, kModeDot = 3.0f;
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool Intersects(const Bounds& b) const {
+        const glm::vec3 c = b.Center(), e = b.Extents();
+        for (const auto& p : planes) {
+            const glm::vec3 n(p);
+            const float r = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
+            if (glm::dot(n, c) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+struct MeshItem {
+    const MeshRenderer* renderer;
+    glm::mat4 world;
+    Bounds bounds;
+    int layer;
+};
+
+struct DrawItem {
+    const MeshItem* item;
+    const std::shared_ptr<Mesh>* mesh;
+    const Material* material;
+    uint32_t subMesh;
+    float depth;  // along the camera's view, for transparent sorting
+};
+
+struct Placed {
+    const Component* component;
+    glm::mat4 world;
+    int layer;
+};
+
+void StoreInstance(InstanceData& out, const glm::mat4& world) {
+    std::memcpy(out.model, &world[0][0], sizeof(out.model));
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(world)));
+    std::memcpy(out.normal, &n[0][0], sizeof(out.normal));
+}
+
+glm::vec2 GlViewportOrigin(const glm::vec4& px, glm::ivec2 target) {
+    // Pixel rects run from the top-left; GL's viewport from the bottom-left.
+    return {px.x, static_cast<float>(target.y) - (px.y + px.w)};
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    Engine& engine;
+    std::shared_ptr<GraphicsContext> context;
+    bool gles = false;
+    bool ready = false;
+    GLuint screenFramebuffer = 0;
+    glm::ivec2 screenSize{1, 1};
+
+    GlProgram lit, depth, immediate;
+    detail::GpuCache cache;
+    ImmediateBatch batch;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    std::vector<InstanceData> instances;
+    GLuint whiteTexture = 0;
+
+    int shadowSize = 1024;
+    int shadowAllocated = 0;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+
+    std::shared_ptr<Font> font;
+    bool fontTried = false;
+    std::unique_ptr<GlyphAtlas> atlas;
+    std::unique_ptr<FontMeasurer> measurer;
+    GLuint atlasTexture = 0;
+    uint64_t atlasVersion = 0;
+    int atlasAllocated = 0;
+
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> namedTextures;
+    std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> namedTargets;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> pathTextures;
+    std::set<std::string, std::less<>> missingTextures;
+
+    std::shared_ptr<RenderTexture> activeTarget;
+    UiSource uiSource;
+    UiDrawList ui;
+    bool renderEachFrame = true;
+    Stats stats;
+    uint64_t frames = 0;
+
+    // Gathered once per Render.
+    std::vector<MeshItem> meshes;
+    std::vector<Placed> lines, texts, particles, blobs;
+    std::vector<std::pair<Camera*, glm::mat4>> cameras;
+    const Light* light = nullptr;
+    glm::mat4 lightWorld{1.0f};
+
+    Impl(Engine& e, std::shared_ptr<GraphicsContext> c) : engine(e), context(std::move(c)) {}
+
+    void Init();
+    void Shutdown();
+    void Collect(GameObject& object, const glm::mat4& parent);
+    void RenderFrame(glm::ivec2 size);
+    void RenderCamera(Camera& camera);
+    bool DrawShadowMap(Camera& camera, glm::mat4& lightViewProj);
+    void DrawMeshes(std::vector<DrawItem>& items, bool transparent, const glm::mat4& viewProj,
+                    const glm::mat4& lightViewProj, bool shadows);
+    void BuildWorldImmediate(Camera& camera, const glm::mat4& viewProj);
+    void AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw);
+    void AddTextLine(std::string_view text, float pixelSize, glm::vec2 pen, glm::vec4 color,
+                     const std::function<glm::vec3(glm::vec2)>& map, bool depthTest);
+    float TextWidth(std::string_view text, float pixelSize);
+    void UploadAtlas();
+    void BindTarget(const std::shared_ptr<RenderTexture>& target);
+    glm::ivec2 TargetSize(const std::shared_ptr<RenderTexture>& target) const;
+    GLuint TargetFramebuffer(const std::shared_ptr<RenderTexture>& target);
+    std::pair<GLuint, bool> ResolveUiTexture(const std::string& name);
+    void EnsureFont();
+    void AllocateShadowMap();
+    size_t PushInstances(const std::vector<glm::mat4>& worlds);
+    void UploadInstances();
+};
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+void Renderer::Impl::Init() {
+    if (!context || !context->Alive() || !context->MakeCurrent()) throw std::runtime_error("renderer: no GL context");
+    gles = !epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((gles && version < 30) || (!gles && version < 33))
+        throw std::runtime_error("renderer: needs OpenGL 3.3 or OpenGL ES 3.0, got version " + std::to_string(version));
+    GLint fb = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+    screenFramebuffer = static_cast<GLuint>(fb);
+    screenSize = glm::max(context->DrawableSize(), glm::ivec2(1));
+
+    lit.Build("lit", detail::kLitVertex, detail::kLitFragment, gles);
+    depth.Build("depth", detail::kDepthVertex, detail::kDepthFragment, gles);
+    immediate.Build("immediate", detail::kImmediateVertex, detail::kImmediateFragment, gles);
+    lit.Use();
+    lit.Set("u_texture", 0);
+    lit.Set("u_shadowMap", 1);
+    immediate.Use();
+    immediate.Set("u_texture", 0);
+    immediate.Set("u_atlas", 2);
+
+    glGenBuffers(1, &instanceBuffer);
+    cache.SetInstanceBuffer(instanceBuffer);
+    batch.Init();
+
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Unit 1 is sampled as a shadow sampler by the lit shader even with shadows off; keep a valid
+    // depth texture there at all times.
+    AllocateShadowMap();
+    ready = true;
+}
+
+void Renderer::Impl::AllocateShadowMap() {
+    const int size = std::max(shadowSize, 1);
+    if (shadowAllocated == size) return;
+    if (!shadowTexture) glGenTextures(1, &shadowTexture);
+    if (!shadowFramebuffer) glGenFramebuffers(1, &shadowFramebuffer);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    // A depth-only target: no colour buffer to draw into or read from.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    shadowAllocated = size;
+}
+
+void Renderer::Impl::Shutdown() {
+    if (!ready) return;
+    ready = false;
+    // A context torn down first took every GL object with it.
+    if (!context || !context->Alive() || !context->MakeCurrent()) return;
+    cache.ReleaseAll();
+    batch.Release();
+    lit.Release();
+    depth.Release();
+    immediate.Release();
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+}
+
+// ---- scene gathering ------------------------------------------------------------------------
+
+void Renderer::Impl::Collect(GameObject& object, const glm::mat4& parent) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    const glm::mat4 world = parent * object.transform().LocalMatrix();
+    for (const auto& c : object.Components()) {
+        if (!c->Enabled()) continue;
+        auto* rc = dynamic_cast<RenderComponent*>(c.get());
+        if (!rc) continue;
+        switch (rc->RenderKind()) {
+        case RenderComponent::Kind::Mesh: {
+            auto* mr = static_cast<MeshRenderer*>(rc);
+            if (!mr->GetMesh() || mr->GetMesh()->Indices().empty()) break;
+            meshes.push_back({mr, world, mr->GetMesh()->GetBounds().Transformed(world), object.Layer()});
+            break;
+        }
+        case RenderComponent::Kind::Line: lines.push_back({rc, world, object.Layer()}); break;
+        case RenderComponent::Kind::Text: texts.push_back({rc, world, object.Layer()}); break;
+        case RenderComponent::Kind::Particles: particles.push_back({rc, world, object.Layer()}); break;
+        case RenderComponent::Kind::BlobShadow: blobs.push_back({rc, world, object.Layer()}); break;
+        case RenderComponent::Kind::Camera: cameras.push_back({static_cast<Camera*>(rc), world}); break;
+        case RenderComponent::Kind::Light:
+            if (!light) {
+                light = static_cast<const Light*>(rc);
+                lightWorld = world;
+            }
+            break;
+        }
+    }
+    for (GameObject* child : object.Children()) Collect(*child, world);
+}
+
+// ---- targets --------------------------------------------------------------------------------
+
+glm::ivec2 Renderer::Impl::TargetSize(const std::shared_ptr<RenderTexture>& target) const {
+    return target ? target->Size() : screenSize;
+}
+
+GLuint Renderer::Impl::TargetFramebuffer(const std::shared_ptr<RenderTexture>& target) {
+    return target ? cache.UseTarget(target).framebuffer : screenFramebuffer;
+}
+
+void Renderer::Impl::BindTarget(const std::shared_ptr<RenderTexture>& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(target));
+}
+
+// ---- instances ------------------------------------------------------------------------------
+
+size_t Renderer::Impl::PushInstances(const std::vector<glm::mat4>& worlds) {
+    const size_t first = instances.size();
+    instances.resize(first + worlds.size());
+    for (size_t k = 0; k < worlds.size(); ++k) StoreInstance(instances[first + k], worlds[k]);
+    return first * sizeof(InstanceData);
+}
+
+void Renderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t bytes = instances.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    // Orphaned each time, so the driver need not wait for draws still reading the old contents.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instanceCapacity, 64)), nullptr,
+                 GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+void Renderer::Impl::RenderFrame(glm::ivec2 size) {
+    if (!ready || !context->Alive() || !context->MakeCurrent()) return;
+    ++frames;
+    stats = {};
+    screenSize = glm::max(size, glm::ivec2(1));
+    if (frames % 120 == 0) cache.Collect();
+
+    meshes.clear();
+    lines.clear();
+    texts.clear();
+    particles.clear();
+    blobs.clear();
+    cameras.clear();
+    light = nullptr;
+    for (GameObject* root : engine.Roots()) Collect(*root, glm::mat4(1.0f));
+
+    ui.Clear();
+    if (uiSource) uiSource(ui, screenSize);
+
+    const std::shared_ptr<RenderTexture> previous = activeTarget;
+
+    glFrontFace(GL_CW);  // a left-handed view mirrors the meshes' counter-clockwise fronts
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    glViewport(0, 0, screenSize.x, screenSize.y);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const auto& a, const auto& b) { return a.first->Depth() < b.first->Depth(); });
+    for (auto& [camera, world] : cameras) {
+        RenderCamera(*camera);
+        ++stats.cameras;
+    }
+
+    // Screen canvases over everything, in pixels with the origin at the top-left.
+    activeTarget = nullptr;
+    BindTarget(nullptr);
+    glViewport(0, 0, screenSize.x, screenSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    for (int pass = 0; pass < 2; ++pass) {
+        batch.Clear();
+        const uint64_t generation = atlas ? atlas->Generation() : 0;
+        AddUiLayerItems(false, glm::mat4(1.0f));
+        // The atlas started over while filling: earlier glyphs moved, so lay the text out again.
+        if (!atlas || atlas->Generation() == generation) break;
+    }
+    if (!batch.Empty()) {
+        UploadAtlas();
+        immediate.Use();
+        immediate.Set("u_mvp", glm::ortho(0.0f, float(screenSize.x), float(screenSize.y), 0.0f, -1.0f, 1.0f));
+        stats.drawCalls += batch.Draw(atlasTexture);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    activeTarget = previous;
+    BindTarget(activeTarget);
+}
+
+void Renderer::Impl::RenderCamera(Camera& camera) {
+    const std::shared_ptr<RenderTexture> target = camera.TargetTexture();
+    const glm::ivec2 size = TargetSize(target);
+    const glm::vec4 px = camera.PixelRect(glm::vec2(size));
+    if (px.z < 1 || px.w < 1) return;
+    const glm::mat4 view = camera.ViewMatrix();
+    const glm::mat4 proj = camera.ProjectionMatrix(px.z / px.w);
+    const glm::mat4 viewProj = proj * view;
+    const Frustum frustum(viewProj);
+    const glm::vec3 eye = camera.transform().Position();
+    const glm::vec3 forward = camera.transform().Forward();
+
+    glm::mat4 lightViewProj(1.0f);
+    const bool shadows = DrawShadowMap(camera, lightViewProj);
+
+    activeTarget = target;
+    BindTarget(target);
+    const glm::vec2 origin = GlViewportOrigin(px, size);
+    glViewport(GLint(origin.x), GLint(origin.y), GLsizei(px.z), GLsizei(px.w));
+    if (camera.ClearFlags() != Camera::Clear::Nothing) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(origin.x), GLint(origin.y), GLsizei(px.z), GLsizei(px.w));
+        glDepthMask(GL_TRUE);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        if (camera.ClearFlags() == Camera::Clear::Color) {
+            const glm::vec4 c = camera.BackgroundColor();
+            glClearColor(c.r, c.g, c.b, c.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    std::vector<DrawItem> opaque, transparent;
+    static const std::shared_ptr<Material> fallback = Material::Create(glm::vec4(1.0f));
+    for (const MeshItem& m : meshes) {
+        if (!camera.Sees(m.layer) || !frustum.Intersects(m.bounds)) continue;
+        const auto& mesh = m.renderer->GetMesh();
+        const auto& mats = m.renderer->Materials();
+        const size_t subs = mesh->SubMeshes().size();
+        for (uint32_t s = 0; s < subs; ++s) {
+            const Material* mat = mats.empty() ? fallback.get() : mats[std::min<size_t>(s, mats.size() - 1)].get();
+            if (!mat) mat = fallback.get();
+            const float d = glm::dot(m.bounds.Center() - eye, forward);
+            (mat->Transparent() ? transparent : opaque).push_back({&m, &mesh, mat, s, d});
+        }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    DrawMeshes(opaque, false, viewProj, lightViewProj, shadows);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // Blob shadows lie on the ground, under everything transparent.
+    batch.Clear();
+    const bool blobsOn = light ? light->ShadowMode() == Light::Shadows::Blob : false;
+    if (blobsOn) {
+        for (const Placed& p : blobs) {
+            if (!camera.Sees(p.layer)) continue;
+            const auto* b = static_cast<const BlobShadow*>(p.component);
+            const glm::vec3 pos(p.world[3]);
+            const float height = pos.y - b->GroundHeight();
+            const float fade = b->FadeHeight() > 0 ? 1.0f - std::clamp(height / b->FadeHeight(), 0.0f, 1.0f) : 1.0f;
+            if (fade <= 0) continue;
+            const float r = b->Radius() * (1.0f + 0.3f * (1.0f - fade));
+            const float y = b->GroundHeight() + 0.01f;
+            batch.Quad({}, {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
+                            glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
+                       {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)},
+                       glm::vec4(0, 0, 0, b->Opacity() * fade), kModeDot);
+        }
+    }
+    if (!batch.Empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        immediate.Use();
+        immediate.Set("u_mvp", viewProj);
+        stats.drawCalls += batch.Draw(atlasTexture);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
+        return a.depth > b.depth;
+    });
+    DrawMeshes(transparent, true, viewProj, lightViewProj, shadows);
+
+    BuildWorldImmediate(camera, viewProj);
+    if (!batch.Empty()) {
+        UploadAtlas();
+        glDisable(GL_CULL_FACE);
+        immediate.Use();
+        immediate.Set("u_mvp", viewProj);
+        stats.drawCalls += batch.Draw(atlasTexture);
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    for (const auto& c : camera.gameObject().Components())
+        if (auto* listener = dynamic_cast<CameraListener*>(c.get())) listener->OnPostRender(camera);
+    BindTarget(activeTarget);
+}
+
+bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
+    const bool wanted = light && light->ShadowMode() == Light::Shadows::Map && shadowSize > 0 && light->Intensity() > 0;
+    if (!wanted) return false;
+    AllocateShadowMap();
+
+    const glm::vec3 dir = glm::normalize(glm::vec3(lightWorld * glm::vec4(0, 0, 1, 0)));
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+
+    // The part of the camera's view that gets shadows, boxed in the light's frame.
+    const float reach = std::min(camera.FarClip(), light->ShadowDistance());
+    const glm::vec4 px = camera.PixelRect(glm::vec2(TargetSize(camera.TargetTexture())));
+    const glm::mat4 inv = glm::inverse(camera.ProjectionMatrix(px.z / std::max(px.w, 1.0f)) * camera.ViewMatrix());
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    const float nearZ = camera.NearClip();
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec2 ndc(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f);
+        glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
+        glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);
+        a /= a.w;
+        b /= b.w;
+        const glm::vec3 rayDir = glm::vec3(b - a);
+        const float len = glm::length(rayDir);
+        // Distance along the ray that reaches `reach` in view depth.
+        const glm::vec3 fwd = camera.transform().Forward();
+        const float along = glm::dot(rayDir / len, fwd);
+        const float t = (corner & 4) ? std::min(len, (reach - nearZ) / std::max(along, 1e-3f)) : 0.0f;
+        const glm::vec3 p = glm::vec3(lightView * glm::vec4(glm::vec3(a) + rayDir / len * t, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // Casters outside the box toward the light still throw shadows into it.
+    std::vector<const MeshItem*> casters;
+    for (const MeshItem& m : meshes) {
+        if (!m.renderer->CastShadows() || !camera.Sees(m.layer)) continue;
+        const Bounds lb = m.bounds.Transformed(lightView);
+        if (lb.max.x < lo.x || lb.min.x > hi.x || lb.max.y < lo.y || lb.min.y > hi.y || lb.min.z > hi.z) continue;
+        bool transparentOnly = true;
+        for (const auto& mat : m.renderer->Materials())
+            if (!mat || !mat->Transparent()) transparentOnly = false;
+        if (transparentOnly && !m.renderer->Materials().empty()) continue;
+        lo.z = std::min(lo.z, lb.min.z);
+        casters.push_back(&m);
+    }
+    if (casters.empty()) return false;
+    // Snapping the box to whole texels keeps shadow edges from crawling as the camera moves.
+    const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowSize);
+    if (texel <= 0) return false;
+    const float side = texel * shadowSize;
+    lo.x = std::floor(lo.x / texel) * texel;
+    lo.y = std::floor(lo.y / texel) * texel;
+    const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, lo.x + side, lo.y, lo.y + side, lo.z - 1.0f, hi.z + 1.0f);
+    lightViewProj = lightProj * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin pieces (flags, blades) cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+
+    // Batched by mesh: materials do not matter for depth.
+    std::stable_sort(casters.begin(), casters.end(), [](const MeshItem* a, const MeshItem* b) {
+        return a->renderer->GetMesh()->Id() < b->renderer->GetMesh()->Id();
+    });
+    instances.clear();
+    std::vector<std::pair<size_t, size_t>> runs;  // first caster, count
+    for (size_t k = 0; k < casters.size();) {
+        size_t e = k + 1;
+        while (e < casters.size() && casters[e]->renderer->GetMesh() == casters[k]->renderer->GetMesh()) ++e;
+        runs.push_back({k, e - k});
+        k = e;
+    }
+    instances.resize(casters.size());
+    for (size_t k = 0; k < casters.size(); ++k) StoreInstance(instances[k], casters[k]->world);
+    UploadInstances();
+    depth.Use();
+    depth.Set("u_viewProj", lightViewProj);
+    for (auto [first, count] : runs) {
+        const auto& mesh = casters[first]->renderer->GetMesh();
+        auto& gm = cache.UseMesh(mesh);
+        glBindVertexArray(gm.vao);
+        cache.BindInstances(first * sizeof(InstanceData));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats.shadowCasters += static_cast<int>(casters.size());
+    return true;
+}
+
+void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, const glm::mat4& viewProj,
+                                const glm::mat4& lightViewProj, bool shadows) {
+    if (items.empty()) return;
+    if (!transparent) {
+        // Grouped so each material and mesh pair becomes one instanced draw.
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material != b.material) return a.material < b.material;
+            const bool ra = a.item->renderer->ReceiveShadows(), rb = b.item->renderer->ReceiveShadows();
+            if (ra != rb) return ra < rb;
+            if ((*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
+            return a.subMesh < b.subMesh;
+        });
+    }
+    instances.resize(items.size());
+    for (size_t k = 0; k < items.size(); ++k) StoreInstance(instances[k], items[k].item->world);
+    UploadInstances();
+
+    lit.Use();
+    lit.Set("u_viewProj", viewProj);
+    lit.Set("u_lightViewProj", lightViewProj);
+    glm::vec3 toLight = glm::normalize(glm::vec3(-0.3f, 1.0f, -0.6f));
+    glm::vec3 lightColor(0.85f), sky(0.55f, 0.60f, 0.68f), ground(0.38f, 0.36f, 0.34f);
+    float strength = 0.0f;
+    if (light) {
+        toLight = -glm::normalize(glm::vec3(lightWorld * glm::vec4(0, 0, 1, 0)));
+        lightColor = light->Color() * light->Intensity();
+        sky = light->AmbientSky();
+        ground = light->AmbientGround();
+        strength = light->ShadowStrength();
+    }
+    lit.Set("u_toLight", toLight);
+    lit.Set("u_lightColor", lightColor);
+    lit.Set("u_ambientSky", sky);
+    lit.Set("u_ambientGround", ground);
+    lit.Set("u_shadowStrength", shadows ? strength : 0.0f);
+    lit.Set("u_shadowTexel", glm::vec2(1.0f / std::max(shadowAllocated, 1)));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+
+    if (transparent)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Material* bound = nullptr;
+    int boundShadows = -1;
+    for (size_t k = 0; k < items.size();) {
+        const DrawItem& first = items[k];
+        const bool receive = first.item->renderer->ReceiveShadows();
+        size_t e = k + 1;
+        while (e < items.size() && items[e].material == first.material && *items[e].mesh == *first.mesh &&
+               items[e].subMesh == first.subMesh && items[e].item->renderer->ReceiveShadows() == receive)
+            ++e;
+        const Material* mat = first.material;
+        if (mat != bound) {
+            lit.Set("u_color", mat->Color());
+            lit.Set("u_lit", mat->Lit() ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            if (mat->GetTexture()) {
+                glBindTexture(GL_TEXTURE_2D, cache.UseTexture(mat->GetTexture()));
+                lit.Set("u_hasTexture", 1);
+            } else {
+                glBindTexture(GL_TEXTURE_2D, whiteTexture);
+                lit.Set("u_hasTexture", 0);
+            }
+            if (mat->DoubleSided()) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            }
+            if (transparent) {
+                if (mat->GetBlend() == Material::Blend::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            bound = mat;
+        }
+        const int shadowState = shadows && receive ? 1 : 0;
+        if (shadowState != boundShadows) {
+            lit.Set("u_shadows", shadowState);
+            boundShadows = shadowState;
+        }
+        const Mesh& mesh = **first.mesh;
+        const SubMesh& sub = mesh.SubMeshes()[first.subMesh];
+        auto& gm = cache.UseMesh(*first.mesh);
+        glBindVertexArray(gm.vao);
+        cache.BindInstances(k * sizeof(InstanceData));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(e - k));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(e - k);
+        stats.triangles += static_cast<size_t>(sub.indexCount / 3) * (e - k);
+        k = e;
+    }
+    glBindVertexArray(0);
+}
+
+// ---- immediate geometry ---------------------------------------------------------------------
+
+void Renderer::Impl::EnsureFont() {
+    if (font || fontTried) return;
+    fontTried = true;
+    std::filesystem::path file = engine.resources().Resolve(kFontResource, {".ttc", ".ttf"});
+    try {
+        if (file.empty()) {
+            if (!std::filesystem::exists(kSystemFont))
+                throw ResourceError(kFontResource, "font not found in the assets or the system");
+            engine.log().Warning(std::string("renderer: ") + kFontResource + " is not in the assets; using " + kSystemFont);
+            file = kSystemFont;
+        }
+        font = Font::Load(file, 0);
+    } catch (const ResourceError& e) {
+        engine.log().Error(std::string("renderer: no text: ") + e.what());
+        return;
+    }
+    atlas = std::make_unique<GlyphAtlas>(font);
+    measurer = std::make_unique<FontMeasurer>(font);
+}
+
+void Renderer::Impl::UploadAtlas() {
+    if (!atlas || atlas->Version() == atlasVersion) return;
+    if (!atlasTexture) glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (atlasAllocated != atlas->Size()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Size(), atlas->Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas->Pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlasAllocated = atlas->Size();
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->Size(), atlas->Size(), GL_RED, GL_UNSIGNED_BYTE,
+                        atlas->Pixels().data());
+    }
+    atlasVersion = atlas->Version();
+}
+
+float Renderer::Impl::TextWidth(std::string_view text, float pixelSize) {
+    if (!font) return 0;
+    float w = 0;
+    for (size_t i = 0; i < text.size();) w += font->Advance(Utf8::Next(text, i), pixelSize);
+    return w;
+}
+
+void Renderer::Impl::AddTextLine(std::string_view text, float pixelSize, glm::vec2 pen, glm::vec4 color,
+                                 const std::function<glm::vec3(glm::vec2)>& map, bool depthTest) {
+    if (!atlas || pixelSize <= 0) return;
+    const int raster = GlyphAtlas::ClampPixelSize(pixelSize);
+    const float scale = pixelSize / static_cast<float>(raster);
+    ImmediateBatch::State state;
+    state.depthTest = depthTest;
+    state.texture = whiteTexture;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = Utf8::Next(text, i);
+        if (cp == U'\n' || cp == U'\r') continue;
+        const GlyphAtlas::Glyph& g = atlas->Get(cp, raster);
+        if (g.rect.z > 0 && g.rect.w > 0) {
+            const glm::vec2 tl = pen + g.offset * scale;
+            const glm::vec2 br = tl + glm::vec2(g.rect.z, g.rect.w) * scale;
+            // Read after Get: the atlas may have grown while placing this glyph.
+            const float invNow = 1.0f / static_cast<float>(atlas->Size());
+            const glm::vec2 uv0 = glm::vec2(g.rect.x, g.rect.y) * invNow;
+            const glm::vec2 uv1 = glm::vec2(g.rect.x + g.rect.z, g.rect.y + g.rect.w) * invNow;
+            batch.Quad(state, {map(tl), map({br.x, tl.y}), map(br), map({tl.x, br.y})},
+                       {uv0, glm::vec2(uv1.x, uv0.y), uv1, glm::vec2(uv0.x, uv1.y)}, color, kModeGlyph);
+        }
+        pen.x += font->Advance(cp, pixelSize);
+    }
+}
+
+std::pair<GLuint, bool> Renderer::Impl::ResolveUiTexture(const std::string& name) {
+    if (auto it = namedTextures.find(name); it != namedTextures.end() && it->second)
+        return {cache.UseTexture(it->second), false};
+    if (auto it = namedTargets.find(name); it != namedTargets.end() && it->second)
+        return {cache.UseTarget(it->second).color, true};  // rendered bottom row first
+    if (missingTextures.count(name)) return {0, false};
+    auto it = pathTextures.find(name);
+    if (it == pathTextures.end()) {
+        try {
+            Texture::RegisterLoader(engine.resources());
+            it = pathTextures.emplace(name, engine.resources().Load<Texture>(name)).first;
+        } catch (const ResourceError& e) {
+            engine.log().Error(std::string("renderer: ") + e.what());
+            missingTextures.insert(name);
+            return {0, false};
+        }
+    }
+    return {cache.UseTexture(it->second), false};
+}
+
+void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
+    bool needFont = false;
+    for (const auto& item : ui.items)
+        if (item.kind == UiDrawItem::Kind::Text) needFont = true;
+    if (needFont) EnsureFont();
+    for (const auto& item : ui.items) {
+        if (item.layer < 0 || static_cast<size_t>(item.layer) >= ui.layers.size()) continue;
+        const UiDrawLayer& layer = ui.layers[item.layer];
+        if (layer.worldSpace != worldSpace) continue;
+        const glm::mat4 m = worldSpace ? toDraw * layer.toWorld : toDraw;
+        auto map = [&m](glm::vec2 p) { return glm::vec3(m * glm::vec4(p, 0.0f, 1.0f)); };
+        if (item.kind == UiDrawItem::Kind::Quad) {
+            if (item.index >= ui.quads.size()) continue;
+            const UiQuad& q = ui.quads[item.index];
+            ImmediateBatch::State state;
+            state.depthTest = worldSpace;
+            state.texture = whiteTexture;
+            float mode = kModeColor;
+            std::array<glm::vec2, 4> uv = q.uv;
+            if (!q.texture.empty()) {
+                auto [tex, flip] = ResolveUiTexture(q.texture);
+                if (!tex) continue;
+                state.texture = tex;
+                mode = kModeTexture;
+                if (flip)
+                    for (auto& c : uv) c.y = 1.0f - c.y;
+            }
+            batch.Quad(state, {map(q.position[0]), map(q.position[1]), map(q.position[2]), map(q.position[3])}, uv,
+                       q.colour, mode);
+        } else {
+            if (item.index >= ui.texts.size() || !font) continue;
+            const UiTextRun& t = ui.texts[item.index];
+            const float width = TextWidth(t.text, t.pixelSize);
+            float x = t.rect.min.x;
+            switch (t.alignment) {
+            case TextAnchor::UpperCenter:
+            case TextAnchor::MiddleCenter:
+            case TextAnchor::LowerCenter: x = t.rect.Center().x - width * 0.5f; break;
+            case TextAnchor::UpperRight:
+            case TextAnchor::MiddleRight:
+            case TextAnchor::LowerRight: x = t.rect.Max().x - width; break;
+            default: break;
+            }
+            const float ascent = font->Ascender(t.pixelSize), descent = font->Descender(t.pixelSize);
+            const float baseline = t.rect.min.y + (t.rect.size.y - (ascent - descent)) * 0.5f + ascent;
+            AddTextLine(t.text, t.pixelSize, {x, baseline}, t.colour, map, worldSpace);
+        }
+    }
+}
+
+void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewProj) {
+    const Transform& ct = camera.transform();
+    const glm::vec3 eye = ct.Position();
+    const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
+    const double now = engine.Time();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        batch.Clear();
+        const uint64_t generation = atlas ? atlas->Generation() : 0;
+
+        for (const Placed& p : lines) {
+            if (!camera.Sees(p.layer)) continue;
+            const auto* line = static_cast<const LineRenderer*>(p.component);
+            const auto& pts = line->Positions();
+            if (pts.size() < 2) continue;
+            std::vector<glm::vec3> world(pts.size());
+            for (size_t k = 0; k < pts.size(); ++k)
+                world[k] = line->UseWorldSpace() ? pts[k] : glm::vec3(p.world * glm::vec4(pts[k], 1.0f));
+            std::vector<float> along(world.size(), 0.0f);
+            for (size_t k = 1; k < world.size(); ++k) along[k] = along[k - 1] + glm::length(world[k] - world[k - 1]);
+            const float total = along.back() > 0 ? along.back() : 1.0f;
+            glm::vec4 tint(1.0f);
+            ImmediateBatch::State state;
+            state.depthTest = true;
+            state.texture = whiteTexture;
+            float mode = kModeColor;
+            if (const auto& mat = line->GetMaterial()) {
+                tint = mat->Color();
+                state.additive = mat->GetBlend() == Material::Blend::Additive;
+                if (mat->GetTexture()) {
+                    state.texture = cache.UseTexture(mat->GetTexture());
+                    mode = kModeTexture;
+                }
+            }
+            std::vector<glm::vec3> left(world.size()), right(world.size());
+            std::vector<glm::vec4> colors(world.size());
+            for (size_t k = 0; k < world.size(); ++k) {
+                const glm::vec3 a = world[k > 0 ? k - 1 : 0], b = world[k + 1 < world.size() ? k + 1 : k];
+                glm::vec3 tangent = b - a;
+                if (glm::length(tangent) < 1e-6f) tangent = camRight;
+                const glm::vec3 toEye = camera.Orthographic() ? -camForward : eye - world[k];
+                glm::vec3 side = glm::cross(tangent, toEye);
+                side = glm::length(side) > 1e-6f ? glm::normalize(side) : camUp;
+                const float f = along[k] / total;
+                const float w = line->StartWidth() + (line->EndWidth() - line->StartWidth()) * f;
+                left[k] = world[k] - side * (w * 0.5f);
+                right[k] = world[k] + side * (w * 0.5f);
+                colors[k] = (line->StartColor() + (line->EndColor() - line->StartColor()) * f) * tint;
+            }
+            for (size_t k = 0; k + 1 < world.size(); ++k) {
+                const float u0 = along[k] / total, u1 = along[k + 1] / total;
+                const auto c0 = detail::ToBytes(colors[k]), c1 = detail::ToBytes(colors[k + 1]);
+                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode}, {right[k], {u0, 1}, c0, mode},
+                                       {right[k + 1], {u1, 1}, c1, mode}});
+                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode}, {right[k + 1], {u1, 1}, c1, mode},
+                                       {left[k + 1], {u1, 0}, c1, mode}});
+            }
+        }
+
+        for (const Placed& p : particles) {
+            if (!camera.Sees(p.layer)) continue;
+            const auto* burst = static_cast<const ParticleBurst*>(p.component);
+            ImmediateBatch::State state;
+            state.depthTest = true;
+            state.additive = burst->GetSettings().additive;
+            state.texture = whiteTexture;
+            float mode = kModeDot;
+            if (burst->GetTexture()) {
+                state.texture = cache.UseTexture(burst->GetTexture());
+                mode = kModeTexture;
+            }
+            for (const auto& part : burst->Particles()) {
+                glm::vec3 pos;
+                float size;
+                glm::vec4 color;
+                if (!burst->Evaluate(part, now, pos, size, color) || size <= 0) continue;
+                const glm::vec3 r = camRight * (size * 0.5f), u = camUp * (size * 0.5f);
+                batch.Quad(state, {pos - r + u, pos + r + u, pos + r - u, pos - r - u},
+                           {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}, color, mode);
+            }
+        }
+
+        AddUiLayerItems(true, glm::mat4(1.0f));
+
+        if (!texts.empty()) EnsureFont();
+        // Texts over everything last, so nothing drawn later hides them.
+        for (int onTop = 0; onTop < 2 && font; ++onTop)
+            for (const Placed& p : texts) {
+                const auto* tm = static_cast<const TextMesh*>(p.component);
+                if (tm->AlwaysOnTop() != (onTop == 1) || !camera.Sees(p.layer) || tm->Text().empty()) continue;
+                const int raster = GlyphAtlas::ClampPixelSize(static_cast<float>(tm->RasterSize()));
+                const float px = static_cast<float>(raster);
+                const float lineHeight = font->LineHeight(px);
+                const float scaleY = glm::length(glm::vec3(p.world[1]));
+                const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f);  // world units per raster pixel
+                if (unit <= 0) continue;
+                // Lines split at '\n'; the block is placed by its anchor around the origin.
+                std::vector<std::string_view> rows;
+                std::string_view all = tm->Text();
+                for (size_t start = 0;;) {
+                    const size_t nl = all.find('\n', start);
+                    rows.push_back(all.substr(start, nl == std::string_view::npos ? nl : nl - start));
+                    if (nl == std::string_view::npos) break;
+                    start = nl + 1;
+                }
+                float blockWidth = 0;
+                std::vector<float> widths;
+                for (auto r : rows) {
+                    widths.push_back(TextWidth(r, px));
+                    blockWidth = std::max(blockWidth, widths.back());
+                }
+                const float blockHeight = lineHeight * static_cast<float>(rows.size());
+                const int a = static_cast<int>(tm->Anchor());
+                const float fx = static_cast<float>(a % 3) * 0.5f, fy = static_cast<float>(a / 3) * 0.5f;
+                const glm::vec3 origin(p.world[3]);
+                auto map = [&](glm::vec2 q) { return origin + camRight * (q.x * unit) - camUp * (q.y * unit); };
+                const float ascent = font->Ascender(px), descent = font->Descender(px);
+                auto drawBlock = [&](glm::vec2 shift, glm::vec4 color) {
+                    for (size_t r = 0; r < rows.size(); ++r) {
+                        const float x = -blockWidth * fx + (blockWidth - widths[r]) * fx;
+                        const float top = -blockHeight * fy + lineHeight * static_cast<float>(r);
+                        const float baseline = top + (lineHeight - (ascent - descent)) * 0.5f + ascent;
+                        AddTextLine(rows[r], px, glm::vec2(x, baseline) + shift, color, map, onTop == 0);
+                    }
+                };
+                if (tm->OutlineWidth() > 0 && tm->OutlineColor().a > 0) {
+                    const float o = tm->OutlineWidth() * lineHeight;
+                    glm::vec4 oc = tm->OutlineColor();
+                    oc.a *= tm->Color().a;
+                    for (int k = 0; k < 8; ++k) {
+                        const float ang = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                        drawBlock(glm::vec2(std::cos(ang), std::sin(ang)) * o, oc);
+                    }
+                }
+                drawBlock(glm::vec2(0.0f), tm->Color());
+            }
+        if (!atlas || atlas->Generation() == generation) break;
+    }
+    (void)viewProj;
+}
+
+// ---- public ---------------------------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine, std::shared_ptr<GraphicsContext> context)
+    : impl_(std::make_unique<Impl>(engine, std::move(context))) {
+    impl_->Init();
+}
+
+Renderer::~Renderer() { impl_->Shutdown(); }
+
+void Renderer::Render() { impl_->RenderFrame(impl_->context->DrawableSize()); }
+void Renderer::Render(glm::ivec2 screenSize) { impl_->RenderFrame(screenSize); }
+void Renderer::SetRenderEachFrame(bool on) { impl_->renderEachFrame = on; }
+bool Renderer::RenderEachFrame() const { return impl_->renderEachFrame; }
+void Renderer::Frame(double) {
+    if (impl_->renderEachFrame) Render();
+}
+void Renderer::SetUiSource(UiSource source) { impl_->uiSource = std::move(source); }
+
+void Renderer::SetActiveTarget(std::shared_ptr<RenderTexture> target) {
+    impl_->activeTarget = std::move(target);
+    if (impl_->ready && impl_->context->MakeCurrent()) impl_->BindTarget(impl_->activeTarget);
+}
+
+const std::shared_ptr<RenderTexture>& Renderer::ActiveTarget() const { return impl_->activeTarget; }
+glm::ivec2 Renderer::ActiveTargetSize() const { return impl_->TargetSize(impl_->activeTarget); }
+
+Image Renderer::ReadPixels() {
+    const glm::ivec2 s = ActiveTargetSize();
+    return ReadPixels({0, 0, s.x, s.y});
+}
+
+Image Renderer::ReadPixels(glm::ivec4 rect) {
+    Impl& d = *impl_;
+    if (!d.ready || !d.context->MakeCurrent()) return {};
+    const glm::ivec2 size = d.TargetSize(d.activeTarget);
+    const int x0 = std::clamp(rect.x, 0, size.x), y0 = std::clamp(rect.y, 0, size.y);
+    const int x1 = std::clamp(rect.x + rect.z, x0, size.x), y1 = std::clamp(rect.y + rect.w, y0, size.y);
+    Image image(x1 - x0, y1 - y0);
+    if (image.Empty()) return image;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFramebuffer(d.activeTarget));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, size.y - y1, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE, image.Bytes().data());
+    image.FlipRows();
+    return image;
+}
+
+Image Renderer::ReadTarget(const std::shared_ptr<RenderTexture>& target) {
+    const std::shared_ptr<RenderTexture> previous = impl_->activeTarget;
+    SetActiveTarget(target);
+    Image image = ReadPixels();
+    SetActiveTarget(previous);
+    return image;
+}
+
+void Renderer::SetNamedTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    impl_->namedTargets.erase(name);
+    impl_->namedTextures[name] = std::move(texture);
+}
+
+void Renderer::SetNamedTexture(const std::string& name, std::shared_ptr<RenderTexture> target) {
+    impl_->namedTextures.erase(name);
+    impl_->namedTargets[name] = std::move(target);
+}
+
+void Renderer::RemoveNamedTexture(const std::string& name) {
+    impl_->namedTextures.erase(name);
+    impl_->namedTargets.erase(name);
+}
+
+std::shared_ptr<Font> Renderer::GetFont() {
+    impl_->EnsureFont();
+    return impl_->font;
+}
+
+void Renderer::SetFont(std::shared_ptr<Font> font) {
+    impl_->font = std::move(font);
+    impl_->fontTried = true;
+    impl_->atlas = impl_->font ? std::make_unique<GlyphAtlas>(impl_->font) : nullptr;
+    impl_->measurer = impl_->font ? std::make_unique<FontMeasurer>(impl_->font) : nullptr;
+    impl_->atlasVersion = 0;
+    impl_->atlasAllocated = 0;
+}
+
+GlyphAtlas* Renderer::Atlas() {
+    impl_->EnsureFont();
+    return impl_->atlas.get();
+}
+
+const TextMeasurer* Renderer::Measurer() {
+    impl_->EnsureFont();
+    return impl_->measurer.get();
+}
+
+void Renderer::SetShadowMapSize(int texels) { impl_->shadowSize = std::clamp(texels, 0, 4096); }
+
+const Renderer::Stats& Renderer::LastStats() const { return impl_->stats; }
+
+} // namespace bb

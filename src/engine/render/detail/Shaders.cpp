@@ -1,0 +1,139 @@
+#include "engine/render/detail/Shaders.h"
+
+namespace bb::detail {
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec3 i_normal0;
+layout(location = 9) in vec3 i_normal1;
+layout(location = 10) in vec3 i_normal2;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_shadow;
+void main() {
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_uv = a_uv;
+    v_color = a_color;
+    v_shadow = (u_lightViewProj * world).xyz * 0.5 + 0.5;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_shadow;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_hasTexture;
+uniform int u_lit;
+uniform int u_shadows;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform float u_shadowStrength;
+uniform vec2 u_shadowTexel;
+out vec4 o_color;
+
+float Shadow(float ndl) {
+    if (u_shadows == 0 || ndl <= 0.0) return 1.0;
+    if (any(lessThan(v_shadow, vec3(0.0))) || any(greaterThan(v_shadow, vec3(1.0)))) return 1.0;
+    // Steeper surfaces need more bias to keep from shadowing themselves.
+    float bias = 0.0015 + 0.004 * (1.0 - ndl);
+    vec3 p = vec3(v_shadow.xy, v_shadow.z - bias);
+    float s = 0.0;
+    s += texture(u_shadowMap, p + vec3(-0.5, -0.5, 0.0) * vec3(u_shadowTexel, 0.0));
+    s += texture(u_shadowMap, p + vec3(0.5, -0.5, 0.0) * vec3(u_shadowTexel, 0.0));
+    s += texture(u_shadowMap, p + vec3(-0.5, 0.5, 0.0) * vec3(u_shadowTexel, 0.0));
+    s += texture(u_shadowMap, p + vec3(0.5, 0.5, 0.0) * vec3(u_shadowTexel, 0.0));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 base = u_color * v_color;
+    if (u_hasTexture != 0) base *= texture(u_texture, v_uv);
+    if (u_lit == 0) {
+        o_color = base;
+        return;
+    }
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, u_toLight), 0.0);
+    float lit = mix(1.0, Shadow(ndl), u_shadowStrength);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    o_color = vec4(base.rgb * (ambient + u_lightColor * ndl * lit), base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+uniform mat4 u_viewProj;
+void main() {
+    gl_Position = u_viewProj * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* const kImmediateVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in float a_mode;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_mode;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_mode = a_mode;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+// Modes: 0 flat colour, 1 RGBA texture, 2 glyph coverage from the atlas, 3 soft round dot.
+const char* const kImmediateFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_mode;
+uniform sampler2D u_texture;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color;
+    if (v_mode > 2.5) {
+        float d = length(v_uv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, d);
+    } else if (v_mode > 1.5) {
+        c.a *= texture(u_atlas, v_uv).r;
+    } else if (v_mode > 0.5) {
+        c *= texture(u_texture, v_uv);
+    }
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
+} // namespace bb::detail

@@ -1,0 +1,235 @@
+#include "RenderFixture.h"
+
+#include "engine/render/BlobShadow.h"
+#include "engine/render/TextMesh.h"
+
+using namespace rendertest;
+
+namespace {
+
+const glm::vec3 kSky(0.4f, 0.7f, 1.0f);
+
+class SceneTest : public RenderTest {
+protected:
+    // The show-off scene: a green field, a red box left of centre, a sun, a caption on the right.
+    void BuildScene(bool withText) {
+        bb::GameObject* sun = engine->CreateObject("Sun");
+        sun->transform().SetEulerAngles({50, -30, 0});
+        sun->AddComponent<bb::Light>();
+        AddMesh("Field", bb::Primitives::Plane({20, 30}, 4), bb::Material::Create({0.30f, 0.70f, 0.25f, 1}), {0, 0, 10});
+        AddMesh("Box", bb::Primitives::RoundedBox(glm::vec3(1.5f), 0.15f), bb::Material::Create({0.85f, 0.12f, 0.10f, 1}),
+                {-2, 0.75f, 6});
+        camera = &AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.2f, 1)));
+        if (withText) {
+            bb::GameObject* t = engine->CreateObject("Caption");
+            t->transform().SetPosition({2.2f, 3.2f, 8});
+            auto& text = t->AddComponent<bb::TextMesh>("+6 units!");
+            text.SetColor({1, 1, 1, 1});
+            text.SetSize(0.9f);
+        }
+    }
+    bb::Camera* camera = nullptr;
+};
+
+TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
+    BuildScene(true);
+    const bb::Image img = Draw();
+    ASSERT_EQ(img.Size(), glm::ivec2(kWidth, kHeight));
+    EXPECT_TRUE(img.WritePng(std::string(BRAWLBOX_TEST_OUTPUT_DIR) + "/scene.png"));
+
+    const int half = kWidth / 2;
+    EXPECT_GT(CountPixels(img, {0, 0, half, kHeight}, Reddish), 300);
+    EXPECT_EQ(CountPixels(img, {half, 0, half, kHeight}, Reddish), 0);
+
+    for (int x = 0; x < kWidth; x += 7) ASSERT_TRUE(Near(img.At(x, 0), kSky, 2)) << "top row at x " << x;
+    // The field fills the bottom of the picture.
+    auto greenish = [](glm::u8vec4 p) { return p.g > 100 && p.g > p.r + 30 && p.g > p.b + 30; };
+    EXPECT_EQ(CountPixels(img, {0, kHeight - 10, kWidth, 10}, greenish), kWidth * 10);
+
+    const glm::vec3 at = camera->WorldToScreenPoint({2.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
+    const glm::ivec4 around(int(at.x) - 30, int(at.y) - 12, 60, 24);
+    auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_GT(CountPixels(img, around, white), 25);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(SceneTest, NoTextNoWhitePixelsWhereTheCaptionWouldBe) {
+    BuildScene(false);
+    const bb::Image img = Draw();
+    const glm::vec3 at = camera->WorldToScreenPoint({2.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
+    auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_EQ(CountPixels(img, {int(at.x) - 30, int(at.y) - 12, 60, 24}, white), 0);
+}
+
+// +x is on the screen's right when looking along +z: the picture is not mirrored.
+TEST_F(RenderTest, WorldRightIsScreenRight) {
+    struct Case {
+        float boxX;
+        glm::vec3 forward;
+        bool expectLeft;
+    };
+    const Case cases[] = {
+        {-2, {0, 0, 1}, true},
+        {2, {0, 0, 1}, false},
+        {2, {0, 0, -1}, true},  // turned round, +x is on the left
+        {-2, {0, 0, -1}, false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        AddMesh("Box", bb::Primitives::Box(), bb::Material::Create({1, 0, 0, 1}, false), {c.boxX, 0, c.forward.z * 8});
+        AddCamera({0, 0, 0}, c.forward);
+        const bb::Image img = Draw();
+        const int left = CountPixels(img, {0, 0, kWidth / 2, kHeight}, Reddish);
+        const int right = CountPixels(img, {kWidth / 2, 0, kWidth / 2, kHeight}, Reddish);
+        EXPECT_EQ(left > 0, c.expectLeft) << "box x " << c.boxX << " looking " << c.forward.z;
+        EXPECT_EQ(right > 0, !c.expectLeft) << "box x " << c.boxX << " looking " << c.forward.z;
+        // +y is up: the box sits on the horizon line, not mirrored vertically either.
+    }
+}
+
+TEST_F(RenderTest, WorldUpIsScreenUp) {
+    AddMesh("High", bb::Primitives::Box(), bb::Material::Create({1, 0, 0, 1}, false), {0, 2, 8});
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    const bb::Image img = Draw();
+    EXPECT_GT(CountPixels(img, {0, 0, kWidth, kHeight / 2}, Reddish), 0);
+    EXPECT_EQ(CountPixels(img, {0, kHeight / 2, kWidth, kHeight / 2}, Reddish), 0);
+}
+
+// A quad faces -z: seen from a camera looking along +z its front shows; turned round only a
+// double-sided material shows it.
+TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
+    struct Case {
+        float yaw;
+        bool doubleSided;
+        bool visible;
+    };
+    const Case cases[] = {{0, false, true}, {180, false, false}, {180, true, true}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        auto mat = bb::Material::Create({1, 0, 0, 1}, false);
+        mat->SetDoubleSided(c.doubleSided);
+        bb::GameObject* q = AddMesh("Quad", bb::Primitives::Quad({3, 3}), mat, {0, 0, 5});
+        q->transform().SetEulerAngles({0, c.yaw, 0});
+        AddCamera({0, 0, 0}, {0, 0, 1});
+        const bb::Image img = Draw();
+        EXPECT_EQ(Reddish(img.At(kWidth / 2, kHeight / 2)), c.visible) << "yaw " << c.yaw << " double " << c.doubleSided;
+    }
+}
+
+TEST_F(RenderTest, LitFaceTowardTheLightIsBrighterThanTheOneAway) {
+    bb::GameObject* sun = engine->CreateObject("Sun");
+    sun->transform().LookAt({1, 0, 0});  // light travels toward +x
+    sun->AddComponent<bb::Light>().SetShadowMode(bb::Light::Shadows::None);
+    // Two quads facing the camera, one turned a little toward -x (lit), one toward +x (away).
+    auto mat = bb::Material::Create({0.8f, 0.8f, 0.8f, 1});
+    AddMesh("LitSide", bb::Primitives::Quad({2, 2}), mat, {-1.2f, 0, 6})->transform().SetEulerAngles({0, 60, 0});
+    AddMesh("DarkSide", bb::Primitives::Quad({2, 2}), mat, {1.2f, 0, 6})->transform().SetEulerAngles({0, -60, 0});
+    bb::Camera& cam = AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
+    const bb::Image img = Draw();
+    const glm::vec3 a = cam.WorldToScreenPoint({-1.2f, 0, 6}, glm::vec2(kWidth, kHeight));
+    const glm::vec3 b = cam.WorldToScreenPoint({1.2f, 0, 6}, glm::vec2(kWidth, kHeight));
+    EXPECT_GT(img.At(int(a.x), int(a.y)).r, img.At(int(b.x), int(b.y)).r + 40);
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderAndSkipLayersOutsideTheirMask) {
+    auto red = bb::Material::Create({1, 0, 0, 1}, false);
+    auto blue = bb::Material::Create({0, 0, 1, 1}, false);
+    AddMesh("Far", bb::Primitives::Box({4, 4, 1}), red, {0, 0, 10});
+    bb::GameObject* overlay = AddMesh("Overlay", bb::Primitives::Box({1, 1, 1}), blue, {0, 0, 12});
+    overlay->SetLayer(5);
+    // Drawn second (higher depth), clears only depth and sees only layer 5: the blue box behind
+    // the red one still shows over it.
+    bb::Camera& top = AddCamera({0, 0, 0}, {0, 0, 1});
+    top.SetDepth(1);
+    top.SetClearFlags(bb::Camera::Clear::Depth);
+    top.SetCullingMask(1u << 5);
+    bb::Camera& base = AddCamera({0, 0, 0}, {0, 0, 1});
+    base.SetDepth(0);
+    base.SetCullingMask(~(1u << 5));
+    const bb::Image img = Draw();
+    const glm::u8vec4 centre = img.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.b, 200);
+    EXPECT_LT(centre.r, 30);
+    EXPECT_TRUE(Reddish(img.At(kWidth / 2 + 25, kHeight / 2)));
+
+    // Swapping the depths puts the full-clearing camera last: only its view remains.
+    top.SetDepth(0);
+    base.SetDepth(1);
+    EXPECT_TRUE(Reddish(Draw().At(kWidth / 2, kHeight / 2)));
+}
+
+TEST_F(RenderTest, InactiveCamerasAndRenderersDrawNothing) {
+    bb::GameObject* box = AddMesh("Box", bb::Primitives::Box(), bb::Material::Create({1, 0, 0, 1}, false), {0, 0, 5});
+    bb::Camera& cam = AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
+    EXPECT_TRUE(Reddish(Draw().At(kWidth / 2, kHeight / 2)));
+    box->SetActive(false);
+    EXPECT_FALSE(Reddish(Draw().At(kWidth / 2, kHeight / 2)));
+    box->SetActive(true);
+    box->GetComponent<bb::MeshRenderer>()->SetEnabled(false);
+    EXPECT_FALSE(Reddish(Draw().At(kWidth / 2, kHeight / 2)));
+    box->GetComponent<bb::MeshRenderer>()->SetEnabled(true);
+    cam.gameObject().SetActive(false);
+    // No camera: the screen is cleared to black.
+    EXPECT_EQ(Draw().At(kWidth / 2, kHeight / 2), glm::u8vec4(0, 0, 0, 255));
+    EXPECT_EQ(renderer->LastStats().cameras, 0);
+}
+
+// A box floating over the field darkens the field under it, whichever way the shadows are made.
+TEST_F(RenderTest, ShadowsDarkenTheGroundUnderACaster) {
+    struct Case {
+        bb::Light::Shadows mode;
+        bool darker;
+    };
+    const Case cases[] = {{bb::Light::Shadows::Map, true}, {bb::Light::Shadows::Blob, true}, {bb::Light::Shadows::None, false}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        bb::GameObject* sun = engine->CreateObject("Sun");
+        sun->transform().SetEulerAngles({90, 0, 0});  // straight down
+        auto& light = sun->AddComponent<bb::Light>();
+        light.SetShadowMode(c.mode);
+        light.SetShadowStrength(1.0f);
+        AddMesh("Field", bb::Primitives::Plane({20, 20}), bb::Material::Create({0.3f, 0.7f, 0.25f, 1}), {0, 0, 0});
+        bb::GameObject* box = AddMesh("Box", bb::Primitives::Box({1.5f, 0.5f, 1.5f}), bb::Material::Create({1, 0, 0, 1}), {0, 2, 0});
+        box->AddComponent<bb::BlobShadow>(1.0f).SetOpacity(0.6f);
+        // Looking down at the field from the side, so the ground under the box is in view.
+        bb::Camera& cam = AddCamera({0, 6, -6}, glm::normalize(glm::vec3(0, -1, 1)));
+        const bb::Image img = Draw();
+        const glm::vec3 under = cam.WorldToScreenPoint({0, 0, 0}, glm::vec2(kWidth, kHeight));
+        const glm::vec3 away = cam.WorldToScreenPoint({0, 0, -2.5f}, glm::vec2(kWidth, kHeight));
+        const int gUnder = img.At(int(under.x), int(under.y)).g, gAway = img.At(int(away.x), int(away.y)).g;
+        if (c.darker)
+            EXPECT_LT(gUnder, gAway - 25) << "mode " << int(c.mode);
+        else
+            EXPECT_NEAR(gUnder, gAway, 3) << "mode " << int(c.mode);
+    }
+}
+
+TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehind) {
+    AddMesh("Back", bb::Primitives::Quad({6, 6}), bb::Material::Create({0, 1, 0, 1}, false), {0, 0, 8});
+    auto glass = bb::Material::Create({1, 0, 0, 0.5f}, false);
+    AddMesh("Glass", bb::Primitives::Quad({2, 2}), glass, {0, 0, 4});
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    const glm::u8vec4 p = Draw().At(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(p.r, 128, 6);
+    EXPECT_NEAR(p.g, 128, 6);
+    // Opaque again: only the front colour.
+    glass->SetAlpha(1.0f);
+    const glm::u8vec4 q = Draw().At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(q.r, 255);
+    EXPECT_EQ(q.g, 0);
+}
+
+TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {
+    auto mesh = bb::Primitives::Capsule(0.3f, 1.2f);
+    auto mat = bb::Material::Create({0.2f, 0.4f, 0.9f, 1});
+    for (int i = 0; i < 60; ++i) AddMesh("Soldier", mesh, mat, {float(i % 10) * 0.5f - 2.25f, 0, 10.0f + float(i / 10)});
+    AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.3f, 1)));
+    Draw();
+    EXPECT_EQ(renderer->LastStats().instances, 60);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 1);  // no light component: no shadow pass
+}
+
+} // namespace
