@@ -15,7 +15,13 @@ void RectTransform::OnCreate() {
 
 RectTransform* RectTransform::ParentRect() const {
     GameObject* parent = gameObject().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    // Components are never taken off an object, so a found parent rect stays valid while the parent
+    // does; a child never outlives its parent.
+    if (parent != parentSeen_ || !parentRect_) {
+        parentSeen_ = parent;
+        parentRect_ = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    }
+    return parentRect_;
 }
 
 glm::vec2 RectTransform::Size() const {

@@ -68,6 +68,8 @@ private:
     glm::vec2 sizeDelta_{100.0f};
     glm::vec2 anchored_{0.0f};
     glm::vec2 drivenSize_{0.0f};
+    mutable const GameObject* parentSeen_ = nullptr;
+    mutable RectTransform* parentRect_ = nullptr;
     bool driven_ = false;
 
     // After Sync or Write: local position == syncedReference_ + anchored_ when it was last seen.

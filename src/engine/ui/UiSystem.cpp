@@ -259,13 +259,20 @@ UiRect UiSystem::ScreenRect(const GameObject& object) {
     return {lo, hi - lo};
 }
 
-glm::mat3 UiSystem::LocalToDraw(const GameObject& object, const Canvas& layer) const {
+UiSystem::Walk UiSystem::StartWalk(const Canvas& layer, int index) const {
+    Walk walk;
+    walk.layer = &layer;
+    walk.index = index;
     const Canvas* top = TopCanvas(layer.gameObject());
-    const glm::mat4 world = object.transform().WorldMatrix();
-    if (top->Mode() == Canvas::RenderMode::World) {
-        const glm::mat4 inCanvas = glm::inverse(top->gameObject().transform().WorldMatrix()) * world;
+    walk.world = top->Mode() == Canvas::RenderMode::World;
+    if (walk.world) walk.canvasInverse = glm::inverse(top->gameObject().transform().WorldMatrix());
+    return walk;
+}
+
+glm::mat3 UiSystem::ToDraw(const Walk& walk, const glm::mat4& world) const {
+    if (walk.world) {
         const glm::mat3 flip(glm::vec3(1, 0, 0), glm::vec3(0, -1, 0), glm::vec3(0, 0, 1));
-        return flip * Planar(inCanvas);
+        return flip * Planar(walk.canvasInverse * world);
     }
     const glm::mat3 toWindow(glm::vec3(1, 0, 0), glm::vec3(0, -1, 0), glm::vec3(0, screen_.y, 1));
     return toWindow * Planar(world);
@@ -290,34 +297,42 @@ void UiSystem::Layout() {
 
 // ---- raycast ----
 
+namespace {
+glm::mat4 ParentWorld(const GameObject& node) {
+    const GameObject* parent = node.Parent();
+    return parent ? parent->transform().WorldMatrix() : glm::mat4(1.0f);
+}
+} // namespace
+
 Graphic* UiSystem::Raycast(glm::vec2 position) {
     Layout();
     const auto layers = Layers(false);
+    const glm::vec2 point(position.x, screen_.y - position.y);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         Canvas& layer = **it;
         bool blocked = false;
         for (const GameObject* o = layer.gameObject().Parent(); o && !blocked; o = o->Parent())
             blocked = !BlocksRaycasts(*o);
         if (blocked) continue;
-        const glm::vec2 world(position.x, screen_.y - position.y);
-        if (Graphic* hit = RaycastNode(layer.gameObject(), layer, world)) return hit;
+        if (Graphic* hit = RaycastNode(layer.gameObject(), layer, ParentWorld(layer.gameObject()), point)) return hit;
     }
     return nullptr;
 }
 
-Graphic* UiSystem::RaycastNode(GameObject& node, const Canvas& layer, glm::vec2 world) {
+Graphic* UiSystem::RaycastNode(GameObject& node, const Canvas& layer, const glm::mat4& parentWorld, glm::vec2 point) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return nullptr;
     if (&node != &layer.gameObject())
         if (auto* c = node.GetComponent<Canvas>(); c && c->IsLayer()) return nullptr;
     if (!BlocksRaycasts(node)) return nullptr;
+    const glm::mat4 world = parentWorld * node.transform().LocalMatrix();
     const auto& children = node.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Graphic* hit = RaycastNode(**it, layer, world)) return hit;
+        if (Graphic* hit = RaycastNode(**it, layer, world, point)) return hit;
     const auto graphics = node.GetComponents<Graphic>();
     if (graphics.empty()) return nullptr;
-    const glm::mat3 m = Planar(node.transform().WorldMatrix());
+    const glm::mat3 m = Planar(world);
     if (std::abs(glm::determinant(m)) < 1e-12f) return nullptr;
-    const glm::vec2 local(glm::inverse(m) * glm::vec3(world, 1.0f));
+    const glm::vec2 local(glm::inverse(m) * glm::vec3(point, 1.0f));
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
         if ((*it)->Enabled() && (*it)->RaycastTarget() && (*it)->Hit(local)) return *it;
     return nullptr;
@@ -331,37 +346,40 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     const auto layers = Layers(true);
     for (size_t i = 0; i < layers.size(); ++i) {
         const Canvas& layer = *layers[i];
-        const Canvas* top = TopCanvas(layer.gameObject());
+        const Walk walk = StartWalk(layer, static_cast<int>(i));
         UiDrawLayer info;
-        info.worldSpace = top->Mode() == Canvas::RenderMode::World;
+        info.worldSpace = walk.world;
         info.sortingOrder = layer.SortingOrder();
-        if (info.worldSpace)
-            info.toWorld = glm::scale(top->gameObject().transform().WorldMatrix(), glm::vec3(1.0f, -1.0f, 1.0f));
+        if (walk.world) info.toWorld = glm::scale(glm::inverse(walk.canvasInverse), glm::vec3(1.0f, -1.0f, 1.0f));
         out.layers.push_back(info);
         const GameObject* parent = layer.gameObject().Parent();
-        EmitNode(layer.gameObject(), layer, static_cast<int>(i), parent ? CanvasGroup::AlphaAt(*parent) : 1.0f, out);
+        EmitNode(layer.gameObject(), walk, ParentWorld(layer.gameObject()),
+                 parent ? CanvasGroup::AlphaAt(*parent) : 1.0f, out);
     }
 }
 
-void UiSystem::EmitNode(GameObject& node, const Canvas& layer, int layerIndex, float alpha, UiDrawList& out) {
+void UiSystem::EmitNode(GameObject& node, const Walk& walk, const glm::mat4& parentWorld, float alpha,
+                        UiDrawList& out) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
-    if (&node != &layer.gameObject())
+    if (&node != &walk.layer->gameObject())
         if (auto* c = node.GetComponent<Canvas>(); c && c->IsLayer()) return;
     for (auto* g : node.GetComponents<CanvasGroup>())
         if (g->Enabled()) alpha *= g->Alpha();
     if (alpha <= 0) return;
+    const glm::mat4 world = parentWorld * node.transform().LocalMatrix();
     const auto graphics = node.GetComponents<Graphic>();
     if (!graphics.empty()) {
-        UiDrawContext context{out, layerIndex, LocalToDraw(node, layer), alpha, *measurer_, engine_.Time()};
+        UiDrawContext context{out, walk.index, ToDraw(walk, world), alpha, *measurer_, engine_.Time()};
         for (auto* g : graphics)
             if (g->Enabled()) g->Emit(context);
     }
     for (auto* child : node.Children())
-        EmitNode(*child, layer, layerIndex, alpha, out);
+        EmitNode(*child, walk, world, alpha, out);
     if (auto* field = node.GetComponent<InputField>(); field && field->IsFocused() && field->TextComponent()) {
         const GameObject& label = field->TextComponent()->gameObject();
-        UiDrawContext context{out,        layerIndex,    LocalToDraw(label, layer), CanvasGroup::AlphaAt(label),
-                              *measurer_, engine_.Time()};
+        UiDrawContext context{
+            out,        walk.index,    ToDraw(walk, label.transform().WorldMatrix()), CanvasGroup::AlphaAt(label),
+            *measurer_, engine_.Time()};
         field->EmitCaret(context);
     }
 }

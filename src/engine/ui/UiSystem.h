@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 namespace bb {
@@ -123,9 +124,18 @@ private:
     static Target HandlerFor(GameObject& object);
     // Screen layers, back to front.
     std::vector<Canvas*> Layers(bool includeWorld) const;
-    Graphic* RaycastNode(GameObject& node, const Canvas& layer, glm::vec2 world);
-    void EmitNode(GameObject& node, const Canvas& layer, int layerIndex, float alpha, UiDrawList& out);
-    glm::mat3 LocalToDraw(const GameObject& object, const Canvas& layer) const;
+    // One layer being walked: its canvas, and how its world matrices map into draw space.
+    struct Walk {
+        const Canvas* layer = nullptr;
+        int index = 0;
+        bool world = false;
+        glm::mat4 canvasInverse{1.0f}; // world canvases: world -> canvas plane
+    };
+    Walk StartWalk(const Canvas& layer, int index) const;
+    glm::mat3 ToDraw(const Walk& walk, const glm::mat4& world) const;
+    // The walks carry each node's world matrix down the tree instead of rebuilding it per node.
+    Graphic* RaycastNode(GameObject& node, const Canvas& layer, const glm::mat4& parentWorld, glm::vec2 point);
+    void EmitNode(GameObject& node, const Walk& walk, const glm::mat4& parentWorld, float alpha, UiDrawList& out);
     void LayoutNode(GameObject& node);
 
     Engine& engine_;
