@@ -241,3 +241,25 @@ TEST_F(InputFieldTest, TheFocusedFieldDrawsACaretAfterTheText) {
     EXPECT_EQ(list.texts[0].text.back(), 'w');
     EXPECT_EQ(name.field->GetText().size(), 103u);
 }
+
+TEST_F(InputFieldTest, TheWindowsInputChannelsReachTheField) {
+    PointerInput pointer;
+    TextInput text;
+    ui.Connect(pointer, &text);
+    const glm::vec2 at = CentreOf(&name.field->gameObject());
+    pointer.Dispatch({Kind::Down, at, 0});
+    pointer.Dispatch({Kind::Up, at, 0});
+    Frame();
+    EXPECT_TRUE(text.Active());
+    text.Dispatch({TextInputEvent::Kind::Composition, "ni", 2});
+    Frame();
+    EXPECT_EQ(name.label->GetText(), "ni");
+    text.Dispatch({TextInputEvent::Kind::Commit, "你"});
+    text.Dispatch({TextInputEvent::Kind::Key, {}, 0, UiKey::Enter});
+    Frame();
+    EXPECT_EQ(name.ended, std::vector<std::string>{"你"});
+    EXPECT_FALSE(text.Active());
+    ui.Disconnect();
+    EXPECT_EQ(pointer.ListenerCount(), 0u);
+    EXPECT_EQ(text.ListenerCount(), 0u);
+}

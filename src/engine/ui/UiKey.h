@@ -1,8 +1,10 @@
 #pragma once
+#include "engine/core/PointerEvent.h"
 
 namespace bb {
 
-// Editing keys the focused input field reacts to. Typed characters arrive as text, not keys.
-enum class UiKey { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+// Editing keys the focused input field reacts to (typed characters arrive as text, not keys):
+// the keys of the text-input channel, so the window's events need no translation.
+using UiKey = TextInputEvent::Key;
 
 } // namespace bb

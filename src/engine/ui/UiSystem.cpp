@@ -69,6 +69,7 @@ UiSystem::UiSystem(Engine& engine, glm::vec2 screenSize)
 }
 
 UiSystem::~UiSystem() {
+    Disconnect();
     for (auto* c : canvases_)
         c->system_ = nullptr;
     for (auto* s : selectables_)
@@ -114,6 +115,35 @@ void UiSystem::PostComposition(std::string utf8, int cursor) {
 }
 void UiSystem::PostKey(UiKey key) {
     queue_.emplace_back(KeyEvent{key});
+}
+
+void UiSystem::Connect(PointerInput& pointer, TextInput* text) {
+    Disconnect();
+    pointerChannel_ = &pointer;
+    pointerSubscription_ = pointer.Subscribe([this](const PointerEvent& e) { PostPointer(e); });
+    textChannel_ = text;
+    if (!text) return;
+    textSubscription_ = text->Subscribe([this](const TextInputEvent& e) {
+        switch (e.kind) {
+        case TextInputEvent::Kind::Commit:
+            PostText(e.text);
+            break;
+        case TextInputEvent::Kind::Composition:
+            PostComposition(e.text, e.cursor);
+            break;
+        case TextInputEvent::Kind::Key:
+            PostKey(e.key);
+            break;
+        }
+    });
+    if (focused_) text->Start();
+}
+
+void UiSystem::Disconnect() {
+    if (pointerChannel_) pointerChannel_->Unsubscribe(pointerSubscription_);
+    if (textChannel_) textChannel_->Unsubscribe(textSubscription_);
+    pointerChannel_ = nullptr;
+    textChannel_ = nullptr;
 }
 
 void UiSystem::Tap(glm::vec2 position, int pointerId) {
@@ -207,7 +237,9 @@ void UiSystem::SetFocus(InputField* field) {
     focused_ = field;
     if (old) old->FocusLost();
     if (field && focused_ == field) field->FocusGained();
-    if (textInputListener_ && (old != nullptr) != (focused_ != nullptr)) textInputListener_(focused_ != nullptr);
+    if ((old != nullptr) == (focused_ != nullptr)) return;
+    if (textChannel_) focused_ ? textChannel_->Start() : textChannel_->Stop();
+    if (textInputListener_) textInputListener_(focused_ != nullptr);
 }
 
 // ---- geometry ----

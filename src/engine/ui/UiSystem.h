@@ -58,6 +58,12 @@ public:
     void PostText(std::string utf8);
     void PostComposition(std::string utf8, int cursor);
     void PostKey(UiKey key);
+    // Feeds this system from the input channels the window's event pump (and the player bot)
+    // write to, and starts and stops the text channel with the focus. The channels must outlive
+    // the system, or be disconnected first.
+    void Connect(PointerInput& pointer, TextInput* text = nullptr);
+    void Disconnect();
+
     // A press and release at one point.
     void Tap(glm::vec2 position, int pointerId = 0);
     // Handles the queued input now (the frame does this).
@@ -148,6 +154,10 @@ private:
     PointerHandler* world_ = nullptr;
     InputField* focused_ = nullptr;
     std::function<void(bool)> textInputListener_;
+    PointerInput* pointerChannel_ = nullptr;
+    TextInput* textChannel_ = nullptr;
+    uint64_t pointerSubscription_ = 0;
+    uint64_t textSubscription_ = 0;
 };
 
 } // namespace bb
