@@ -4,6 +4,7 @@
 
 using namespace bb;
 using bbtest::ContactLog;
+using bbtest::ContactRecord;
 using bbtest::PhysicsScene;
 using Kind = GameObject::ContactKind;
 
@@ -17,15 +18,21 @@ struct Killer : Component {
     void OnContactBegin(const Contact& c) override {
         if (c.otherTag != "Enemy") return;
         switch (mode) {
-        case Mode::DestroySelf: engine().Destroy(&gameObject()); break;
-        case Mode::HideSelf: gameObject().SetActive(false); break;
-        case Mode::DestroyOther: engine().Destroy(c.other); break;
+        case Mode::DestroySelf:
+            engine().Destroy(&gameObject());
+            break;
+        case Mode::HideSelf:
+            gameObject().SetActive(false);
+            break;
+        case Mode::DestroyOther:
+            engine().Destroy(c.other);
+            break;
         }
     }
 };
 
 // Steps until the object logs one more callback of a kind from `other`; returns the steps taken or -1.
-int StepUntil(PhysicsScene& s, const ContactLog& log, Kind kind, const std::string& other, int limit) {
+int StepUntil(PhysicsScene& s, const ContactRecord& log, Kind kind, const std::string& other, int limit) {
     const int before = log.Count(kind, other);
     for (int i = 1; i <= limit; ++i) {
         s.Step();
@@ -170,8 +177,8 @@ TEST(Contacts, ObjectEndedInACallbackGetsNoFurtherCallbacks) {
     struct Case {
         const char* name;
         Killer::Mode mode;
-        bool aHearsB, bHearsA;  // whether each got the begin from the other
-        bool aEnds, bEnds;      // whether each left the world
+        bool aHearsB, bHearsA; // whether each got the begin from the other
+        bool aEnds, bEnds;     // whether each left the world
     };
     const Case cases[] = {
         {"both destroy themselves", Killer::Mode::DestroySelf, true, true, true, true},
@@ -185,11 +192,12 @@ TEST(Contacts, ObjectEndedInACallbackGetsNoFurtherCallbacks) {
         auto* a = s.Soldier("a", {-0.5f, 0, 0});
         auto* b = s.Soldier("b", {0.5f, 0, 0});
         auto& groundLog = s.Log<ContactLog>(ground);
-        auto& aLog = s.Log<ContactLog>(a);
-        auto& bLog = s.Log<ContactLog>(b);
+        ContactRecord aLog, bLog; // a and b may be gone when they are read
+        a->AddComponent<ContactLog>(&aLog);
+        b->AddComponent<ContactLog>(&bLog);
         a->AddComponent<Killer>(c.mode);
         if (c.mode != Killer::Mode::DestroyOther) b->AddComponent<Killer>(c.mode);
-        s.Step(5);  // both stand on the ground
+        s.Step(5); // both stand on the ground
         a->GetComponent<RigidBody>()->SetVelocity({2, 0, 0});
         b->GetComponent<RigidBody>()->SetVelocity({-2, 0, 0});
         const int steps = StepUntil(s, groundLog, Kind::End, "", 60);
@@ -199,18 +207,24 @@ TEST(Contacts, ObjectEndedInACallbackGetsNoFurtherCallbacks) {
 
         EXPECT_EQ(aLog.Count(Kind::Begin, "b"), c.aHearsB ? 1 : 0);
         EXPECT_EQ(bLog.Count(Kind::Begin, "a"), c.bHearsA ? 1 : 0);
-        const std::pair<ContactLog*, bool> sides[] = {{&aLog, c.aEnds}, {&bLog, c.bEnds}};
+        const std::pair<ContactRecord*, bool> sides[] = {{&aLog, c.aEnds}, {&bLog, c.bEnds}};
         for (const auto& [log, left] : sides) {
             if (!left) continue;
-            for (const auto& e : log->entries) EXPECT_LE(e.step, met) << "callback after leaving";
+            for (const auto& e : log->entries)
+                EXPECT_LE(e.step, met) << "callback after leaving";
             EXPECT_EQ(log->Count(Kind::End), 0) << "a side that left hears no end";
         }
-        if (!c.aEnds) EXPECT_EQ(aLog.Story("b"), (std::vector<Kind>{Kind::Begin, Kind::End}));
+        if (!c.aEnds) {
+            EXPECT_EQ(aLog.Story("b"), (std::vector<Kind>{Kind::Begin, Kind::End}));
+        }
         // The ground hears the end of each leaver in the same step, while the leaver still exists.
         EXPECT_EQ(groundLog.Count(Kind::End, "a"), c.aEnds ? 1 : 0);
         EXPECT_EQ(groundLog.Count(Kind::End, "b"), c.bEnds ? 1 : 0);
-        for (const auto& e : groundLog.entries)
-            if (e.kind == Kind::End) EXPECT_EQ(e.step, met);
+        for (const auto& e : groundLog.entries) {
+            if (e.kind == Kind::End) {
+                EXPECT_EQ(e.step, met);
+            }
+        }
     }
 }
 
@@ -236,14 +250,18 @@ TEST(Contacts, DeliveryOrderFollowsCreationNotPlacement) {
     auto& groundLog = s.Log<ContactLog>(ground);
     // Created in name order, placed in the opposite order along x, all landing in the same step.
     const std::vector<std::string> names = {"b0", "b1", "b2", "b3", "b4"};
-    for (size_t i = 0; i < names.size(); ++i) s.Box(names[i], {8.0f - 4.0f * float(i), 1.0f, float(i % 2)});
+    for (size_t i = 0; i < names.size(); ++i)
+        s.Box(names[i], {8.0f - 4.0f * float(i), 1.0f, float(i % 2)});
     s.Step(40);
     std::vector<std::string> begins;
     for (const auto& e : groundLog.entries)
         if (e.kind == Kind::Begin) begins.push_back(e.other);
     EXPECT_EQ(begins, names);
-    for (const auto& e : groundLog.entries)
-        if (e.kind == Kind::Begin) EXPECT_EQ(e.step, groundLog.entries.front().step);
+    for (const auto& e : groundLog.entries) {
+        if (e.kind == Kind::Begin) {
+            EXPECT_EQ(e.step, groundLog.entries.front().step);
+        }
+    }
     // Continues keep the order in which the pairs began.
     std::vector<std::string> last;
     for (const auto& e : groundLog.entries)
@@ -261,7 +279,7 @@ TEST(Contacts, ChildCollidersReportTheirOwnColliderAndReachTheBody) {
         Engine::BuildScope scope(s.engine);
         root = s.engine.CreateObject("dumbbell");
         root->transform().SetPosition({0, 2, 0});
-        root->transform().SetEulerAngles({0, 0, 20});  // left end lower
+        root->transform().SetEulerAngles({0, 0, 20}); // left end lower
         root->AddComponent<RigidBody>(2.0f);
         left = s.engine.CreateObject("left", root);
         left->transform().SetLocalPosition({-1, 0, 0});
@@ -278,8 +296,10 @@ TEST(Contacts, ChildCollidersReportTheirOwnColliderAndReachTheBody) {
     ASSERT_FALSE(groundLog.entries.empty());
     EXPECT_EQ(groundLog.entries.front().other, "left");
     EXPECT_EQ(groundLog.entries.front().otherCollider, left->GetComponent<Collider>());
-    for (const auto& e : groundLog.entries) EXPECT_TRUE(e.other == "left" || e.other == "right") << e.other;
-    for (const auto& e : leftLog.entries) EXPECT_EQ(e.other, "ground");
+    for (const auto& e : groundLog.entries)
+        EXPECT_TRUE(e.other == "left" || e.other == "right") << e.other;
+    for (const auto& e : leftLog.entries)
+        EXPECT_EQ(e.other, "ground");
     EXPECT_EQ(rootLog.Count(Kind::Begin, "ground"), groundLog.Count(Kind::Begin))
         << "the body's object hears every contact of its colliders";
     EXPECT_EQ(rootLog.entries.back().kind, Kind::Continue);

@@ -22,6 +22,8 @@ namespace {
 // this keeps a resting body reported as touching without counting near misses.
 constexpr float kContactOffset = 0.01f;
 constexpr float kDefaultMargin = 0.04f;
+// Enough for resting dice and pushing crowds; Bullet's 10 cost a sixth more per step in a crowd.
+constexpr int kDefaultSolverIterations = 6;
 
 // Filter groups: solids pair as the usual static / kinematic / dynamic rules say, and the sensor
 // bit lets triggers see static and kinematic solids where that makes sense.
@@ -57,7 +59,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
         box->setMargin(std::min(kDefaultMargin, 0.25f * std::min({h.x, h.y, h.z})));
         return box;
     }
-    case Collider::ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+    case Collider::ShapeKind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
     case Collider::ShapeKind::Capsule: {
         const float r = std::max(s.radius, kMin);
         const float straight = s.height - 2.0f * r;
@@ -73,20 +76,47 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
 float Volume(const Collider::Shape& s) {
     constexpr float kPi = 3.14159265f;
     switch (s.kind) {
-    case Collider::ShapeKind::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-    case Collider::ShapeKind::Sphere: return 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
+    case Collider::ShapeKind::Box:
+        return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case Collider::ShapeKind::Sphere:
+        return 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
     case Collider::ShapeKind::Capsule:
         return kPi * s.radius * s.radius * (std::max(0.0f, s.height - 2.0f * s.radius) + 4.0f / 3.0f * s.radius);
     }
     return 0.0f;
 }
 
-btTransform Pose(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(const glm::vec3& p, const glm::quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
-template <class T>
-void EraseValue(std::vector<T*>& list, T* value) {
+template <class T> void EraseValue(std::vector<T*>& list, T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
+
+int LayerOf(const void* clientObject) {
+    auto* object = static_cast<const btCollisionObject*>(clientObject);
+    const GameObject* owner = nullptr;
+    if (object->getUserIndex() == detail::kColliderSlot)
+        owner = &static_cast<const ColliderSlot*>(object->getUserPointer())->member.collider->gameObject();
+    else if (object->getUserIndex() == detail::kBodySlot)
+        owner = &static_cast<const BodySlot*>(object->getUserPointer())->component->gameObject();
+    if (!owner) return -1;
+    const int layer = owner->Layer();
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
+
+// The usual group and mask test, then the layer matrix.
+struct LayerFilter : btOverlapFilterCallback {
+    const uint32_t* matrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const int la = LayerOf(a->m_clientObject), lb = LayerOf(b->m_clientObject);
+        return la < 0 || lb < 0 || ((matrix[la] >> lb) & 1u) != 0;
+    }
+};
 
 // Wakes the dynamic bodies whose bounds overlap a box, so they notice a static collider moving.
 struct WakeCallback : btBroadphaseAabbCallback {
@@ -115,11 +145,17 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::vector<ContactTracker::Event> events;
     int bodiesInWorld = 0;
+    uint32_t layerMatrix[32];
+    LayerFilter layerFilter;
 
     Impl() {
+        std::fill(std::begin(layerMatrix), std::end(layerMatrix), ~0u);
+        layerFilter.matrix = layerMatrix;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&layerFilter);
         gCalculateCombinedFrictionCallback = &MeanFriction;
         gCalculateCombinedRestitutionCallback = &MeanRestitution;
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
+        world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
         // Static and sleeping objects keep their bounds; moved ones are updated where they move.
         world.setForceUpdateAllAabbs(false);
         world.setSynchronizeAllMotionStates(false);
@@ -201,7 +237,7 @@ struct PhysicsWorld::Impl {
                                        [](auto* x, auto* y) { return x->sequence < y->sequence; });
             b->colliders.insert(at, &c);
             MarkDirty(b);
-            if (!c.member.trigger) return;  // part of the body's shape, built with it
+            if (!c.member.trigger) return; // part of the body's shape, built with it
         }
         BuildOwnObject(c);
     }
@@ -310,7 +346,7 @@ struct PhysicsWorld::Impl {
             c->shape = MakeShape(shape);
             parts.push_back({c, relPos + relRot * (partScale * collider.Center()), relRot, Volume(shape)});
         }
-        if (parts.empty()) return;  // no solid collider: nothing to simulate yet
+        if (parts.empty()) return; // no solid collider: nothing to simulate yet
 
         glm::vec3 com(0.0f);
         float total = 0.0f;
@@ -389,6 +425,12 @@ struct PhysicsWorld::Impl {
         };
         body.setLinearFactor(factor(rb.FrozenPosition()));
         body.setAngularFactor(factor(rb.FrozenRotation()));
+        // Gyroscopic terms cost time in every step and mean nothing for a body that cannot turn.
+        if (rb.FrozenRotation() == Axes::All) {
+            body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        } else {
+            body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
         if (rb.IsKinematic()) return;
         if (rb.UseGravity()) {
             body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -421,7 +463,7 @@ struct PhysicsWorld::Impl {
             if (!b.body) continue;
             const Transform& t = b.component->gameObject().transform();
             if (t.LossyScale() != b.lastScale || ChildPartsMoved(b)) {
-                MarkDirty(&b);  // rebuilt below at the object's current pose
+                MarkDirty(&b); // rebuilt below at the object's current pose
                 continue;
             }
             const glm::vec3 p = t.Position();
@@ -502,7 +544,8 @@ struct PhysicsWorld::Impl {
 
     static ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) {
         if (!object) return nullptr;
-        if (object->getUserIndex() == detail::kColliderSlot) return static_cast<ColliderSlot*>(object->getUserPointer());
+        if (object->getUserIndex() == detail::kColliderSlot)
+            return static_cast<ColliderSlot*>(object->getUserPointer());
         if (object->getUserIndex() != detail::kBodySlot) return nullptr;
         auto* b = static_cast<BodySlot*>(object->getUserPointer());
         ColliderSlot* only = nullptr;
@@ -526,7 +569,7 @@ struct PhysicsWorld::Impl {
                 ColliderSlot* a = Resolve(m->getBody0(), pt.m_index0);
                 ColliderSlot* b = Resolve(m->getBody1(), pt.m_index1);
                 if (!a || !b || a == b) continue;
-                if (a->body && a->body == b->body) continue;  // a body's own trigger
+                if (a->body && a->body == b->body) continue; // a body's own trigger
                 const glm::vec3 point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
                 tracker.Touch(&a->member, &b->member, point, ToGlm(pt.m_normalWorldOnB), pt.getDistance());
             }
@@ -584,16 +627,10 @@ struct PhysicsWorld::Impl {
         world.updateAabbs();
     }
 
-    bool Accepts(const btCollisionObject* object, int layerMask, bool hitTriggers) const {
+    static bool Accepts(const btCollisionObject* object, int layerMask, bool hitTriggers) {
         if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-        const GameObject* owner = nullptr;
-        if (object->getUserIndex() == detail::kColliderSlot)
-            owner = &static_cast<const ColliderSlot*>(object->getUserPointer())->member.collider->gameObject();
-        else if (object->getUserIndex() == detail::kBodySlot)
-            owner = &static_cast<const BodySlot*>(object->getUserPointer())->component->gameObject();
-        if (!owner) return false;
-        const int layer = owner->Layer();
-        return layer < 0 || layer > 31 || (layerMask & (1 << layer)) != 0;
+        const int layer = LayerOf(object);
+        return layer >= 0 && (layerMask & (1 << layer)) != 0;
     }
 };
 
@@ -617,12 +654,34 @@ PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
     return engine.AddSystem<PhysicsWorld>();
 }
 
-glm::vec3 PhysicsWorld::Gravity() const { return ToGlm(impl_->world.getGravity()); }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return ToGlm(impl_->world.getGravity());
+}
 
-void PhysicsWorld::SetGravity(const glm::vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+}
 
 void PhysicsWorld::SetSolverIterations(int iterations) {
     impl_->world.getSolverInfo().m_numIterations = std::max(1, iterations);
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+    auto set = [&](int a, int b) {
+        if (collide) {
+            impl_->layerMatrix[a] |= 1u << b;
+        } else {
+            impl_->layerMatrix[a] &= ~(1u << b);
+        }
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
+    return ((impl_->layerMatrix[layerA] >> layerB) & 1u) != 0;
 }
 
 int PhysicsWorld::BodyCount() {
@@ -630,9 +689,13 @@ int PhysicsWorld::BodyCount() {
     return impl_->bodiesInWorld;
 }
 
-int PhysicsWorld::ContactCount() const { return int(impl_->tracker.OpenPairs()); }
+int PhysicsWorld::ContactCount() const {
+    return int(impl_->tracker.OpenPairs());
+}
 
-void PhysicsWorld::Sync() { impl_->Sync(); }
+void PhysicsWorld::Sync() {
+    impl_->Sync();
+}
 
 void PhysicsWorld::FixedStep(double dt) {
     Impl& I = *impl_;
@@ -664,7 +727,7 @@ void PhysicsWorld::Unregister(RigidBody& rb) {
     I.RemoveBody(*b);
     for (auto* c : std::vector<ColliderSlot*>(b->colliders)) {
         c->body = nullptr;
-        if (c->object) {  // a trigger riding along: its filter group changes
+        if (c->object) { // a trigger riding along: its filter group changes
             I.world.removeCollisionObject(c->object.get());
             c->object.reset();
         }
@@ -809,15 +872,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
             const bool probeFirst = w0->getCollisionObject() == probe;
-            ColliderSlot* slot = Impl::Resolve(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                               probeFirst ? i1 : i0);
+            ColliderSlot* slot =
+                Impl::Resolve(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(), probeFirst ? i1 : i0);
             if (slot && std::find(found.begin(), found.end(), slot) == found.end()) found.push_back(slot);
             return 0;
         }
     } cb(I, &probe, layerMask, hitTriggers);
     I.world.contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->sequence < y->sequence; });
-    for (auto* slot : cb.found) out.push_back(slot->member.collider);
+    for (auto* slot : cb.found)
+        out.push_back(slot->member.collider);
     return out;
 }
 

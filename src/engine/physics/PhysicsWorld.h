@@ -35,7 +35,15 @@ public:
 
     glm::vec3 Gravity() const;
     void SetGravity(const glm::vec3& gravity);
+    // Contact solver passes per step (6 unless set).
     void SetSolverIterations(int iterations);
+
+    // Whether colliders on two layers (0..31, the objects' layers; a body uses its object's layer)
+    // touch at all. Everything touches by default. Takes effect when colliders next start to overlap,
+    // so set it up before the scene fills. Soldiers that stand on a flat board, for example, need no
+    // contact with the ground: a layer of their own that skips it halves the cost of a crowd.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const;
 
     // First collider hit along the ray within maxDistance, among objects whose layer bit is in
     // layerMask. Triggers only when asked.
@@ -45,8 +53,8 @@ public:
     std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, int layerMask = ~0,
                                          bool hitTriggers = false);
 
-    int BodyCount();           // bodies in the simulation, pending joins and leaves done
-    int ContactCount() const;  // open touching pairs (contacts and triggers)
+    int BodyCount();          // bodies in the simulation, pending joins and leaves done
+    int ContactCount() const; // open touching pairs (contacts and triggers)
 
     void FixedStep(double dt) override;
 

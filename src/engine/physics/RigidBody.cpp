@@ -8,6 +8,17 @@ namespace bb {
 using detail::ToBt;
 using detail::ToGlm;
 
+namespace {
+// Bullet's axis factors only scale forces and impulses; a velocity set directly must respect the
+// frozen axes too.
+glm::vec3 Unfrozen(glm::vec3 v, Axes frozen) {
+    if (HasAxis(frozen, Axes::X)) v.x = 0;
+    if (HasAxis(frozen, Axes::Y)) v.y = 0;
+    if (HasAxis(frozen, Axes::Z)) v.z = 0;
+    return v;
+}
+} // namespace
+
 RigidBody::~RigidBody() {
     if (world_) world_->Unregister(*this);
 }
@@ -49,7 +60,8 @@ glm::vec3 RigidBody::Velocity() {
     return slot_->body ? ToGlm(slot_->body->getLinearVelocity()) : slot_->velocity;
 }
 
-void RigidBody::SetVelocity(const glm::vec3& velocity) {
+void RigidBody::SetVelocity(const glm::vec3& v) {
+    const glm::vec3 velocity = Unfrozen(v, frozenPosition_);
     if (!world_) {
         earlyVelocity_ = velocity;
         return;
@@ -57,7 +69,7 @@ void RigidBody::SetVelocity(const glm::vec3& velocity) {
     world_->Sync();
     if (!slot_) return;
     if (slot_->body) {
-        if (kinematic_) return;  // a kinematic body's velocity is its motion
+        if (kinematic_) return; // a kinematic body's velocity is its motion
         slot_->body->setLinearVelocity(ToBt(velocity));
         slot_->body->activate(true);
     } else {
@@ -72,7 +84,8 @@ glm::vec3 RigidBody::AngularVelocity() {
     return slot_->body ? ToGlm(slot_->body->getAngularVelocity()) : slot_->angularVelocity;
 }
 
-void RigidBody::SetAngularVelocity(const glm::vec3& velocity) {
+void RigidBody::SetAngularVelocity(const glm::vec3& v) {
+    const glm::vec3 velocity = Unfrozen(v, frozenRotation_);
     if (!world_) {
         earlyAngularVelocity_ = velocity;
         return;
@@ -115,7 +128,7 @@ void RigidBody::AddTorque(const glm::vec3& torque) {
 void RigidBody::AddImpulse(const glm::vec3& impulse) {
     if (kinematic_ || mass_ <= 0.0f) return;
     if (!world_) {
-        earlyVelocity_ += impulse / mass_;
+        earlyVelocity_ += Unfrozen(impulse / mass_, frozenPosition_);
         return;
     }
     world_->Sync();
@@ -124,22 +137,20 @@ void RigidBody::AddImpulse(const glm::vec3& impulse) {
         slot_->body->applyCentralImpulse(ToBt(impulse));
         slot_->body->activate(true);
     } else {
-        glm::vec3 dv = impulse / mass_;
-        if (HasAxis(frozenPosition_, Axes::X)) dv.x = 0;
-        if (HasAxis(frozenPosition_, Axes::Y)) dv.y = 0;
-        if (HasAxis(frozenPosition_, Axes::Z)) dv.z = 0;
-        slot_->velocity += dv;
+        slot_->velocity += Unfrozen(impulse / mass_, frozenPosition_);
     }
 }
 
 void RigidBody::SetFreezePosition(Axes axes) {
     frozenPosition_ = axes;
     if (world_) world_->Refresh(*this);
+    SetVelocity(Velocity());
 }
 
 void RigidBody::SetFreezeRotation(Axes axes) {
     frozenRotation_ = axes;
     if (world_) world_->Refresh(*this);
+    SetAngularVelocity(AngularVelocity());
 }
 
 void RigidBody::SetLinearDamping(float damping) {

@@ -13,8 +13,12 @@ struct BodySlot;
 
 // World axes to freeze, combined with |.
 enum class Axes : uint8_t { None = 0, X = 1, Y = 2, Z = 4, All = 7 };
-constexpr Axes operator|(Axes a, Axes b) { return Axes(uint8_t(a) | uint8_t(b)); }
-constexpr bool HasAxis(Axes set, Axes axis) { return (uint8_t(set) & uint8_t(axis)) != 0; }
+constexpr Axes operator|(Axes a, Axes b) {
+    return Axes(uint8_t(a) | uint8_t(b));
+}
+constexpr bool HasAxis(Axes set, Axes axis) {
+    return (uint8_t(set) & uint8_t(axis)) != 0;
+}
 
 // A simulated body made of the colliders on its object and on children that have no body of their
 // own. Dynamic bodies write their pose back to the object after every step; kinematic ones follow the

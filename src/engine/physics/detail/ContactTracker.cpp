@@ -40,8 +40,7 @@ void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const g
     }
 }
 
-ContactTracker::Event ContactTracker::MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA,
-                                                bool toB) const {
+ContactTracker::Event ContactTracker::MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA, bool toB) const {
     Event e{kind, p.a->collider, p.b->collider, toA, toB, glm::vec3(0.0f), glm::vec3(0.0f)};
     if (!p.trigger && p.points > 0) {
         e.point = p.pointSum / float(p.points);
@@ -52,7 +51,8 @@ ContactTracker::Event ContactTracker::MakeEvent(GameObject::ContactKind kind, co
 
 void ContactTracker::EndScan(std::vector<Event>& out) {
     using Kind = GameObject::ContactKind;
-    for (auto& e : queued_) out.push_back(e);
+    for (auto& e : queued_)
+        out.push_back(e);
     queued_.clear();
 
     size_t kept = 0;
@@ -114,7 +114,8 @@ void ContactTracker::Gone(Member* m) {
             if (p->a == m || p->b == m) closing.push_back(p);
         for (Pair* p : fresh_)
             if (p->a == m || p->b == m) closing.push_back(p);
-        for (Pair* p : closing) RemoveFromOrder(p);
+        for (Pair* p : closing)
+            RemoveFromOrder(p);
     }
     queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
                                  [m](const Event& e) { return e.a == m->collider || e.b == m->collider; }),
@@ -122,7 +123,8 @@ void ContactTracker::Gone(Member* m) {
 }
 
 void ContactTracker::TakeQueued(std::vector<Event>& out) {
-    for (auto& e : queued_) out.push_back(e);
+    for (auto& e : queued_)
+        out.push_back(e);
     queued_.clear();
 }
 

@@ -28,9 +28,9 @@ public:
         GameObject::ContactKind kind;
         Collider* a;
         Collider* b;
-        bool toA, toB;      // which sides still get it
-        glm::vec3 point;    // zero for triggers
-        glm::vec3 normal;   // from b toward a
+        bool toA, toB;    // which sides still get it
+        glm::vec3 point;  // zero for triggers
+        glm::vec3 normal; // from b toward a
     };
 
     // A touch found in this step's scan; several touches of one pair merge. The normal points from b
@@ -76,11 +76,11 @@ private:
     void RemoveFromOrder(Pair* p);
 
     std::unordered_map<Key, Pair, KeyHash> byKey_;
-    std::vector<Pair*> pairs_;   // open pairs in the order they began
-    std::vector<Pair*> fresh_;   // touched for the first time in this scan
-    std::vector<Event> queued_;  // ends of colliders that left
+    std::vector<Pair*> pairs_;  // open pairs in the order they began
+    std::vector<Pair*> fresh_;  // touched for the first time in this scan
+    std::vector<Event> queued_; // ends of colliders that left
     uint64_t scan_ = 1;
-    Pair* last_ = nullptr;  // consecutive touches of one manifold usually share a pair
+    Pair* last_ = nullptr; // consecutive touches of one manifold usually share a pair
 };
 
 } // namespace bb::detail

@@ -26,11 +26,11 @@ struct BodySlot {
     uint64_t sequence = 0;
     bool shown = false;
     bool dirty = false;
-    bool hiddenSinceBuild = false;   // velocity of the old Bullet body must not carry over
-    bool hasChildColliders = false;  // colliders on child objects: their placement is watched
+    bool hiddenSinceBuild = false;             // velocity of the old Bullet body must not carry over
+    bool hasChildColliders = false;            // colliders on child objects: their placement is watched
     std::unique_ptr<btRigidBody> body;         // null while out of the world
-    std::unique_ptr<btCompoundShape> compound;  // when the colliders do not reduce to one shape
-    std::vector<ColliderSlot*> colliders;       // bound solid colliders, by creation sequence
+    std::unique_ptr<btCompoundShape> compound; // when the colliders do not reduce to one shape
+    std::vector<ColliderSlot*> colliders;      // bound solid colliders, by creation sequence
     // Kept here while the body is out of the world, applied when it joins.
     glm::vec3 velocity{0.0f}, angularVelocity{0.0f}, force{0.0f}, torque{0.0f};
     // Centre of mass relative to the object, in the object's rotated frame (scale applied).
@@ -38,7 +38,7 @@ struct BodySlot {
     // The object's pose as last synchronised; any difference is a move by game code.
     glm::vec3 lastPosition{0.0f}, lastScale{1.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    size_t index = 0;  // in the world's body list
+    size_t index = 0; // in the world's body list
 };
 
 struct ColliderSlot {
@@ -49,18 +49,26 @@ struct ColliderSlot {
     // Solid colliders: the body they are part of. Triggers: the body they ride with (for the filter
     // group and for delivering to the body's object).
     BodySlot* body = nullptr;
-    int childIndex = -1;  // in the body's compound
+    int childIndex = -1; // in the body's compound
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and every trigger
+    std::unique_ptr<btCollisionObject> object; // own object: static colliders and every trigger
     // Own object: the object's world pose. Part of a body: placement relative to the body's object.
     glm::vec3 lastPosition{0.0f}, lastScale{1.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    size_t index = 0;  // in the world's collider list
+    size_t index = 0; // in the world's collider list
 };
 
-inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
 
 } // namespace bb::detail
