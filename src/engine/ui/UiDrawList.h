@@ -23,13 +23,14 @@ struct UiDrawLayer {
     int sortingOrder = 0;
 };
 
-// A textured or flat four-cornered shape. Corners run top-left, top-right, bottom-right,
-// bottom-left as seen; a radial fill's triangles repeat a corner. Texture coordinates have their
-// origin at the top-left of the image (the order its rows are stored in).
+// A textured or flat four-cornered shape, drawn as the triangles (0,1,2) and (0,2,3). Corners run
+// top-left, top-right, bottom-right, bottom-left as seen; a radial fill's triangles repeat their
+// last corner. Texture coordinates have their origin at the top-left of the image (the order its
+// rows are stored in).
 struct UiQuad {
     std::array<glm::vec2, 4> position{};
     std::array<glm::vec2, 4> uv{};
-    glm::vec4 colour{1.0f}; // premultiplied by nothing; each component within 0..1
+    glm::vec4 colour{1.0f}; // straight alpha, each component within 0..1
     std::string texture;    // resource path of the texture; empty draws the flat colour
 };
 
