@@ -37,11 +37,17 @@ ReqData FirstRunRecord() {
 } // namespace
 
 TEST_F(StoreFixture, FirstStartWritesTheFirstRunRecordOnce) {
-    int writes = 0;
-    engine->prefs().faultHook = [&](std::string_view) { ++writes; };
+    // Other services keep their own keys in the same store; count the writes of the record.
+    int recordWrites = 0;
+    std::string lastSeen;
+    engine->prefs().faultHook = [&](std::string_view) {
+        const std::string now = engine->prefs().GetString("BrawlboxSave");
+        if (now != lastSeen) ++recordWrites;
+        lastSeen = now;
+    };
     OnceData& store = OnceData::Instance();
     store.Init();
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(recordWrites, 1);
     EXPECT_EQ(store._SaveData, FirstRunRecord());
     EXPECT_TRUE(store.bIsSound);
     EXPECT_TRUE(store.bIsVibrator);

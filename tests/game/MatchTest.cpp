@@ -1,11 +1,13 @@
 #include "GameTestSupport.h"
 
+#include "engine/render/Material.h"
 #include "game/data/OnceData.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/Formation.h"
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/units/EnemyManager.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -204,6 +206,44 @@ TEST_F(MatchFixture, DisplayDieHidesOnlyForMoreThanFourRows) {
         GameManager::Instance->P_My.mNumber = number;
         GameManager::Instance->StartEnemy(true);
         EXPECT_EQ(GameManager::Instance->_MenuDiceObj->ActiveSelf(), visible) << number;
+    }
+}
+
+TEST_F(MatchFixture, CampMaterialsComeFromTheSkinTableAndStayApart) {
+    Start();
+    GameManager& g = Game();
+    EXPECT_EQ(g.GetPlayerMaterial(true), nullptr) << "no skin table in this scene";
+    EXPECT_EQ(g.GetPlayerColor(false), glm::vec4(1.0f));
+
+    const auto shared = bb::Material::Create({1, 0, 0, 1});
+    const auto other = bb::Material::Create({0, 0, 1, 1});
+    const auto accessory = bb::Material::Create({0, 1, 0, 1});
+    auto& registry = engine->CreateObject("EnemyManager")->AddComponent<EnemyManager>();
+    auto skin = [](std::shared_ptr<bb::Material> m, EnemySprit::EnumBip bip, std::shared_ptr<bb::Material> acc) {
+        EnemySprit s;
+        s._mater = std::move(m);
+        s._bip = bip;
+        s._bodyObj.material = std::move(acc);
+        return s;
+    };
+    registry._enemySprits = {
+        skin(shared, EnemySprit::EnumBip::Empty, nullptr), skin(other, EnemySprit::EnumBip::Head, accessory),
+        skin(shared, EnemySprit::EnumBip::Arm, accessory), skin(shared, EnemySprit::EnumBip::Empty, accessory)};
+    struct Case {
+        int mine, theirs;
+        std::shared_ptr<bb::Material> opponent;
+    };
+    const Case cases[] = {
+        {0, 1, other},     // different bodies: each its own
+        {0, 2, accessory}, // same body, opponent has an accessory: its material
+        {0, 3, shared},    // same body, no accessory: nothing to tell them apart by
+    };
+    for (const auto& c : cases) {
+        g.P_My.mEnemyID = c.mine;
+        g.P_Then.mEnemyID = c.theirs;
+        EXPECT_EQ(g.GetPlayerMaterial(true), shared) << c.theirs;
+        EXPECT_EQ(g.GetPlayerMaterial(false), c.opponent) << c.theirs;
+        EXPECT_EQ(g.GetPlayerColor(false), c.opponent->Color()) << c.theirs;
     }
 }
 
