@@ -34,6 +34,8 @@ protected:
         return engine;
     }
 
+    // The dummy driver mixes in real time without hardware; tests that need another say so.
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
     std::filesystem::path root;
     std::vector<std::string> logLines;
 };
@@ -116,7 +118,7 @@ TEST_F(AudioTest, MutedSystemWritesSilence) {
 TEST_F(AudioTest, OverlappingOneShotsAllSound) {
     auto engine = MakeEngine({.effectChannels = 4});
     auto& audio = *engine->GetSystem<bb::AudioSystem>();
-    ASSERT_TRUE(audio.HasDevice()) << "ctest runs with SDL_AUDIODRIVER=dummy";
+    ASSERT_TRUE(audio.HasDevice());
     auto& source = engine->CreateObject("Speaker")->AddComponent<bb::AudioSource>();
     auto clip = engine->resources().Load<bb::AudioClip>("sound/Long");
     for (int i = 0; i < 11; ++i) source.PlayOneShot(clip);

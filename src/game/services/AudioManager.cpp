@@ -1,0 +1,59 @@
+#include "game/services/AudioManager.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "game/data/OnceData.h"
+
+AudioManager* AudioManager::Instance = nullptr;
+
+void AudioManager::OnCreate() {
+    if (Instance && Instance != this && &Instance->engine() == &engine() && !Instance->gameObject().IsDestroyed()) {
+        duplicate_ = true;
+        bb::GameObject* self = &gameObject();
+        if (engine().InStep()) {
+            engine().Destroy(self);
+        } else {
+            // Outside a step a destroy is carried out at once, while the engine is still running our
+            // creation hook; hide now, remove at the next frame.
+            self->SetActive(false);
+            engine().scheduler().After(self, 0.0, [self] { self->engine().Destroy(self); });
+        }
+        return;
+    }
+    Instance = this;
+    // Without an audio service (tools, tests) clips are still read, nothing is heard.
+    if (!engine().GetSystem<bb::AudioSystem>()) bb::AudioSystem::Install(engine(), {.mute = true});
+    auto sources = gameObject().GetComponents<bb::AudioSource>();
+    SoundPlayer = sources.size() > 0 ? sources[0] : &gameObject().AddComponent<bb::AudioSource>();
+    MusicPlayer = sources.size() > 1 ? sources[1] : &gameObject().AddComponent<bb::AudioSource>();
+    MusicPlayer->SetLoop(true);
+}
+
+void AudioManager::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::shared_ptr<bb::AudioClip> AudioManager::Clip(const std::string& name) {
+    const std::string path = PATH_SOUND + name;
+    try {
+        return engine().resources().Load<bb::AudioClip>(path);
+    } catch (const bb::ResourceError& e) {
+        if (missing_.insert(name).second) engine().log().Warning(std::string("AudioManager: ") + e.what());
+        return nullptr;
+    }
+}
+
+void AudioManager::PlaySound(const std::string& name) {
+    if (duplicate_ || !OnceData::Instance().bIsSound) return;
+    if (auto clip = Clip(name)) SoundPlayer->PlayOneShot(clip);
+}
+
+void AudioManager::PlayMusic(const std::string& name) {
+    if (duplicate_ || MusicPlayer->IsPlaying()) return;
+    auto clip = Clip(name);
+    if (!clip) return;
+    MusicPlayer->SetClip(clip);
+    MusicPlayer->Play();
+}

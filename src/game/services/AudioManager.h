@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace bb {
+class AudioClip;
+class AudioSource;
+} // namespace bb
+
+// Plays the game's sounds by name from one folder: one-shot effects that overlap, and music that is
+// started once. One per scene; the first one created becomes Instance and later ones remove
+// themselves.
+class AudioManager : public bb::Component {
+public:
+    static AudioManager* Instance;
+    static constexpr const char* PATH_SOUND = "Brawlbox/sound/";
+
+    // The effects source; the manager adds one to its object if the scene gave it none.
+    bb::AudioSource* SoundPlayer = nullptr;
+
+    // Plays the clip once over whatever sounds, unless sound effects are switched off. A missing
+    // clip plays nothing (and is logged once).
+    void PlaySound(const std::string& name);
+    // Starts the clip as looping music unless music is already playing; the sound switch does not
+    // apply to music.
+    void PlayMusic(const std::string& name);
+
+    const bb::AudioSource* Music() const { return MusicPlayer; }
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+private:
+    std::shared_ptr<bb::AudioClip> Clip(const std::string& name);
+
+    bb::AudioSource* MusicPlayer = nullptr;
+    std::set<std::string> missing_;
+    bool duplicate_ = false;
+};
