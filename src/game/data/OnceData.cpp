@@ -4,6 +4,8 @@
 #include "game/data/TableError.h"
 #include "game/data/TableReader.h"
 #include "game/match/GameManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AdSdkManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -66,6 +68,10 @@ void OnceData::Init() {
     }
     _SaveData = ReqData{};
     Read();
+    // Ads start with the store, once per run: the SDK (which starts analytics first), then the
+    // bottom banner.
+    AdSdkManager::Instance()->Init();
+    AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
 }
 
 void OnceData::WriteFirstRun() {
