@@ -121,7 +121,8 @@ TEST_F(AudioTest, OverlappingOneShotsAllSound) {
     ASSERT_TRUE(audio.HasDevice());
     auto& source = engine->CreateObject("Speaker")->AddComponent<bb::AudioSource>();
     auto clip = engine->resources().Load<bb::AudioClip>("sound/Long");
-    for (int i = 0; i < 11; ++i) source.PlayOneShot(clip);
+    for (int i = 0; i < 11; ++i)
+        source.PlayOneShot(clip);
     EXPECT_EQ(audio.EffectsPlaying(), 11);
     EXPECT_GE(audio.EffectChannelCount(), 11);
     EXPECT_EQ(audio.OneShotCount(), 11u);
@@ -133,7 +134,8 @@ TEST_F(AudioTest, OneShotsAtTheCapReplaceTheOldest) {
     ASSERT_TRUE(audio.HasDevice());
     auto& source = engine->CreateObject("Speaker")->AddComponent<bb::AudioSource>();
     auto clip = engine->resources().Load<bb::AudioClip>("sound/Long");
-    for (int i = 0; i < 5; ++i) source.PlayOneShot(clip);
+    for (int i = 0; i < 5; ++i)
+        source.PlayOneShot(clip);
     EXPECT_EQ(audio.EffectChannelCount(), 3);
     EXPECT_EQ(audio.EffectsPlaying(), 3);
 }
@@ -172,7 +174,7 @@ TEST_F(AudioTest, PlayUsesTheSourcesOwnVoice) {
         EXPECT_FALSE(other.IsPlaying());
         music.SetLoop(true);
         music.Play();
-        obj->SetActive(false);  // hiding a source stops it
+        obj->SetActive(false); // hiding a source stops it
         EXPECT_FALSE(music.IsPlaying());
     }
 }
@@ -192,7 +194,8 @@ TEST_F(AudioTest, NoDeviceIsOneLogLineAndSilentRunning) {
     source.SetClip(clip);
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
-    for (int i = 0; i < 16; ++i) engine->StepHeadless();
+    for (int i = 0; i < 16; ++i)
+        engine->StepHeadless();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(audio.OneShotCount(), 1u);
     EXPECT_EQ(logLines.size(), 1u);

@@ -47,7 +47,8 @@ inline std::vector<float> ReadMixedMono(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<float> stereo;
     float pair[2];
-    while (in.read(reinterpret_cast<char*>(pair), sizeof pair)) stereo.push_back(0.5f * (pair[0] + pair[1]));
+    while (in.read(reinterpret_cast<char*>(pair), sizeof pair))
+        stereo.push_back(0.5f * (pair[0] + pair[1]));
     return stereo;
 }
 
@@ -67,7 +68,8 @@ inline double ToneLevel(const std::vector<float>& x, double hz, int rate = 44100
 
 inline float Peak(const std::vector<float>& x) {
     float p = 0;
-    for (float v : x) p = std::max(p, std::fabs(v));
+    for (float v : x)
+        p = std::max(p, std::fabs(v));
     return p;
 }
 
@@ -79,8 +81,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:

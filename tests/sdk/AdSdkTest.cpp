@@ -40,7 +40,9 @@ public:
     void OnVideoPlayStart(const std::string&) override { Add("video.start"); }
     void OnVideoPlayEnd(const std::string&) override { Add("video.end"); }
     void OnVideoPlayFail(const std::string&, const AdError& e) override { Add("video.playfail:" + e.message); }
-    void OnVideoClosed(const std::string&, bool rewarded) override { Add(rewarded ? "video.close:1" : "video.close:0"); }
+    void OnVideoClosed(const std::string&, bool rewarded) override {
+        Add(rewarded ? "video.close:1" : "video.close:0");
+    }
     void OnReward(const std::string&) override { Add("video.reward"); }
     void OnBannerLoaded(const std::string&) override { Add("banner.loaded"); }
     void OnBannerLoadFail(const std::string&, const AdError& e) override { Add("banner.loadfail:" + e.message); }
@@ -89,7 +91,8 @@ struct Host {
     }
     void Advance(double seconds) {
         const double end = now + seconds;
-        while (now < end - 1e-9) sdk.SyncTo(now += 0.02);
+        while (now < end - 1e-9)
+            sdk.SyncTo(now += 0.02);
     }
     void InitOk() {
         sdk.Init(kAppId, kAppKey, rec);
@@ -112,7 +115,8 @@ TEST(AdSdk, AnswersComeLaterOnTheSdksOwnThread) {
     EXPECT_TRUE(h.rec->Events().empty()) << "nothing before its delay";
     h.Advance(0.3);
     EXPECT_EQ(h.rec->Events(), (Events{"init.success", "location:2"}));
-    for (auto id : h.rec->threads) EXPECT_NE(id, std::this_thread::get_id());
+    for (auto id : h.rec->threads)
+        EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_TRUE(h.sdk.IsInitialised());
 }
 
@@ -134,7 +138,7 @@ TEST(AdSdk, InitFailuresNameTheCauseButNeverTheKey) {
         s.initFail = c.forceFail;
         Host h(s);
         h.sdk.Init(c.appId, c.appKey, h.rec);
-        h.sdk.Init(c.appId, c.appKey, h.rec);  // a repeat changes nothing
+        h.sdk.Init(c.appId, c.appKey, h.rec); // a repeat changes nothing
         h.Advance(1);
         const auto events = h.rec->Events();
         ASSERT_EQ(events, Events{c.expected}) << c.appKey;
@@ -157,7 +161,7 @@ TEST(AdSdk, LoadOutcomesFollowTheRates) {
         Host h(s);
         h.InitOk();
         h.sdk.LoadVideo(kVideo, {});
-        h.sdk.LoadVideo(kVideo, {});  // one request in flight: one answer
+        h.sdk.LoadVideo(kVideo, {}); // one request in flight: one answer
         EXPECT_FALSE(h.sdk.VideoReady(kVideo));
         h.Advance(1);
         EXPECT_EQ(h.rec->Events(), Events{c.expected});
@@ -209,8 +213,8 @@ TEST(AdSdk, InterstitialPaths) {
         }
         h.sdk.ShowInterstitial(kInter);
         h.Advance(3);
-        const Events expected = loaded ? Events{"inter.show", "inter.start", "inter.end", "inter.close"}
-                                       : Events{"inter.failedtoshow"};
+        const Events expected =
+            loaded ? Events{"inter.show", "inter.start", "inter.end", "inter.close"} : Events{"inter.failedtoshow"};
         EXPECT_EQ(h.rec->Events(), expected);
     }
 }
@@ -241,12 +245,12 @@ TEST(AdSdk, BannerShowsWhereAskedAndACleanVoidsTheOlderLoad) {
     s.bannerRefresh = 5;
     Host h(s);
     h.InitOk();
-    h.sdk.ShowBanner(kBanner, AdSdk::BannerPosition::Top);  // nothing loaded: nothing shown
+    h.sdk.ShowBanner(kBanner, AdSdk::BannerPosition::Top); // nothing loaded: nothing shown
     EXPECT_FALSE(h.sdk.Banner(kBanner).visible);
 
     h.sdk.LoadBanner(kBanner, {});
     h.Advance(0.2);
-    h.sdk.CleanBanner(kBanner);  // the earlier answer must not bring this banner back
+    h.sdk.CleanBanner(kBanner); // the earlier answer must not bring this banner back
     h.sdk.LoadBanner(kBanner, {{"n", "2"}});
     h.Advance(0.2);
     EXPECT_FALSE(h.sdk.Banner(kBanner).loaded);
@@ -262,7 +266,7 @@ TEST(AdSdk, BannerShowsWhereAskedAndACleanVoidsTheOlderLoad) {
     h.Advance(5);
     EXPECT_EQ(h.rec->Take(), (Events{"banner.impress", "banner.refresh", "banner.impress"}));
 
-    h.sdk.HideBanner(kBanner);  // a hidden banner does not refresh
+    h.sdk.HideBanner(kBanner); // a hidden banner does not refresh
     h.Advance(11);
     EXPECT_TRUE(h.rec->Take().empty());
     h.sdk.ReshowBanner(kBanner);
@@ -354,10 +358,13 @@ TEST(AdSdk, RequestsWhileAnswersArriveFromTheThread) {
     int rewards = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (rewards < 20 && std::chrono::steady_clock::now() < deadline) {
-        if (sdk.VideoReady(kVideo)) sdk.ShowVideo(kVideo);
-        else sdk.LoadVideo(kVideo, {});
+        if (sdk.VideoReady(kVideo))
+            sdk.ShowVideo(kVideo);
+        else
+            sdk.LoadVideo(kVideo, {});
         sdk.ShowBanner(kBanner, AdSdk::BannerPosition::Bottom);
-        for (const auto& e : rec->Take()) rewards += e == "video.reward";
+        for (const auto& e : rec->Take())
+            rewards += e == "video.reward";
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     EXPECT_GE(rewards, 20);

@@ -93,7 +93,7 @@ TEST_F(AnalyticsSdkTest, DeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
     bb::PreferenceStore reopened;
     ASSERT_TRUE(reopened.Open(dir / "prefs.json", nullptr));
-    AnalyticsSdk again(AnalyticsSdk::DefaultLogFile(reopened), &reopened, 99);  // another seed: the kept id wins
+    AnalyticsSdk again(AnalyticsSdk::DefaultLogFile(reopened), &reopened, 99); // another seed: the kept id wins
     EXPECT_EQ(again.DeviceId(), id);
     EXPECT_EQ(AnalyticsSdk::DefaultLogFile(prefs), dir / "analytics.jsonl");
 }
@@ -104,9 +104,11 @@ TEST_F(AnalyticsSdkTest, WritersOnSeveralThreadsLeaveWholeLines) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([&sdk, t] {
-                for (int i = 0; i < 200; ++i) sdk.ChargeSuccess(std::to_string(t) + ":" + std::to_string(i));
+                for (int i = 0; i < 200; ++i)
+                    sdk.ChargeSuccess(std::to_string(t) + ":" + std::to_string(i));
             });
-        for (auto& th : threads) th.join();
+        for (auto& th : threads)
+            th.join();
         EXPECT_EQ(sdk.Records().size(), 800u);
     }
     EXPECT_EQ(AnalyticsSdk::ReadLog(file).size(), 800u);

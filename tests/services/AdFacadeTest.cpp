@@ -33,7 +33,8 @@ TEST_F(ServicesTest, InitRunsOnceAndLogsTheStartUp) {
     EXPECT_TRUE(Logged("Developer Develop callback SDK initSuccess"));
     EXPECT_TRUE(Logged("Developer init video....placementId:" + ConstApp::Ads_Android_mPlacementId_rewardvideo_all));
     EXPECT_TRUE(Logged("Developer callback didGetUserLocation(): 2"));
-    for (const auto& line : logLines) EXPECT_EQ(line.find(ConstApp::Ads_Android_appKey), std::string::npos) << line;
+    for (const auto& line : logLines)
+        EXPECT_EQ(line.find(ConstApp::Ads_Android_appKey), std::string::npos) << line;
     EXPECT_EQ(std::string(AdSdkManager::Instance()->gameObject().Name()), "AdSdkManager");
     EXPECT_TRUE(AdSdkManager::Instance()->gameObject().SurvivesLoad());
 }
@@ -77,7 +78,7 @@ TEST_F(ServicesTest, RewardRequestedBeforeLoadRunsOnTheReward) {
 
 TEST_F(ServicesTest, TwoRequestsBeforeLoadPlayOneVideoForTheSecondAction) {
     AdSdkManager::Instance()->Init();
-    Run(0.4);  // initialised, the first video still loading
+    Run(0.4); // initialised, the first video still loading
     std::vector<char> ran;
     AdManager::Instance()->showVideo([&] { ran.push_back('a'); });
     AdManager::Instance()->showVideo([&] { ran.push_back('b'); });
@@ -126,7 +127,7 @@ TEST_F(ServicesTest, RewardRunsTheStoredActionIfThereIsOne) {
     Run(1.5);
     const std::string& video = AdSdkManager::mPlacementId_rewardvideo_all;
     ASSERT_TRUE(sdk->VideoReady(video));
-    sdk->ShowVideo(video);  // a reward no screen asked for
+    sdk->ShowVideo(video); // a reward no screen asked for
     Run(3.5);
     EXPECT_EQ(sdk->Stats().rewards, 1);
     EXPECT_TRUE(Logged("Developer onReward------"));
@@ -149,8 +150,8 @@ TEST_F(ServicesTest, BannerPositionRuleAndEachCallReplacesTheLast) {
         int asked;
         Position shown;
     };
-    for (Case c : {Case{0, Position::Top}, Case{1, Position::Bottom}, Case{7, Position::Bottom}, Case{-1, Position::Bottom},
-                   Case{0, Position::Top}}) {
+    for (Case c : {Case{0, Position::Top}, Case{1, Position::Bottom}, Case{7, Position::Bottom},
+                   Case{-1, Position::Bottom}, Case{0, Position::Top}}) {
         AdManager::Instance()->showBanner(c.asked);
         EXPECT_FALSE(sdk->Banner(banner).loaded) << "the previous banner is removed first";
         Run(1);

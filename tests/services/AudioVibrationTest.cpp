@@ -51,7 +51,8 @@ protected:
                 std::vector<std::string> names;
                 AudioManager* audio = nullptr;
                 void OnFixedStep() override {
-                    for (const auto& n : names) audio->PlaySound(n);
+                    for (const auto& n : names)
+                        audio->PlaySound(n);
                     names.clear();
                 }
             };
@@ -152,10 +153,10 @@ TEST_F(ServicesTest, VibrationFollowsItsSwitch) {
 
 TEST_F(ServicesTest, NoVibratorMeansNoVibration) {
     auto& bridge = engine->CreateObject("JniAndroid")->AddComponent<JniAndroid>();
-    bridge.CreateVibrator(20);  // nothing installed (headless): nothing happens
+    bridge.CreateVibrator(20); // nothing installed (headless): nothing happens
     auto& pad = bb::InstallPlatformVibrator(*engine);
     EXPECT_EQ(&bb::InstallPlatformVibrator(*engine), &pad);
-    bridge.CreateVibrator(20);  // no gamepad here: nothing happens either
+    bridge.CreateVibrator(20); // no gamepad here: nothing happens either
     EXPECT_NE(dynamic_cast<bb::GamepadVibrator*>(&pad), nullptr);
 }
 

@@ -45,7 +45,8 @@ protected:
 
     void Run(double seconds) {
         const int steps = static_cast<int>(seconds / bb::Engine::kFixedStep + 0.5);
-        for (int i = 0; i < steps; ++i) engine->StepHeadless();
+        for (int i = 0; i < steps; ++i)
+            engine->StepHeadless();
     }
 
     bool Logged(const std::string& line) const {

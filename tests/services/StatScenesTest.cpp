@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> Ops(const std::vector<nlohmann::json>& records) {
     std::vector<std::string> ops;
-    for (const auto& r : records) ops.push_back(r["op"]);
+    for (const auto& r : records)
+        ops.push_back(r["op"]);
     return ops;
 }
 
@@ -26,7 +27,7 @@ TEST_F(ServicesTest, InitStartsTheSessionWithAnAnonymousProfile) {
 // number of steps apart (just over three seconds).
 TEST_F(ServicesTest, OneChargeGivesThreeSuccessesOneFlushApart) {
     auto* stats = StatScenes::Instance();
-    Run(1.1);  // somewhere inside a flush period
+    Run(1.1); // somewhere inside a flush period
     stats->unixClock = [] { return 1700000000.2; };
     stats->ShowCharge("视频");
     std::vector<int> successSteps;
@@ -42,7 +43,8 @@ TEST_F(ServicesTest, OneChargeGivesThreeSuccessesOneFlushApart) {
     EXPECT_EQ(requests[0]["currency_amount"], 1.0);
     const auto successes = Analytics("charge_success");
     ASSERT_EQ(successes.size(), 3u);
-    for (const auto& s : successes) EXPECT_EQ(s["order_id"], "1700000000");
+    for (const auto& s : successes)
+        EXPECT_EQ(s["order_id"], "1700000000");
     ASSERT_EQ(successSteps.size(), 3u);
     EXPECT_GE(successSteps[0], 1);
     EXPECT_LE(successSteps[0], 152);
@@ -62,7 +64,8 @@ TEST_F(ServicesTest, ChargesInTheSameSecondKeepTheirOwnOrders) {
     EXPECT_EQ(stats->ChargeDic.size(), 3u);
     Run(10);
     std::map<std::string, int> perOrder;
-    for (const auto& s : Analytics("charge_success")) ++perOrder[s["order_id"]];
+    for (const auto& s : Analytics("charge_success"))
+        ++perOrder[s["order_id"]];
     EXPECT_EQ(perOrder, (std::map<std::string, int>{{"1700000000", 3}, {"1700000000_2", 3}, {"1700000000_3", 3}}));
 }
 
@@ -86,7 +89,8 @@ TEST_F(ServicesTest, LevelStatesMapToMissions) {
         EXPECT_EQ(records[0]["mission_id"], "Level4");
         EXPECT_EQ(records[1]["mission_id"], "TrophyLevel2");
         if (c.state == StatScenes::LV_FAILED)
-            for (const auto& r : records) EXPECT_EQ(r["cause"], "失败");
+            for (const auto& r : records)
+                EXPECT_EQ(r["cause"], "失败");
     }
 }
 
@@ -115,15 +119,17 @@ TEST(StatScenesTime, TimeStampRoundsHalvesToEvenInUtc) {
     tzset();
     const int64_t stamp = StatScenes::GetTimeStamp();
     const int64_t utc = static_cast<int64_t>(std::time(nullptr));
-    if (oldTz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (oldTz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     EXPECT_LE(std::llabs(stamp - utc), 1);
 }
 
 // Charges reported off the game loop while the flush runs on it.
 TEST_F(ServicesTest, ChargesFromAnotherThreadWhileFlushing) {
-    engine->log().SetMinLevel(bb::LogLevel::Info);  // the log itself is the game loop's
+    engine->log().SetMinLevel(bb::LogLevel::Info); // the log itself is the game loop's
     auto* stats = StatScenes::Instance();
     StatScenes::Sdk();
     std::thread other([stats] {
@@ -132,7 +138,8 @@ TEST_F(ServicesTest, ChargesFromAnotherThreadWhileFlushing) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    for (int i = 0; i < 200; ++i) engine->StepHeadless();
+    for (int i = 0; i < 200; ++i)
+        engine->StepHeadless();
     other.join();
     Run(12);
     EXPECT_EQ(Analytics("charge_request").size(), 50u);

@@ -13,7 +13,7 @@ AudioClip::AudioClip(std::string name, double length, Mix_Chunk* chunk, std::sha
     : name_(std::move(name)), length_(length), chunk_(chunk), device_(std::move(device)) {}
 
 AudioClip::~AudioClip() {
-    if (chunk_) Mix_FreeChunk(chunk_);  // halts any channel still playing it
+    if (chunk_) Mix_FreeChunk(chunk_); // halts any channel still playing it
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::filesystem::path& file, std::shared_ptr<AudioDevice> device) {

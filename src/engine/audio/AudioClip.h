@@ -32,7 +32,7 @@ private:
     std::string name_;
     double length_;
     Mix_Chunk* chunk_;
-    std::shared_ptr<AudioDevice> device_;  // the chunk must be freed before the mixer closes
+    std::shared_ptr<AudioDevice> device_; // the chunk must be freed before the mixer closes
 };
 
 } // namespace bb

@@ -29,7 +29,7 @@ void AudioDevice::Open(const AudioSettings& settings, Log* log) {
         return;
     }
     subsystemStarted_ = true;
-    Mix_Init(MIX_INIT_OGG);  // WAV needs nothing; OGG support is optional
+    Mix_Init(MIX_INIT_OGG); // WAV needs nothing; OGG support is optional
     // Float stereo, exactly: the mixer converts every clip once at load, and recorded output can be
     // read back without guessing the format.
     if (Mix_OpenAudioDevice(settings.frequency, AUDIO_F32SYS, 2, settings.bufferFrames, nullptr, 0) != 0) {

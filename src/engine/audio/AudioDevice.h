@@ -7,12 +7,12 @@ namespace bb {
 class Log;
 
 struct AudioSettings {
-    bool mute = false;          // never open a device: every source plays silently
+    bool mute = false; // never open a device: every source plays silently
     int frequency = 44100;
     int bufferFrames = 512;
-    int effectChannels = 16;    // first size of the one-shot pool; it grows when all are busy
+    int effectChannels = 16; // first size of the one-shot pool; it grows when all are busy
     int maxEffectChannels = 256;
-    int voiceChannels = 4;      // first number of channels kept for sources' own Play (music...)
+    int voiceChannels = 4; // first number of channels kept for sources' own Play (music...)
 };
 
 // The sound device and the mixer behind it. The mixer is process-wide, so there is at most one open

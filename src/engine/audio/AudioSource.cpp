@@ -6,7 +6,9 @@
 
 namespace bb {
 
-AudioSystem* AudioSource::Audio() const { return engine().GetSystem<AudioSystem>(); }
+AudioSystem* AudioSource::Audio() const {
+    return engine().GetSystem<AudioSystem>();
+}
 
 void AudioSource::SetVolume(float volume) {
     volume_ = volume;
@@ -41,7 +43,9 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     if (auto* audio = Audio()) audio->PlayOneShot(*clip, volume_ * volumeScale);
 }
 
-void AudioSource::OnHide() { Stop(); }
+void AudioSource::OnHide() {
+    Stop();
+}
 
 void AudioSource::OnDestroyed() {
     if (auto* audio = Audio(); audio && voice_ >= 0) audio->ReleaseVoice(voice_);

@@ -33,7 +33,7 @@ private:
     AudioSystem* Audio() const;
 
     std::shared_ptr<AudioClip> clip_;
-    std::shared_ptr<AudioClip> playing_;  // what the voice was last started with
+    std::shared_ptr<AudioClip> playing_; // what the voice was last started with
     float volume_ = 1.0f;
     bool loop_ = false;
     bool started_ = false;

@@ -12,7 +12,9 @@ namespace bb {
 namespace {
 constexpr int kEffectTag = 1;
 constexpr int kVoiceTag = 2;
-int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int MixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 } // namespace
 
 AudioSystem& AudioSystem::Install(Engine& engine, const AudioSettings& settings) {
@@ -23,13 +25,13 @@ AudioSystem& AudioSystem::Install(Engine& engine, const AudioSettings& settings)
 AudioSystem::AudioSystem(Engine& engine, const AudioSettings& settings)
     : engine_(engine), settings_(settings), device_(AudioDevice::Acquire(settings, &engine.log())) {
     std::weak_ptr<AudioDevice> weak = device_;
-    engine_.resources().RegisterLoader<AudioClip>({".wav", ".ogg"}, [weak](const std::filesystem::path& file) {
-        return AudioClip::Decode(file, weak.lock());
-    });
+    engine_.resources().RegisterLoader<AudioClip>(
+        {".wav", ".ogg"}, [weak](const std::filesystem::path& file) { return AudioClip::Decode(file, weak.lock()); });
     if (device_->IsOpen()) {
         // Channels we place ourselves: nothing plays on "any channel", so no reservation is needed.
         Mix_AllocateChannels(0);
-        for (int i = 0; i < std::max(1, settings_.effectChannels); ++i) effectChannels_.push_back(AddChannels(1, kEffectTag));
+        for (int i = 0; i < std::max(1, settings_.effectChannels); ++i)
+            effectChannels_.push_back(AddChannels(1, kEffectTag));
         for (int i = 0; i < std::max(0, settings_.voiceChannels); ++i) {
             voiceChannels_.push_back(AddChannels(1, kVoiceTag));
             voiceUsed_.push_back(false);
@@ -61,7 +63,8 @@ int AudioSystem::FreeEffectChannel() {
     if (EffectChannelCount() < settings_.maxEffectChannels) {
         const int grow = std::min(EffectChannelCount(), settings_.maxEffectChannels - EffectChannelCount());
         const int first = AddChannels(grow, kEffectTag);
-        for (int i = 0; i < grow; ++i) effectChannels_.push_back(first + i);
+        for (int i = 0; i < grow; ++i)
+            effectChannels_.push_back(first + i);
         return first;
     }
     // Every channel busy at the cap: the oldest sound gives way.
@@ -123,7 +126,8 @@ bool AudioSystem::VoicePlaying(int voice, const AudioClip& clip) const {
 int AudioSystem::EffectsPlaying() const {
     if (!device_->IsOpen()) return 0;
     int n = 0;
-    for (int c : effectChannels_) n += Mix_Playing(c) ? 1 : 0;
+    for (int c : effectChannels_)
+        n += Mix_Playing(c) ? 1 : 0;
     return n;
 }
 

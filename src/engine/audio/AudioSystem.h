@@ -55,7 +55,7 @@ private:
     AudioSettings settings_;
     std::shared_ptr<AudioDevice> device_;
     std::vector<int> effectChannels_;
-    std::vector<int> voiceChannels_;  // voice id -> channel
+    std::vector<int> voiceChannels_; // voice id -> channel
     std::vector<bool> voiceUsed_;
     int totalChannels_ = 0;
     uint64_t oneShots_ = 0;

@@ -27,7 +27,7 @@ bool GamepadVibrator::FindPad() {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             started_ = true;
         } else {
-            unavailable_ = true;  // no joystick support here: stay quiet for good
+            unavailable_ = true; // no joystick support here: stay quiet for good
         }
     }
     if (!started_) return false;

@@ -24,5 +24,6 @@ void AdEventQueue::BeforeFixedStep(double) {
 }
 
 void AdEventQueue::Drain() {
-    for (auto& work : inbox_->Take()) work();
+    for (auto& work : inbox_->Take())
+        work();
 }

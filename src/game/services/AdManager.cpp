@@ -5,7 +5,9 @@
 
 AdManager* AdManager::instance = nullptr;
 
-AdManager* AdManager::Instance() { return ServiceInstance(instance, "AdManager", true); }
+AdManager* AdManager::Instance() {
+    return ServiceInstance(instance, "AdManager", true);
+}
 
 void AdManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -17,6 +19,10 @@ void AdManager::showVideo(std::function<void()> action) {
     });
 }
 
-void AdManager::showChaping() { AdSdkManager::Instance()->showChaping(); }
+void AdManager::showChaping() {
+    AdSdkManager::Instance()->showChaping();
+}
 
-void AdManager::showBanner(int _position) { AdSdkManager::Instance()->showBanner(_position); }
+void AdManager::showBanner(int _position) {
+    AdSdkManager::Instance()->showBanner(_position);
+}

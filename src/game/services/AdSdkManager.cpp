@@ -18,8 +18,12 @@ std::string AdSdkManager::mPlacementId_rewardvideo_all;
 std::string AdSdkManager::mPlacementId_interstitial_all;
 std::string AdSdkManager::mPlacementId_banner_all;
 
-AdSdkManager* AdSdkManager::Instance() { return ServiceInstance(instance, "AdSdkManager", true); }
-AdSdkManager* AdSdkManager::Existing() { return ServiceExisting(instance); }
+AdSdkManager* AdSdkManager::Instance() {
+    return ServiceInstance(instance, "AdSdkManager", true);
+}
+AdSdkManager* AdSdkManager::Existing() {
+    return ServiceExisting(instance);
+}
 
 void AdSdkManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -96,13 +100,21 @@ void AdSdkManager::onInitFail(const std::string& message) {
     engine().log().Debug("Developer callback SDK initFail:" + message);
 }
 
-void AdSdkManager::showVideo(CallBackHandler handler) { vidoeScenes::Instance()->showVideo(std::move(handler)); }
-void AdSdkManager::showChaping() { interstitialScenes::Instance()->showInterstitialAd(); }
-void AdSdkManager::showBanner(int _position) { bannerScenes::Instance()->loadBannerAd(_position); }
+void AdSdkManager::showVideo(CallBackHandler handler) {
+    vidoeScenes::Instance()->showVideo(std::move(handler));
+}
+void AdSdkManager::showChaping() {
+    interstitialScenes::Instance()->showInterstitialAd();
+}
+void AdSdkManager::showBanner(int _position) {
+    bannerScenes::Instance()->loadBannerAd(_position);
+}
 
 void AdSdkManager::bannerVisible(bool visible) {
-    if (visible) bannerScenes::Instance()->reshowBannerAd();
-    else bannerScenes::Instance()->hideBannerAd();
+    if (visible)
+        bannerScenes::Instance()->reshowBannerAd();
+    else
+        bannerScenes::Instance()->hideBannerAd();
 }
 
 void InitListener::OnInitSuccess() {

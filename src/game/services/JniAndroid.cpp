@@ -6,7 +6,9 @@
 
 JniAndroid* JniAndroid::Instance = nullptr;
 
-void JniAndroid::OnCreate() { Instance = this; }
+void JniAndroid::OnCreate() {
+    Instance = this;
+}
 
 void JniAndroid::OnDestroyed() {
     if (Instance == this) Instance = nullptr;

@@ -7,8 +7,7 @@
 // else a live one found in the scene, else a new one. With reuseNamedObject the new one joins the
 // object of that name (made if missing); otherwise it gets a fresh object of that name. A created
 // instance survives scene loads. Each class clears `kept` when its object is removed.
-template <class T>
-T* ServiceInstance(T*& kept, const char* objectName, bool reuseNamedObject) {
+template <class T> T* ServiceInstance(T*& kept, const char* objectName, bool reuseNamedObject) {
     bb::Engine* engine = bb::Engine::Current();
     if (!engine) throw std::logic_error(std::string(objectName) + "::Instance needs a live engine");
     if (kept && &kept->engine() == engine && !kept->gameObject().IsDestroyed()) return kept;
@@ -21,8 +20,7 @@ T* ServiceInstance(T*& kept, const char* objectName, bool reuseNamedObject) {
 }
 
 // The kept instance if it lives in the current engine; never creates one.
-template <class T>
-T* ServiceExisting(T* kept) {
+template <class T> T* ServiceExisting(T* kept) {
     bb::Engine* engine = bb::Engine::Current();
     if (!engine || !kept || &kept->engine() != engine || kept->gameObject().IsDestroyed()) return nullptr;
     return kept;

@@ -11,7 +11,9 @@
 
 StatScenes* StatScenes::instance = nullptr;
 
-StatScenes* StatScenes::Instance() { return ServiceInstance(instance, "StatScenes", false); }
+StatScenes* StatScenes::Instance() {
+    return ServiceInstance(instance, "StatScenes", false);
+}
 
 void StatScenes::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -21,7 +23,7 @@ bb::sdk::AnalyticsSdk& StatScenes::Sdk() {
     bb::Engine& engine = Instance()->engine();
     if (auto* sdk = engine.GetSystem<bb::sdk::AnalyticsSdk>()) return *sdk;
     return engine.AddSystem<bb::sdk::AnalyticsSdk>(bb::sdk::AnalyticsSdk::DefaultLogFile(engine.prefs()),
-                                                  &engine.prefs(), engine.random().Seed(), &engine.log());
+                                                   &engine.prefs(), engine.random().Seed(), &engine.log());
 }
 
 void StatScenes::init() {
@@ -34,7 +36,7 @@ void StatScenes::init() {
 }
 
 int64_t StatScenes::RoundTimeStamp(double unixSeconds) {
-    return static_cast<int64_t>(std::nearbyint(unixSeconds));  // default rounding mode: halves to even
+    return static_cast<int64_t>(std::nearbyint(unixSeconds)); // default rounding mode: halves to even
 }
 
 int64_t StatScenes::GetTimeStamp() {
@@ -69,7 +71,8 @@ void StatScenes::OnFixedStep() {
         std::vector<std::string> due;
         {
             std::lock_guard lock(chargeMutex);
-            for (const auto& [orderId, left] : ChargeDic) due.push_back(orderId);
+            for (const auto& [orderId, left] : ChargeDic)
+                due.push_back(orderId);
         }
         for (const auto& orderId : due) {
             Sdk().ChargeSuccess(orderId);

@@ -8,8 +8,12 @@
 
 bannerScenes* bannerScenes::instance = nullptr;
 
-bannerScenes* bannerScenes::Instance() { return ServiceInstance(instance, "bannerScenes", false); }
-bannerScenes* bannerScenes::Existing() { return ServiceExisting(instance); }
+bannerScenes* bannerScenes::Instance() {
+    return ServiceInstance(instance, "bannerScenes", false);
+}
+bannerScenes* bannerScenes::Existing() {
+    return ServiceExisting(instance);
+}
 
 void bannerScenes::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -28,9 +32,8 @@ void bannerScenes::loadBannerAd(int _position) {
     sdk.CleanBanner(id);
     position = _position;
     const std::string width = std::to_string(AdSdkManager::ScreenSize().first);
-    sdk.LoadBanner(id, {{"banner_size", width + "x150"},
-                        {"adaptive_width", width},
-                        {"adaptive_orientation", "portrait"}});
+    sdk.LoadBanner(id,
+                   {{"banner_size", width + "x150"}, {"adaptive_width", width}, {"adaptive_orientation", "portrait"}});
 }
 
 void bannerScenes::showBannerAd() {
@@ -40,9 +43,15 @@ void bannerScenes::showBannerAd() {
                                                                               : bb::sdk::AdSdk::BannerPosition::Bottom);
 }
 
-void bannerScenes::hideBannerAd() { AdSdkManager::Sdk().HideBanner(AdSdkManager::mPlacementId_banner_all); }
-void bannerScenes::reshowBannerAd() { AdSdkManager::Sdk().ReshowBanner(AdSdkManager::mPlacementId_banner_all); }
-void bannerScenes::removeBannerAd() { AdSdkManager::Sdk().CleanBanner(AdSdkManager::mPlacementId_banner_all); }
+void bannerScenes::hideBannerAd() {
+    AdSdkManager::Sdk().HideBanner(AdSdkManager::mPlacementId_banner_all);
+}
+void bannerScenes::reshowBannerAd() {
+    AdSdkManager::Sdk().ReshowBanner(AdSdkManager::mPlacementId_banner_all);
+}
+void bannerScenes::removeBannerAd() {
+    AdSdkManager::Sdk().CleanBanner(AdSdkManager::mPlacementId_banner_all);
+}
 
 void bannerScenes::onAdLoaded(const std::string& id) {
     showBannerAd();
@@ -58,8 +67,12 @@ void bannerScenes::onAdImpress(const std::string& id) {
     engine().log().Debug("Developer callback onAdImpress :" + id);
 }
 
-void bannerScenes::onAdClick(const std::string& id) { engine().log().Debug("Developer callback onAdClick :" + id); }
-void bannerScenes::onAdClose(const std::string& id) { engine().log().Debug("Developer callback onAdClose :" + id); }
+void bannerScenes::onAdClick(const std::string& id) {
+    engine().log().Debug("Developer callback onAdClick :" + id);
+}
+void bannerScenes::onAdClose(const std::string& id) {
+    engine().log().Debug("Developer callback onAdClose :" + id);
+}
 
 void bannerScenes::onAdCloseButtonTapped(const std::string& id) {
     engine().log().Debug("Developer callback onAdCloseButtonTapped :" + id);
@@ -74,8 +87,7 @@ void bannerScenes::onAdAutoRefreshFail(const std::string& id, const bb::sdk::AdE
 }
 
 namespace {
-template <class F>
-void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
+template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
     inbox->Post([handle] {
         if (auto* wrapper = bannerScenes::Existing()) handle(*wrapper);
     });

@@ -8,8 +8,12 @@
 
 interstitialScenes* interstitialScenes::instance = nullptr;
 
-interstitialScenes* interstitialScenes::Instance() { return ServiceInstance(instance, "interstitialScenes", false); }
-interstitialScenes* interstitialScenes::Existing() { return ServiceExisting(instance); }
+interstitialScenes* interstitialScenes::Instance() {
+    return ServiceInstance(instance, "interstitialScenes", false);
+}
+interstitialScenes* interstitialScenes::Existing() {
+    return ServiceExisting(instance);
+}
 
 void interstitialScenes::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -51,7 +55,8 @@ void interstitialScenes::onInterstitialAdLoaded(const std::string& id) {
 }
 
 void interstitialScenes::onInterstitialAdLoadFail(const std::string& id, const bb::sdk::AdError& e) {
-    engine().log().Debug("Developer callback onInterstitialAdLoadFail :" + id + "--code:" + e.code + "--msg:" + e.message);
+    engine().log().Debug("Developer callback onInterstitialAdLoadFail :" + id + "--code:" + e.code +
+                         "--msg:" + e.message);
 }
 
 void interstitialScenes::onInterstitialAdShow(const std::string& id) {
@@ -86,8 +91,7 @@ void interstitialScenes::onInterstitialAdFailedToShow(const std::string& id) {
 }
 
 namespace {
-template <class F>
-void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
+template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
     inbox->Post([handle] {
         if (auto* wrapper = interstitialScenes::Existing()) handle(*wrapper);
     });

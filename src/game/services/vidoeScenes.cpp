@@ -9,17 +9,23 @@
 vidoeScenes* vidoeScenes::instance = nullptr;
 CallBackHandler vidoeScenes::callback;
 
-vidoeScenes* vidoeScenes::Instance() { return ServiceInstance(instance, "vidoeScenes", false); }
-vidoeScenes* vidoeScenes::Existing() { return ServiceExisting(instance); }
+vidoeScenes* vidoeScenes::Instance() {
+    return ServiceInstance(instance, "vidoeScenes", false);
+}
+vidoeScenes* vidoeScenes::Existing() {
+    return ServiceExisting(instance);
+}
 
 void vidoeScenes::OnDestroyed() {
     if (instance != this) return;
     instance = nullptr;
-    callback = nullptr;  // the handler belongs to this run's screens
+    callback = nullptr; // the handler belongs to this run's screens
 }
 
 namespace {
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
 } // namespace
 
 void vidoeScenes::Init() {
@@ -31,7 +37,9 @@ void vidoeScenes::Init() {
     loadVideo();
 }
 
-void vidoeScenes::loadVideo() { AdSdkManager::Sdk().LoadVideo(AdSdkManager::mPlacementId_rewardvideo_all, {}); }
+void vidoeScenes::loadVideo() {
+    AdSdkManager::Sdk().LoadVideo(AdSdkManager::mPlacementId_rewardvideo_all, {});
+}
 
 bool vidoeScenes::isReady() {
     const bool ready = AdSdkManager::Sdk().VideoReady(AdSdkManager::mPlacementId_rewardvideo_all);
@@ -68,16 +76,22 @@ void vidoeScenes::onRewardedVideoAdFailed(const std::string&, const bb::sdk::AdE
     engine().log().Debug("Developer onRewardedVideoAdLoadFail------:code" + error.code + "--message:" + error.message);
 }
 
-void vidoeScenes::onRewardedVideoAdPlayStart(const std::string&) { engine().log().Debug("Developer onRewardedVideoAdPlayStart------"); }
+void vidoeScenes::onRewardedVideoAdPlayStart(const std::string&) {
+    engine().log().Debug("Developer onRewardedVideoAdPlayStart------");
+}
 
-void vidoeScenes::onRewardedVideoAdPlayEnd(const std::string&) { engine().log().Debug("Developer onRewardedVideoAdPlayEnd------"); }
+void vidoeScenes::onRewardedVideoAdPlayEnd(const std::string&) {
+    engine().log().Debug("Developer onRewardedVideoAdPlayEnd------");
+}
 
 void vidoeScenes::onRewardedVideoAdPlayFailed(const std::string&, const bb::sdk::AdError& error) {
     loadVideo();
     engine().log().Debug("Developer onRewardedVideoAdPlayFail------code:" + error.code + "---message:" + error.message);
 }
 
-void vidoeScenes::onRewardedVideoAdPlayClicked(const std::string&) { engine().log().Debug("Developer onRewardVideoAdPlayClicked------"); }
+void vidoeScenes::onRewardedVideoAdPlayClicked(const std::string&) {
+    engine().log().Debug("Developer onRewardVideoAdPlayClicked------");
+}
 
 void vidoeScenes::onRewardedVideoAdClosed(const std::string&, bool isReward) {
     engine().log().Debug(std::string("Developer onRewardedVideoAdPlayClosed------isReward:") + TrueFalse(isReward));
@@ -93,8 +107,7 @@ void vidoeScenes::onReward(const std::string&) {
 
 // Listener: every event goes to the game loop and finds the wrapper there.
 namespace {
-template <class F>
-void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
+template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
     inbox->Post([handle] {
         if (auto* wrapper = vidoeScenes::Existing()) handle(*wrapper);
     });

@@ -6,17 +6,21 @@ namespace bb::sdk {
 
 namespace {
 
-constexpr double kShowDelay = 0.2;       // show call -> the ad is on screen
-constexpr double kCloseDelay = 0.5;      // end of the ad -> the viewer taps close
-constexpr double kQuickAnswer = 0.05;    // answers that need no network
-constexpr double kHeldLoadDelay = 0.1;   // a load held for initialisation starts this long after it
+constexpr double kShowDelay = 0.2;     // show call -> the ad is on screen
+constexpr double kCloseDelay = 0.5;    // end of the ad -> the viewer taps close
+constexpr double kQuickAnswer = 0.05;  // answers that need no network
+constexpr double kHeldLoadDelay = 0.1; // a load held for initialisation starts this long after it
 
 bool IsHex(const std::string& s, size_t from) {
     return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
-bool ValidAppId(const std::string& id) { return id.size() == 14 && id[0] >= 'a' && id[0] <= 'z' && IsHex(id, 1); }
-bool ValidAppKey(const std::string& key) { return key.size() == 32 && IsHex(key, 0); }
+bool ValidAppId(const std::string& id) {
+    return id.size() == 14 && id[0] >= 'a' && id[0] <= 'z' && IsHex(id, 1);
+}
+bool ValidAppKey(const std::string& key) {
+    return key.size() == 32 && IsHex(key, 0);
+}
 
 uint64_t SplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -27,7 +31,9 @@ uint64_t SplitMix(uint64_t x) {
 
 } // namespace
 
-uint64_t AdSdk::DeriveSeed(uint64_t gameSeed) { return SplitMix(gameSeed ^ 0x61645F73646B5F31ull); }
+uint64_t AdSdk::DeriveSeed(uint64_t gameSeed) {
+    return SplitMix(gameSeed ^ 0x61645F73646B5F31ull);
+}
 
 AdSdk::AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock)
     : settings_(std::move(settings)), gameClock_(std::move(gameClock)), random_(DeriveSeed(gameSeed)),
@@ -56,7 +62,9 @@ void AdSdk::Post(double due, std::function<bool()> apply, std::function<void(con
     wake_.notify_one();
 }
 
-double AdSdk::Latency() { return random_.Range(static_cast<float>(settings_.latencyMin), static_cast<float>(settings_.latencyMax)); }
+double AdSdk::Latency() {
+    return random_.Range(static_cast<float>(settings_.latencyMin), static_cast<float>(settings_.latencyMax));
+}
 
 bool AdSdk::Chance(double p) {
     // Always one draw, so the sequence of draws does not depend on the rates.
@@ -77,7 +85,7 @@ void AdSdk::Run() {
                 wake_.wait_until(lock, started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                       std::chrono::duration<double>(due)));
             } else {
-                wake_.wait(lock);  // SyncTo moves the clock
+                wake_.wait(lock); // SyncTo moves the clock
             }
             continue;
         }
@@ -131,7 +139,9 @@ int AdSdk::ConsentLevel() const {
     return consent_;
 }
 
-bool AdSdk::IsEuTraffic() const { return settings_.euTraffic; }
+bool AdSdk::IsEuTraffic() const {
+    return settings_.euTraffic;
+}
 
 void AdSdk::RequestUserLocation(std::shared_ptr<LocationListener> listener) {
     std::lock_guard lock(mutex_);
@@ -146,41 +156,50 @@ void AdSdk::ShowConsentDialog() {
     std::lock_guard lock(mutex_);
     ++counters_.consentDialogs;
     // The stand-in's viewer agrees after reading for a second.
-    Post(NowLocked() + 1.0, [this] {
-        consent_ = kConsentPersonalized;
-        return false;
-    }, nullptr);
+    Post(
+        NowLocked() + 1.0,
+        [this] {
+            consent_ = kConsentPersonalized;
+            return false;
+        },
+        nullptr);
 }
 
 void AdSdk::Init(const std::string& appId, const std::string& appKey, std::shared_ptr<InitListener> listener) {
     std::lock_guard lock(mutex_);
     ++counters_.initCalls;
     listeners_.init = std::move(listener);
-    if (initStarted_) return;  // the first call decides
+    if (initStarted_) return; // the first call decides
     initStarted_ = true;
     // The messages never carry the key: it is a secret and listeners log what they get.
     std::string failure;
-    if (!ValidAppId(appId)) failure = "invalid app id";
-    else if (!ValidAppKey(appKey)) failure = "invalid app key";
-    else if (settings_.initFail) failure = "network unavailable";
+    if (!ValidAppId(appId))
+        failure = "invalid app id";
+    else if (!ValidAppKey(appKey))
+        failure = "invalid app key";
+    else if (settings_.initFail)
+        failure = "network unavailable";
     const double at = NowLocked() + settings_.initLatency;
-    Post(at,
-         [this, ok = failure.empty(), at] {
-             if (ok) {
-                 initialised_ = true;
-                 for (auto& [kind, placement, extras] : heldLoads_)
-                     StartLoadLocked(kind, placement, extras, at + kHeldLoadDelay);
-             } else {
-                 initFailed_ = true;
-             }
-             heldLoads_.clear();
-             return true;
-         },
-         [failure](const Listeners& l) {
-             if (!l.init) return;
-             if (failure.empty()) l.init->OnInitSuccess();
-             else l.init->OnInitFail(failure);
-         });
+    Post(
+        at,
+        [this, ok = failure.empty(), at] {
+            if (ok) {
+                initialised_ = true;
+                for (auto& [kind, placement, extras] : heldLoads_)
+                    StartLoadLocked(kind, placement, extras, at + kHeldLoadDelay);
+            } else {
+                initFailed_ = true;
+            }
+            heldLoads_.clear();
+            return true;
+        },
+        [failure](const Listeners& l) {
+            if (!l.init) return;
+            if (failure.empty())
+                l.init->OnInitSuccess();
+            else
+                l.init->OnInitFail(failure);
+        });
 }
 
 bool AdSdk::IsInitialised() const {
@@ -190,51 +209,62 @@ bool AdSdk::IsInitialised() const {
 
 // Loading -----------------------------------------------------------------------------------------
 
-AdSdk::Slot& AdSdk::SlotLocked(Kind kind, const std::string& placement) { return slots_[{kind, placement}]; }
+AdSdk::Slot& AdSdk::SlotLocked(Kind kind, const std::string& placement) {
+    return slots_[{kind, placement}];
+}
 
 void AdSdk::StartLoadLocked(Kind kind, const std::string& placement, const Extras& extras, double at) {
     Slot& slot = SlotLocked(kind, placement);
     if (kind == Kind::Banner) slot.extras = extras;
-    if (slot.loading) return;  // one request in flight per placement; its answer serves both
+    if (slot.loading) return; // one request in flight per placement; its answer serves both
     ++counters_.loadsStarted;
     const bool cached = slot.ready && kind != Kind::Banner;
     AdError error;
     if (!cached) {
         const bool filled = Chance(settings_.fillRate);
         const bool failed = Chance(settings_.loadFailRate);
-        if (!filled) error = {"4001", "no fill"};
-        else if (failed) error = {"4002", "network error"};
+        if (!filled)
+            error = {"4001", "no fill"};
+        else if (failed)
+            error = {"4002", "network error"};
     }
     const bool ok = error.code.empty();
     const uint64_t generation = slot.generation;
     slot.loading = true;
-    Post(at + (cached ? kQuickAnswer : Latency()),
-         [this, kind, placement, ok, generation] {
-             Slot& s = SlotLocked(kind, placement);
-             if (s.generation != generation) return false;  // cleaned meanwhile
-             s.loading = false;
-             if (ok) s.ready = true;
-             return true;
-         },
-         [kind, placement, ok, error](const Listeners& l) {
-             switch (kind) {
-             case Kind::Interstitial:
-                 if (!l.interstitial) return;
-                 if (ok) l.interstitial->OnInterstitialLoaded(placement);
-                 else l.interstitial->OnInterstitialLoadFail(placement, error);
-                 break;
-             case Kind::Video:
-                 if (!l.video) return;
-                 if (ok) l.video->OnVideoLoaded(placement);
-                 else l.video->OnVideoLoadFail(placement, error);
-                 break;
-             case Kind::Banner:
-                 if (!l.banner) return;
-                 if (ok) l.banner->OnBannerLoaded(placement);
-                 else l.banner->OnBannerLoadFail(placement, error);
-                 break;
-             }
-         });
+    Post(
+        at + (cached ? kQuickAnswer : Latency()),
+        [this, kind, placement, ok, generation] {
+            Slot& s = SlotLocked(kind, placement);
+            if (s.generation != generation) return false; // cleaned meanwhile
+            s.loading = false;
+            if (ok) s.ready = true;
+            return true;
+        },
+        [kind, placement, ok, error](const Listeners& l) {
+            switch (kind) {
+            case Kind::Interstitial:
+                if (!l.interstitial) return;
+                if (ok)
+                    l.interstitial->OnInterstitialLoaded(placement);
+                else
+                    l.interstitial->OnInterstitialLoadFail(placement, error);
+                break;
+            case Kind::Video:
+                if (!l.video) return;
+                if (ok)
+                    l.video->OnVideoLoaded(placement);
+                else
+                    l.video->OnVideoLoadFail(placement, error);
+                break;
+            case Kind::Banner:
+                if (!l.banner) return;
+                if (ok)
+                    l.banner->OnBannerLoaded(placement);
+                else
+                    l.banner->OnBannerLoadFail(placement, error);
+                break;
+            }
+        });
 }
 
 void AdSdk::Load(Kind kind, const std::string& placement, const Extras& extras) {
@@ -256,8 +286,12 @@ void AdSdk::Load(Kind kind, const std::string& placement, const Extras& extras) 
 void AdSdk::LoadInterstitial(const std::string& placement, const Extras& extras) {
     Load(Kind::Interstitial, placement, extras);
 }
-void AdSdk::LoadVideo(const std::string& placement, const Extras& extras) { Load(Kind::Video, placement, extras); }
-void AdSdk::LoadBanner(const std::string& placement, const Extras& extras) { Load(Kind::Banner, placement, extras); }
+void AdSdk::LoadVideo(const std::string& placement, const Extras& extras) {
+    Load(Kind::Video, placement, extras);
+}
+void AdSdk::LoadBanner(const std::string& placement, const Extras& extras) {
+    Load(Kind::Banner, placement, extras);
+}
 
 // Interstitials -----------------------------------------------------------------------------------
 
@@ -282,7 +316,8 @@ void AdSdk::ShowInterstitial(const std::string& placement) {
         };
     };
     if (!initialised_ || !slot.ready) {
-        Post(now + kQuickAnswer, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialFailedToShow(placement); }));
+        Post(now + kQuickAnswer, nullptr,
+             on([placement](InterstitialListener& l) { l.OnInterstitialFailedToShow(placement); }));
         return;
     }
     slot.ready = false;
@@ -296,12 +331,15 @@ void AdSdk::ShowInterstitial(const std::string& placement) {
         Post(t0 + 0.5, nullptr, on([placement](InterstitialListener& l) {
                  l.OnInterstitialVideoFail(placement, {"3001", "video playback error"});
              }));
-        Post(t0 + 0.5 + kCloseDelay, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
+        Post(t0 + 0.5 + kCloseDelay, nullptr,
+             on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
         return;
     }
-    if (click) Post(t0 + length / 2, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialClick(placement); }));
+    if (click)
+        Post(t0 + length / 2, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialClick(placement); }));
     Post(t0 + length, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialVideoEnd(placement); }));
-    Post(t0 + length + kCloseDelay, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
+    Post(t0 + length + kCloseDelay, nullptr,
+         on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
 }
 
 // Rewarded videos ---------------------------------------------------------------------------------
@@ -348,15 +386,20 @@ void AdSdk::ShowVideo(const std::string& placement) {
     Post(t0, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoPlayStart(placement); }));
     if (click) Post(t0 + length / 3, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoClick(placement); }));
     if (early) {
-        Post(t0 + length * watched, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, false); }));
+        Post(t0 + length * watched, nullptr,
+             on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, false); }));
         return;
     }
     Post(t0 + length, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoPlayEnd(placement); }));
-    Post(t0 + length + 0.01, [this] {
-        ++counters_.rewards;
-        return true;
-    }, on([placement](RewardedVideoListener& l) { l.OnReward(placement); }));
-    Post(t0 + length + kCloseDelay, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, true); }));
+    Post(
+        t0 + length + 0.01,
+        [this] {
+            ++counters_.rewards;
+            return true;
+        },
+        on([placement](RewardedVideoListener& l) { l.OnReward(placement); }));
+    Post(t0 + length + kCloseDelay, nullptr,
+         on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, true); }));
 }
 
 // Banners -----------------------------------------------------------------------------------------
@@ -369,15 +412,17 @@ void AdSdk::SetBannerListener(std::shared_ptr<BannerListener> listener) {
 void AdSdk::BannerShownLocked(const std::string& placement, Slot& slot, double at) {
     slot.visible = true;
     const uint64_t showId = ++slot.showId;
-    Post(at + 0.3, [this, placement, showId] { return SlotLocked(Kind::Banner, placement).showId == showId; },
-         [placement](const Listeners& l) {
-             if (l.banner) l.banner->OnBannerImpress(placement);
-         });
+    Post(
+        at + 0.3, [this, placement, showId] { return SlotLocked(Kind::Banner, placement).showId == showId; },
+        [placement](const Listeners& l) {
+            if (l.banner) l.banner->OnBannerImpress(placement);
+        });
     if (Chance(settings_.clickRate))
-        Post(at + 2.0, [this, placement, showId] { return SlotLocked(Kind::Banner, placement).showId == showId; },
-             [placement](const Listeners& l) {
-                 if (l.banner) l.banner->OnBannerClick(placement);
-             });
+        Post(
+            at + 2.0, [this, placement, showId] { return SlotLocked(Kind::Banner, placement).showId == showId; },
+            [placement](const Listeners& l) {
+                if (l.banner) l.banner->OnBannerClick(placement);
+            });
     ScheduleRefreshLocked(placement, showId, at);
 }
 
@@ -385,28 +430,29 @@ void AdSdk::ScheduleRefreshLocked(const std::string& placement, uint64_t showId,
     if (settings_.bannerRefresh <= 0) return;
     const double due = at + settings_.bannerRefresh;
     auto failed = std::make_shared<bool>(false);
-    Post(due,
-         [this, placement, showId, due, failed] {
-             if (SlotLocked(Kind::Banner, placement).showId != showId) return false;  // hidden, shown anew or cleaned
-             *failed = Chance(settings_.loadFailRate);
-             ScheduleRefreshLocked(placement, showId, due);
-             return true;
-         },
-         [placement, failed](const Listeners& l) {
-             if (!l.banner) return;
-             if (*failed) {
-                 l.banner->OnBannerAutoRefreshFail(placement, {"4002", "network error"});
-             } else {
-                 l.banner->OnBannerAutoRefresh(placement);
-                 l.banner->OnBannerImpress(placement);
-             }
-         });
+    Post(
+        due,
+        [this, placement, showId, due, failed] {
+            if (SlotLocked(Kind::Banner, placement).showId != showId) return false; // hidden, shown anew or cleaned
+            *failed = Chance(settings_.loadFailRate);
+            ScheduleRefreshLocked(placement, showId, due);
+            return true;
+        },
+        [placement, failed](const Listeners& l) {
+            if (!l.banner) return;
+            if (*failed) {
+                l.banner->OnBannerAutoRefreshFail(placement, {"4002", "network error"});
+            } else {
+                l.banner->OnBannerAutoRefresh(placement);
+                l.banner->OnBannerImpress(placement);
+            }
+        });
 }
 
 void AdSdk::ShowBanner(const std::string& placement, BannerPosition position) {
     std::lock_guard lock(mutex_);
     Slot& slot = SlotLocked(Kind::Banner, placement);
-    if (!slot.ready) return;  // nothing loaded, nothing to show
+    if (!slot.ready) return; // nothing loaded, nothing to show
     slot.position = position;
     if (!slot.visible) BannerShownLocked(placement, slot, NowLocked());
 }

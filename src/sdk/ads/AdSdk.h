@@ -110,8 +110,8 @@ private:
     struct Event {
         double due;
         uint64_t order;
-        std::function<bool()> apply;                     // state change, under the lock; false voids it
-        std::function<void(const Listeners&)> deliver;   // listener call, outside the lock
+        std::function<bool()> apply;                   // state change, under the lock; false voids it
+        std::function<void(const Listeners&)> deliver; // listener call, outside the lock
     };
     struct Later {
         bool operator()(const Event& a, const Event& b) const {
@@ -124,8 +124,8 @@ private:
         bool showing = false;
         bool visible = false;
         BannerPosition position = BannerPosition::Bottom;
-        uint64_t generation = 0;  // bumped by a clean: answers for an older banner are void
-        uint64_t showId = 0;      // bumped by every show, hide and clean: ends the older refresh chain
+        uint64_t generation = 0; // bumped by a clean: answers for an older banner are void
+        uint64_t showId = 0;     // bumped by every show, hide and clean: ends the older refresh chain
         Extras extras;
     };
 
@@ -145,8 +145,8 @@ private:
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;     // the event thread: new event or clock moved
-    std::condition_variable settled_;  // SyncTo: nothing more due
+    std::condition_variable wake_;    // the event thread: new event or clock moved
+    std::condition_variable settled_; // SyncTo: nothing more due
     std::priority_queue<Event, std::vector<Event>, Later> events_;
     Listeners listeners_;
     std::map<std::pair<Kind, std::string>, Slot> slots_;
@@ -154,7 +154,7 @@ private:
     bb::Random random_;
     Counters counters_;
     std::string channel_;
-    double clock_ = 0;  // game clock as last published
+    double clock_ = 0; // game clock as last published
     uint64_t nextOrder_ = 0;
     int consent_;
     bool initStarted_ = false;
@@ -163,7 +163,7 @@ private:
     bool delivering_ = false;
     bool debugLog_ = true;
     bool stop_ = false;
-    std::thread thread_;  // last: starts after every field above exists
+    std::thread thread_; // last: starts after every field above exists
 };
 
 } // namespace bb::sdk

@@ -27,28 +27,45 @@ double Seconds(const json& v, const std::string& key) {
 
 void Set(AdSdkSettings& s, const std::string& key, const json& v) {
     try {
-        if (key == "fill_rate") s.fillRate = Rate(v, key);
-        else if (key == "load_fail_rate") s.loadFailRate = Rate(v, key);
-        else if (key == "play_fail_rate") s.playFailRate = Rate(v, key);
-        else if (key == "close_early_rate") s.closeEarlyRate = Rate(v, key);
-        else if (key == "click_rate") s.clickRate = Rate(v, key);
-        else if (key == "latency_min") s.latencyMin = Seconds(v, key);
-        else if (key == "latency_max") s.latencyMax = Seconds(v, key);
-        else if (key == "init_latency") s.initLatency = Seconds(v, key);
-        else if (key == "video_length") s.videoLength = Seconds(v, key);
-        else if (key == "interstitial_length") s.interstitialLength = Seconds(v, key);
-        else if (key == "banner_refresh") s.bannerRefresh = Seconds(v, key);
-        else if (key == "init_fail") s.initFail = v.get<bool>();
-        else if (key == "eu_traffic") s.euTraffic = v.get<bool>();
-        else if (key == "eu_user") s.euUser = v.get<bool>();
+        if (key == "fill_rate")
+            s.fillRate = Rate(v, key);
+        else if (key == "load_fail_rate")
+            s.loadFailRate = Rate(v, key);
+        else if (key == "play_fail_rate")
+            s.playFailRate = Rate(v, key);
+        else if (key == "close_early_rate")
+            s.closeEarlyRate = Rate(v, key);
+        else if (key == "click_rate")
+            s.clickRate = Rate(v, key);
+        else if (key == "latency_min")
+            s.latencyMin = Seconds(v, key);
+        else if (key == "latency_max")
+            s.latencyMax = Seconds(v, key);
+        else if (key == "init_latency")
+            s.initLatency = Seconds(v, key);
+        else if (key == "video_length")
+            s.videoLength = Seconds(v, key);
+        else if (key == "interstitial_length")
+            s.interstitialLength = Seconds(v, key);
+        else if (key == "banner_refresh")
+            s.bannerRefresh = Seconds(v, key);
+        else if (key == "init_fail")
+            s.initFail = v.get<bool>();
+        else if (key == "eu_traffic")
+            s.euTraffic = v.get<bool>();
+        else if (key == "eu_user")
+            s.euUser = v.get<bool>();
         else if (key == "consent") {
             s.consent = v.get<int>();
             if (s.consent < 0 || s.consent > 2) throw std::invalid_argument("ad settings: consent must be 0, 1 or 2");
         } else if (key == "clock") {
             const auto c = v.get<std::string>();
-            if (c == "game") s.clock = AdSdkSettings::Clock::Game;
-            else if (c == "real") s.clock = AdSdkSettings::Clock::Real;
-            else throw std::invalid_argument("ad settings: clock must be game or real");
+            if (c == "game")
+                s.clock = AdSdkSettings::Clock::Game;
+            else if (c == "real")
+                s.clock = AdSdkSettings::Clock::Real;
+            else
+                throw std::invalid_argument("ad settings: clock must be game or real");
         } else {
             throw std::invalid_argument("ad settings: unknown key '" + key + "'");
         }
@@ -92,7 +109,8 @@ void AdSdkSettings::ApplyJson(std::string_view text) {
     json doc = json::parse(text, nullptr, false);
     if (!doc.is_object()) throw std::invalid_argument("ad settings: not a JSON object");
     AdSdkSettings next = *this;
-    for (auto it = doc.begin(); it != doc.end(); ++it) Set(next, it.key(), it.value());
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        Set(next, it.key(), it.value());
     CheckLatency(next);
     *this = next;
 }

@@ -45,7 +45,9 @@ AnalyticsSdk::AnalyticsSdk(std::filesystem::path logFile, PreferenceStore* prefs
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-        if (log_) log_->Warning("analytics: cannot open " + file_.string() + ": " + std::strerror(errno) + "; keeping events in memory");
+        if (log_)
+            log_->Warning("analytics: cannot open " + file_.string() + ": " + std::strerror(errno) +
+                          "; keeping events in memory");
         return;
     }
     // A torn last line from a crash must stay a line of its own, not swallow the next record.
@@ -73,7 +75,8 @@ void AnalyticsSdk::Write(const std::string& op, nlohmann::json fields) {
     nlohmann::ordered_json line;
     line["t"] = clock ? clock() : 0;
     line["op"] = op;
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        line[it.key()] = it.value();
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
     records_.push_back(nlohmann::json::parse(text));
@@ -90,7 +93,8 @@ std::string AnalyticsSdk::DeviceId() {
     if (!deviceId_.empty()) return deviceId_;
     if (prefs_ && prefs_->HasKey(kDeviceIdKey)) return deviceId_ = prefs_->GetString(kDeviceIdKey);
     static const char* digits = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i) deviceId_ += digits[random_.RangeExclusive(0, 16)];
+    for (int i = 0; i < 32; ++i)
+        deviceId_ += digits[random_.RangeExclusive(0, 16)];
     if (prefs_) prefs_->SetString(kDeviceIdKey, deviceId_);
     return deviceId_;
 }
@@ -101,10 +105,13 @@ AnalyticsSdk::Profile AnalyticsSdk::SetProfile(const std::string& id) {
 }
 
 void AnalyticsSdk::Profile::SetProfileType(ProfileType type) {
-    sdk_->Write("set_profile", {{"profile_id", id_}, {"profile_type", type == ProfileType::Anonymous ? "anonymous" : "registered"}});
+    sdk_->Write("set_profile",
+                {{"profile_id", id_}, {"profile_type", type == ProfileType::Anonymous ? "anonymous" : "registered"}});
 }
 
-void AnalyticsSdk::MissionBegin(const std::string& missionId) { Write("mission_begin", {{"mission_id", missionId}}); }
+void AnalyticsSdk::MissionBegin(const std::string& missionId) {
+    Write("mission_begin", {{"mission_id", missionId}});
+}
 
 void AnalyticsSdk::MissionCompleted(const std::string& missionId) {
     Write("mission_complete", {{"mission_id", missionId}});
@@ -125,7 +132,9 @@ void AnalyticsSdk::ChargeRequest(const std::string& orderId, const std::string& 
                              {"payment_type", paymentType}});
 }
 
-void AnalyticsSdk::ChargeSuccess(const std::string& orderId) { Write("charge_success", {{"order_id", orderId}}); }
+void AnalyticsSdk::ChargeSuccess(const std::string& orderId) {
+    Write("charge_success", {{"order_id", orderId}});
+}
 
 void AnalyticsSdk::CustomEvent(const std::string& eventId, const nlohmann::json& parameters) {
     Write("custom_event", {{"event_id", eventId}, {"parameters", parameters}});
