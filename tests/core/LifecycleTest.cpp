@@ -162,3 +162,28 @@ TEST(Lifecycle, FindsComponentsByTypeDepthFirst) {
     EXPECT_EQ(a->FindChild("b"), b);
     EXPECT_EQ(b->GetComponentInParent<Counter>(), &cb);
 }
+
+namespace {
+// Removes its own object as soon as it is made, as a duplicate singleton does.
+struct SelfRemover : Component {
+    void OnCreate() override { engine().Destroy(&gameObject()); }
+};
+} // namespace
+
+TEST(Lifecycle, ObjectDestroyedByItsOwnCreationHookIsRemovedSafely) {
+    Engine engine;
+    {
+        Engine::BuildScope scope(engine);
+        auto* a = engine.CreateObject("dup");
+        a->AddComponent<SelfRemover>();
+        a->AddComponent<Counter>();
+        engine.CreateObject("other")->AddComponent<Counter>();
+    }
+    EXPECT_EQ(engine.Find("dup"), nullptr);
+    ASSERT_NE(engine.Find("other"), nullptr);
+    auto* lone = engine.CreateObject("lone");
+    lone->AddComponent<SelfRemover>();
+    EXPECT_EQ(engine.Find("lone"), nullptr);
+    engine.StepHeadless();
+    EXPECT_EQ(engine.Find("other")->GetComponent<Counter>()->fixed, 1);
+}

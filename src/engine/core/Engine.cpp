@@ -81,6 +81,8 @@ void Engine::EndBuild(bool abandoned) {
 
 void Engine::RunCreation(std::vector<Component*> list) {
     // All creation hooks first, then the shows: a builder's objects can find each other in OnCreate.
+    // An object destroyed by a creation hook stays allocated until the hooks are done with the list.
+    ++creating_;
     for (auto* c : list) {
         if (c->destroyed_) continue;
         c->created_ = true;
@@ -89,6 +91,7 @@ void Engine::RunCreation(std::vector<Component*> list) {
     }
     for (auto* c : list)
         if (!c->destroyed_) RefreshShown(*c);
+    if (--creating_ == 0 && !InStep()) FlushDestroyed();
 }
 
 void Engine::RefreshShown(Component& c) {
@@ -126,7 +129,7 @@ void Engine::Destroy(GameObject* object) {
         for (auto& c : o->components_) c->destroyed_ = true;
     }
     pendingDestroy_.push_back(object);
-    if (!InStep()) FlushDestroyed();
+    if (!InStep() && creating_ == 0) FlushDestroyed();
 }
 
 void Engine::FlushDestroyed() {

@@ -166,6 +166,7 @@ private:
     double accumulator_ = 0;
     double frameDelta_ = 0;
     int buildDepth_ = 0;
+    int creating_ = 0;  // creation hooks running: removals wait for them
     bool inFixedStep_ = false;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
