@@ -52,6 +52,7 @@ struct AssetsCopy {
     AssetsCopy() {
         fs::create_directories(dir.path / "Brawlbox");
         fs::copy(kShippedAssets / "Brawlbox/Config", dir.path / "Brawlbox/Config", fs::copy_options::recursive);
+        fs::copy(kShippedAssets / "Brawlbox/Scene", dir.path / "Brawlbox/Scene", fs::copy_options::recursive);
     }
     void SetTable(const std::string& name, const std::string& text) const {
         WriteFile(dir.path / "Brawlbox/Config" / (name + ".json"), text);

@@ -78,7 +78,8 @@ TEST_F(MatchFixture, FirstActivationPausesWarmsThePoolsAndFindsTheWornSkin) {
     EXPECT_FALSE(Game().Ad_BigEnemy);
     EXPECT_EQ(engine->pool().FreeCount("DicePlayer"), 8);
     EXPECT_EQ(engine->pool().FreeCount("EffectScore"), 20);
-    EXPECT_EQ(engine->pool().FreeCount("Enemy"), Data()._enemyUpdates[3].Number * 2 + 40);
+    // The start screen's line-up is already out of the pool.
+    EXPECT_EQ(engine->pool().TotalCount("Enemy"), Data()._enemyUpdates[3].Number * 2 + 40);
     EXPECT_EQ(Game().P_My.mEnemyID, 5);
 }
 
@@ -212,8 +213,8 @@ TEST_F(MatchFixture, DisplayDieHidesOnlyForMoreThanFourRows) {
 TEST_F(MatchFixture, CampMaterialsComeFromTheSkinTableAndStayApart) {
     Start();
     GameManager& g = Game();
-    EXPECT_EQ(g.GetPlayerMaterial(true), nullptr) << "no skin table in this scene";
-    EXPECT_EQ(g.GetPlayerColor(false), glm::vec4(1.0f));
+    EXPECT_EQ(g.GetPlayerMaterial(true), EnemyManager::Instance->_enemySprits[g.P_My.mEnemyID]._mater)
+        << "the scene's skin table";
 
     const auto shared = bb::Material::Create({1, 0, 0, 1});
     const auto other = bb::Material::Create({0, 0, 1, 1});

@@ -4,8 +4,11 @@
 #include "engine/render/Material.h"
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
+#include "game/match/EffectScore.h"
+#include "game/match/Formation.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
 #include <stdexcept>
@@ -86,11 +89,38 @@ void GameManager::StartEnemy(bool _isInit) {
         OnceData::Instance().Save();
         P_Then.mEnemyID = DrawOpponentSkin();
         if (P_My.mNumber > 4 * MAP_EnemyMax) SetOn(_MenuDiceObj, false);
+        // Each ending shortens the list, so the walk by index repeats until nothing is left.
+        auto& lineUp = EnemyManager::Instance->MyEnemyList;
+        while (!lineUp.empty())
+            for (size_t i = 0; i < lineUp.size(); ++i) lineUp[i]->DestroyPut(false);
+        for (int i = 0; i < P_My.mNumber; ++i) {
+            const glm::vec3 at = starLandTrans->Position() + Formation::LineUpOffset(i, MAP_EnemyMax, Ad_BigEnemy);
+            bb::GameObject* spawned = engine().pool().Spawn(enemyPrefab, at, starLandTrans->Rotation());
+            Enemy* soldier = spawned->GetComponent<Enemy>();
+            soldier->SetIsMy(true, Ad_BigEnemy, -1);
+            // Registered like a match soldier, but a display figure facing the menu camera.
+            soldier->transform().SetEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
+            soldier->isInGameUI = true;
+        }
         return;
+    }
+    for (Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
+        soldier->transform().SetPosition(
+            Formation::LineUpToBoard(soldier->transform().Position(), starLandTrans->Position(), MAP_HIGHT));
+        // Its half flags still describe the display spot; the board is where it must face the wall.
+        soldier->SetIsSideUP();
+        soldier->SetLookAtWall();
+        soldier->isInGameUI = false;
     }
     // The table reader accepted only valid ranges, so this cannot be empty for a loaded table.
     const auto range = StageDate::ParseArmyRange(CurrentStage().ainumber).value();
     P_Then.mNumber = engine().random().RangeInclusive(range.first, range.second);
+    for (int i = 0; i < P_Then.mNumber; ++i) {
+        bb::GameObject* spawned = engine().pool().Spawn(
+            enemyPrefab, Formation::OpponentPosition(i, MAP_EnemyMax, MAP_HIGHT), glm::quat(1, 0, 0, 0));
+        // The opponent never gets the big factor.
+        spawned->GetComponent<Enemy>()->SetIsMy(false, false, -1);
+    }
 }
 
 void GameManager::OnGameCamera(bool _isGameCamera) {
@@ -134,6 +164,11 @@ std::shared_ptr<bb::Material> GameManager::GetPlayerMaterial(bool _isMy) const {
     if (mine && theirs->_mater == mine->_mater && theirs->_bip != EnemySprit::EnumBip::Empty)
         return theirs->_bodyObj.material;
     return theirs->_mater;
+}
+
+void GameManager::AddEffectScore(const std::string& _str, const glm::vec3& _point, const glm::vec4& _color) {
+    bb::GameObject* text = engine().pool().Spawn(EffectScorePrefab, _point, glm::quat(1, 0, 0, 0));
+    if (auto* score = text->GetComponent<EffectScore>()) score->setInit(_str, _color);
 }
 
 glm::vec4 GameManager::GetPlayerColor(bool _isMy) const {

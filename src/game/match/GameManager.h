@@ -63,6 +63,8 @@ public:
     std::shared_ptr<bb::Material> GetPlayerMaterial(bool _isMy) const;
     // Colour of GetPlayerMaterial; white without a skin table.
     glm::vec4 GetPlayerColor(bool _isMy) const;
+    // Shows `_str` as a floating text rising from the world point `_point` (a pooled EffectScore).
+    void AddEffectScore(const std::string& _str, const glm::vec3& _point, const glm::vec4& _color);
     // The stage row at the current trophy level, evaluated now.
     const StageDate& CurrentStage() const;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
+#include "game/scenes/BattleObjects.h"
 #include "game/screens/UIGameStart.h"
 #include "game/screens/UIManager.h"
 
@@ -54,6 +55,7 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
         MakeCamera(engine, "CameraUI", starLand + glm::vec3(0, 3.5f, -13), starLand + glm::vec3(0, 0.5f, -2));
     game.cameraGame = MakeCamera(engine, "CameraGame", {0, 16, -15}, {0, 0, -1});
     game.ObstacObj = engine.CreateObject("ObstacObj");
+    BattleObjects::Build(engine, game);
 
     bb::GameObject* canvas = engine.CreateObject("Canvas");
     auto& menus = canvas->AddComponent<UIManager>();

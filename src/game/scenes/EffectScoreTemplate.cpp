@@ -1,0 +1,17 @@
+#include "game/scenes/EffectScoreTemplate.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/TextMesh.h"
+#include "game/match/EffectScore.h"
+
+void EffectScoreTemplate::Register(bb::Engine& engine, const char* name) {
+    engine.templates().Register(name, [](bb::Engine& e) {
+        bb::GameObject* root = e.CreateObject("EffectScore");
+        auto& text = root->AddComponent<bb::TextMesh>();
+        text.SetSize(0.6f);
+        text.SetOutline(glm::vec4(0.0f, 0.0f, 0.0f, 0.85f), 0.08f);
+        text.SetAlwaysOnTop(true);
+        root->AddComponent<EffectScore>()._txtScore = &text;
+        return root;
+    });
+}

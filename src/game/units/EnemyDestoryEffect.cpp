@@ -1,0 +1,8 @@
+#include "game/units/EnemyDestoryEffect.h"
+
+#include "game/units/Enemy.h"
+
+void EnemyDestoryEffect::OnDestroyed() {
+    if (owner) owner->effectDestory = nullptr;
+    owner = nullptr;
+}
