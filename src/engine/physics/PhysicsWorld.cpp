@@ -22,6 +22,8 @@ namespace {
 // this keeps a resting body reported as touching without counting near misses.
 constexpr float kContactOffset = 0.01f;
 constexpr float kDefaultMargin = 0.04f;
+// Marks Bullet objects that never rotate: static colliders, kinematic bodies, rotation frozen.
+constexpr int kCannotTurn = 1;
 // Enough for resting dice and pushing crowds; Bullet's 10 cost a sixth more per step in a crowd.
 constexpr int kDefaultSolverIterations = 6;
 
@@ -260,6 +262,7 @@ struct PhysicsWorld::Impl {
         c.object->setRestitution(collider.Restitution());
         c.object->setUserPointer(&c);
         c.object->setUserIndex(detail::kColliderSlot);
+        c.object->setUserIndex2(kCannotTurn);
         // Always awake, so a trigger still sees a die that fell asleep on it.
         c.object->forceActivationState(DISABLE_DEACTIVATION);
         int group = kStatic, mask = kDefault | kSensor;
@@ -426,7 +429,9 @@ struct PhysicsWorld::Impl {
         body.setLinearFactor(factor(rb.FrozenPosition()));
         body.setAngularFactor(factor(rb.FrozenRotation()));
         // Gyroscopic terms cost time in every step and mean nothing for a body that cannot turn.
-        if (rb.FrozenRotation() == Axes::All) {
+        const bool cannotTurn = rb.IsKinematic() || rb.FrozenRotation() == Axes::All;
+        body.setUserIndex2(cannotTurn ? kCannotTurn : 0);
+        if (cannotTurn) {
             body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         } else {
             body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
@@ -575,8 +580,11 @@ struct PhysicsWorld::Impl {
             }
             // Nothing pushes a trigger's points apart, so Bullet keeps stale ones that read deeper and
             // deeper as a body passes through. Start every step afresh: only overlaps found now count.
-            if ((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
-                btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            // Two sides that cannot turn need no remembered points either (one fresh point holds an
+            // upright soldier as well as four), and a crowd of them solves several times faster.
+            if (((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+                 btCollisionObject::CF_NO_CONTACT_RESPONSE) ||
+                (m->getBody0()->getUserIndex2() == kCannotTurn && m->getBody1()->getUserIndex2() == kCannotTurn))
                 m->clearManifold();
         }
     }
