@@ -15,7 +15,8 @@ struct ColliderSlot;
 // parent; with none it is static. A trigger has no collision response and reports only enter and
 // leave. Sizes are in the object's local units and follow its world scale. Contacts are delivered to
 // the collider's object and, when the body sits on a parent, to the body's object as well.
-// A hidden or disabled collider is out of the world.
+// A hidden or disabled collider is out of the world. The body is looked up when the collider or a body
+// above it is shown; moving the collider's object under another body takes effect at its next show.
 class Collider : public Component {
 public:
     ~Collider() override;
