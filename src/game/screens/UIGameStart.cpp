@@ -1,17 +1,65 @@
 #include "game/screens/UIGameStart.h"
 
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenSprites.h"
+#include "game/screens/ScreenText.h"
+#include "game/screens/UIManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AudioManager.h"
+
+#include <algorithm>
 
 UIGameStart* UIGameStart::Instance = nullptr;
 
+namespace {
+bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+
+void Show(bb::GameObject* node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+void SetText(bb::GameObject* node, const std::string& text) {
+    if (auto* t = node ? node->GetComponent<bb::Text>() : nullptr) t->SetText(text);
+}
+
+void PlayButton() {
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+}
+
+bb::GameObject* NodeOf(bb::Button* button) { return button ? &button->gameObject() : nullptr; }
+} // namespace
+
 void UIGameStart::OnCreate() {
     Instance = this;
+    if (_inputName) _inputName->onEndEdit.AddListener([this](const std::string& text) { End_Value(text); });
+    if (_ButtonEnemyNum) _ButtonEnemyNum->onClick.AddListener([this] { AddEnemyNumClick(); });
+    if (_ButtonEnemyPower) _ButtonEnemyPower->onClick.AddListener([this] { AddEnemyPowerClick(); });
+    if (_ButtonShop) _ButtonShop->onClick.AddListener([this] { ShopClick(); });
+    if (_ButtonBigEnemy) _ButtonBigEnemy->onClick.AddListener([this] { BigEnemyClick(); });
 }
 
 void UIGameStart::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
+}
+
+void UIGameStart::OnFirstActive() {
+    SetTrophyData(_TrophyTrans);
+    SetButtonData();
+    SetColor();
+}
+
+void UIGameStart::OnFixedStep() {
+    const ReqData& record = OnceData::Instance()._SaveData;
+    if (goleText) goleText->SetText(std::to_string(record.mGold));
+    if (trophyText) trophyText->SetText(ScreenText::Number(record.mTrophy));
 }
 
 int UIGameStart::TrophyLevel(const std::vector<StageDate>& stages, double trophy, int* rawRow) {
@@ -31,4 +79,174 @@ int UIGameStart::GetTrophyLv() {
     const int level = TrophyLevel(data._StageDates, data._SaveData.mTrophy, &raw);
     if (raw >= 0 && GameManager::Instance) GameManager::Instance->mLevel = raw;
     return level;
+}
+
+float UIGameStart::LadderProgress(const std::vector<StageDate>& stages, int lv, double trophy) {
+    const StageDate& cur = stages[lv];
+    const StageDate& next = stages[lv + 1];
+    return static_cast<float>(trophy - static_cast<double>(cur.number)) / static_cast<float>(next.number - cur.number);
+}
+
+void UIGameStart::SetTrophyData(bb::GameObject* _trans) {
+    if (!_trans) return;
+    OnceData& data = OnceData::Instance();
+    const int lv = GetTrophyLv();
+    auto* slider = ChildOf(_trans, 0) ? ChildOf(_trans, 0)->GetComponent<bb::Slider>() : nullptr;
+    if (slider) slider->SetInteractable(false);
+    auto block = [&](bb::GameObject* node, const StageDate& row) {
+        SetText(ChildOf(node, 0), std::to_string(row.number));
+        if (auto* picture = ChildOf(node, 1) ? ChildOf(node, 1)->GetComponent<bb::Image>() : nullptr)
+            ScreenSprites::Set(*picture, kPicturePath + row.picture);
+        SetText(ChildOf(node, 3), row.name);
+    };
+    block(ChildOf(_trans, 1), data._StageDates[lv]);
+    block(ChildOf(_trans, 2), data._StageDates[lv + 1]);
+    if (slider) slider->SetValue(LadderProgress(data._StageDates, lv, data._SaveData.mTrophy));
+}
+
+void UIGameStart::SetColor() {
+    if (myIcon && GameManager::Instance) myIcon->SetColor(GameManager::Instance->GetPlayerColor(true));
+}
+
+void UIGameStart::End_Value(const std::string& inp) {
+    OnceData& data = OnceData::Instance();
+    data._SaveData.myPlayerName = inp.empty() ? std::string(kDefaultName) : inp;
+    data.Save();
+}
+
+void UIGameStart::StarClick() {
+    PlayButton();
+    if (UIManager::Instance) UIManager::Instance->SetMenuIndex(UIManager::EnumMenu::Ready);
+}
+
+void UIGameStart::SetSettingClick() {
+    PlayButton();
+    if (UIManager::Instance) Show(UIManager::Instance->menuSetting, true);
+}
+
+void UIGameStart::ShopClick() {
+    PlayButton();
+    if (UIManager::Instance) Show(UIManager::Instance->menuShop, true);
+}
+
+// ---- upgrades ----
+
+std::string UIGameStart::LevelLabel(int level, int rows) {
+    return level < rows - 1 ? "LVL " + std::to_string(level) : std::string("LVL MAX");
+}
+
+void UIGameStart::DrawUpgrade(bb::Button* button, int level, int price) {
+    bb::GameObject* node = NodeOf(button);
+    const int rows = static_cast<int>(OnceData::Instance()._enemyUpdates.size());
+    if (price <= 0) {
+        Show(ChildOf(node, 1), true);
+        Show(ChildOf(node, 2), false);
+    } else {
+        Show(ChildOf(node, 1), false);
+        Show(ChildOf(node, 2), true);
+        SetText(ChildOf(ChildOf(node, 2), 0), std::to_string(price));
+    }
+    SetText(ChildOf(node, 0), LevelLabel(level, rows));
+    if (level >= rows - 1) {
+        Show(ChildOf(node, 1), false);
+        Show(ChildOf(node, 2), false);
+    }
+}
+
+void UIGameStart::SetButtonData() {
+    OnceData& data = OnceData::Instance();
+    const ReqData& record = data._SaveData;
+    const auto& table = data._enemyUpdates;
+    const EnemyUpdate& numRow = table[record.myStarNumLv];
+    const EnemyUpdate& powRow = table[record.myStarPowerLv];
+    if (GameManager* game = GameManager::Instance) {
+        game->P_My.mNumber = numRow.Number;
+        game->P_My.mPower = powRow.Power;
+        game->P_Then.mPower =
+            record.mPowerWave <= 0 ? game->P_My.mPower : table[std::max(0, record.myStarPowerLv - 1)].Power;
+        game->StartEnemy(true);
+    }
+    DrawUpgrade(_ButtonEnemyNum, record.myStarNumLv, numRow.Nmoney);
+    DrawUpgrade(_ButtonEnemyPower, record.myStarPowerLv, powRow.Pmoney);
+}
+
+template <class MakeRoutine>
+void UIGameStart::RewardByVideo(MakeRoutine routine) {
+    bb::Engine* world = &engine();
+    const int scene = world->scenes().LoadCount();
+    AdManager::Instance()->showVideo([this, world, scene, routine] {
+        // The stored action outlives this scene; a reward after a reload has no screen to go to.
+        if (world->scenes().LoadCount() == scene) world->StartRoutine(&gameObject(), routine(this));
+    });
+}
+
+void UIGameStart::AddEnemyNumClick() {
+    PlayButton();
+    OnceData& data = OnceData::Instance();
+    ReqData& record = data._SaveData;
+    const int rows = static_cast<int>(data._enemyUpdates.size());
+    if (record.myStarNumLv >= rows - 1) return;
+    const int price = data._enemyUpdates[record.myStarNumLv].Nmoney;
+    if (price < 1) {
+        RewardByVideo([](UIGameStart* self) { return self->delay_get(); });
+        return;
+    }
+    if (record.mGold < price) return;
+    record.mGold -= price;
+    record.myStarNumLv += 1;
+    SetButtonData();
+}
+
+void UIGameStart::AddEnemyPowerClick() {
+    PlayButton();
+    OnceData& data = OnceData::Instance();
+    ReqData& record = data._SaveData;
+    const int rows = static_cast<int>(data._enemyUpdates.size());
+    if (record.myStarPowerLv >= rows - 1) return;
+    const int price = data._enemyUpdates[record.myStarPowerLv].Pmoney;
+    if (price < 1) {
+        RewardByVideo([](UIGameStart* self) { return self->delay_get_pow(); });
+        return;
+    }
+    if (record.mGold < price) return;
+    record.mGold -= price;
+    record.myStarPowerLv += 1;
+    record.mPowerWave += 2;
+    SetButtonData();
+}
+
+void UIGameStart::BigEnemyClick() {
+    PlayButton();
+    RewardByVideo([](UIGameStart* self) { return self->delay_big(); });
+}
+
+bb::Routine UIGameStart::delay_get() {
+    co_await bb::NextFixedStep{};
+    co_await bb::NextFixedStep{};
+    OnceData& data = OnceData::Instance();
+    // A second reward for the same request must not step past the table.
+    if (data._SaveData.myStarNumLv < static_cast<int>(data._enemyUpdates.size()) - 1) data._SaveData.myStarNumLv += 1;
+    SetButtonData();
+}
+
+bb::Routine UIGameStart::delay_get_pow() {
+    co_await bb::NextFixedStep{};
+    co_await bb::NextFixedStep{};
+    OnceData& data = OnceData::Instance();
+    ReqData& record = data._SaveData;
+    if (record.myStarPowerLv < static_cast<int>(data._enemyUpdates.size()) - 1) {
+        record.myStarPowerLv += 1;
+        record.mPowerWave += 2;
+    }
+    SetButtonData();
+}
+
+bb::Routine UIGameStart::delay_big() {
+    co_await bb::NextFixedStep{};
+    co_await bb::NextFixedStep{};
+    if (GameManager* game = GameManager::Instance) {
+        game->Ad_BigEnemy = true;
+        game->StartEnemy(true);
+    }
+    if (_ButtonBigEnemy) _ButtonBigEnemy->SetInteractable(false);
 }

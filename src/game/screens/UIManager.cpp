@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/match/GameManager.h"
+#include "game/screens/UIGameOver.h"
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -48,6 +49,7 @@ void UIManager::SetMenuIndex(EnumMenu _mMenuIndex) {
     case EnumMenu::Win:
     case EnumMenu::Failed:
         Show(menuResult, true);
+        if (UIGameOver::Instance) UIGameOver::Instance->ToLayer();
         break;
     case EnumMenu::Empty:
     case EnumMenu::Setting:

@@ -1,0 +1,49 @@
+#include "game/scenes/SettingLayout.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/AboutCo.h"
+#include "game/screens/UISetting.h"
+
+namespace {
+using P = UiKit::Palette;
+
+// A switch button; its child 0 is the "on" mark.
+bb::Button& Switch(const UiKit& kit, const char* name, bb::GameObject* parent, float y, const char* sprite,
+                   bb::GameObject*& mark) {
+    bb::Button& button = kit.Button(name, parent, {0, y}, {440, 124}, sprite);
+    bb::Image& on = kit.Image("On", &button.gameObject(), {122, 6}, {116, 64}, P::white, "switch_on");
+    on.SetRaycastTarget(false);
+    mark = &on.gameObject();
+    return button;
+}
+} // namespace
+
+UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
+    auto& setting = panel->AddComponent<UISetting>();
+    kit.Stretch("Shade", panel)->AddComponent<bb::Image>().SetColor(P::shade);
+    bb::GameObject* card = &kit.Image("Card", panel, {0, 30}, {580, 720}, P::cream, "panel").gameObject();
+    kit.Label("Title", card, {0, 300}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
+    setting._CloseButton = &kit.Button("Close", card, {242, 300}, {80, 80}, "btn_close");
+    setting._SoundButton = &Switch(kit, "Sound", card, 150, "Brawlbox/Image/34", setting._soundObj);
+    setting._ShockButton = &Switch(kit, "Vibration", card, 0, "Brawlbox/Image/105", setting._shockObj);
+    setting._MoreGameButton = &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
+    setting._AppraiseButton = &kit.TextButton("Feedback", card, {0, -270}, {440, 100}, kit.Say("FEEDBACK", "反馈"), 38, "btn_orange");
+    return setting;
+}
+
+bb::GameObject* SettingLayout::About(const UiKit& kit) {
+    bb::GameObject* root = kit.Anchored("AboutPanel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    root->AddComponent<bb::Image>().SetColor(P::shade);
+    root->AddComponent<bb::Button>();
+    auto& about = root->AddComponent<AboutCo>();
+    bb::GameObject* card = &kit.Image("Card", root, {0, 0}, {520, 380}, P::cream, "panel").gameObject();
+    kit.Image("Dice", card, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
+    kit.Label("Name", card, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink).SetRaycastTarget(false);
+    about._verText = &kit.Label("Version", card, {0, -50}, {460, 50}, "", 34, P::ink);
+    kit.Label("Close", card, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26, P::ink * glm::vec4(1, 1, 1, 0.6f));
+    return root;
+}

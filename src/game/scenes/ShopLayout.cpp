@@ -1,0 +1,90 @@
+#include "game/scenes/ShopLayout.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "game/data/ReqData.h"
+#include "game/match/GameManager.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/UIShop.h"
+#include "game/units/Enemy.h"
+
+#include <string>
+
+namespace {
+using P = UiKit::Palette;
+
+constexpr int kPages = 3;
+constexpr int kPerPage = 9;
+
+// Children 0 portrait, 1 lock panel, 2 frame, 3 worn mark, 4 price panel.
+bb::Button& Cell(const UiKit& kit, bb::GameObject* page, int i) {
+    const int slot = i % kPerPage;
+    const glm::vec2 at(-212.0f + 212.0f * static_cast<float>(slot % 3), 150.0f - 190.0f * static_cast<float>(slot / 3));
+    bb::Button& cell = kit.Button("Cell" + std::to_string(i), page, at, {196, 176}, "cell");
+    bb::GameObject* c = &cell.gameObject();
+    auto& portrait = kit.Node("Portrait", c, {0, 4}, {168, 146})->AddComponent<bb::RawImage>();
+    portrait.SetRaycastTarget(false);
+    bb::Image& lock = kit.Image("Lock", c, {0, 0}, {196, 176}, P::ink * glm::vec4(1, 1, 1, 0.78f), "cell_lock");
+    lock.SetRaycastTarget(false);
+    kit.Label("Trophy", &lock.gameObject(), {18, -52}, {120, 40}, "0", 30, P::white).SetRaycastTarget(false);
+    kit.Image("Icon", &lock.gameObject(), {-42, -52}, {36, 36}, P::white, "icon_trophy").SetRaycastTarget(false);
+    kit.Image("Frame", c, {0, 0}, {196, 176}, P::white, "cell_frame").SetRaycastTarget(false);
+    kit.Image("Worn", c, {68, 58}, {52, 52}, P::white, "icon_check").SetRaycastTarget(false);
+    bb::Image& price = kit.Image("Price", c, {0, -60}, {172, 46}, P::ink * glm::vec4(1, 1, 1, 0.82f), "pill");
+    price.SetRaycastTarget(false);
+    kit.Label("Amount", &price.gameObject(), {18, 0}, {120, 42}, "0", 30, P::gold).SetRaycastTarget(false);
+    kit.Image("Coin", &price.gameObject(), {-56, 0}, {34, 34}, P::white, "icon_coin").SetRaycastTarget(false);
+    return cell;
+}
+} // namespace
+
+UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& game) {
+    auto& shop = panel->AddComponent<UIShop>();
+    // The lower part hides the line-up; the window at the top shows the preview soldier.
+    kit.Anchored("Shade", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 900})->AddComponent<bb::Image>().SetColor(P::shade);
+    kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white);
+    bb::Button& close = kit.Button("Close", panel, {300, 588}, {84, 84}, "btn_close");
+    close.onClick.AddListener([&shop] { shop.CloseClick(); });
+    kit.Image("Window", panel, {0, 398}, {300, 250}, P::white, "window_frame").SetRaycastTarget(false);
+
+    kit.Image("Board", panel, {0, -78}, {700, 660}, P::cream, "panel");
+    const char* titles[kPages][2] = {{"COMMON", "平  民"}, {"RARE", "稀  有"}, {"HERO", "英  雄"}};
+    for (int p = 0; p < kPages; ++p) {
+        bb::GameObject* page = kit.Node("Page" + std::to_string(p), panel, {0, -78}, {680, 640});
+        kit.Label("Title", page, {0, 282}, {400, 56}, kit.Say(titles[p][0], titles[p][1]), 40, P::ink);
+        shop.pageObject.push_back(page);
+        for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i) shop.cellObject.push_back(&Cell(kit, page, i));
+    }
+    bb::Button& back = kit.Button("PageBack", panel, {-318, -78}, {72, 140}, "btn_arrow_left");
+    back.onClick.AddListener([&shop] { shop.SetPage(-1); });
+    bb::Button& forward = kit.Button("PageForward", panel, {318, -78}, {72, 140}, "btn_arrow_right");
+    forward.onClick.AddListener([&shop] { shop.SetPage(1); });
+
+    bb::Button& video = kit.Button("VideoGold", panel, {0, -444}, {340, 82}, "btn_purple");
+    kit.Image("Play", &video.gameObject(), {-110, 0}, {48, 48}, P::white, "icon_video");
+    kit.Label("Amount", &video.gameObject(), {10, 0}, {160, 70}, "+50", 40, P::white);
+    kit.Image("Coin", &video.gameObject(), {110, 0}, {46, 46}, P::white, "icon_coin");
+    video.onClick.AddListener([&shop] { shop.BuyVideoGold(); });
+
+    bb::Text& message = kit.Label("Message", panel, {0, 0}, {360, 60}, "", 40, P::gold);
+    message.gameObject().SetActive(false);
+    shop.EffectPrefab = &message;
+
+    // The preview soldier stands where the menu camera sees it above the window.
+    bb::Engine& engine = kit.engine();
+    if (!game.enemyPrefab.empty() && engine.templates().Has(game.enemyPrefab)) {
+        bb::GameObject* stand = engine.CreateObject("ShopPreview");
+        const glm::vec3 spot = game.starLandTrans ? game.starLandTrans->Position() : glm::vec3(0.0f);
+        stand->transform().SetPosition(spot + glm::vec3(0.0f, 2.9f, -7.6f));
+        bb::GameObject* soldier = engine.Instantiate(game.enemyPrefab);
+        soldier->SetParent(stand, false);
+        soldier->transform().SetLocalPosition(glm::vec3(0.0f));
+        shop._Enemy = soldier->GetComponent<Enemy>();
+        stand->SetActive(false);
+        shop._PreviewRoot = stand;
+    }
+    return shop;
+}

@@ -1,0 +1,86 @@
+#include "game/scenes/StartScreenLayout.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/scenes/LadderLayout.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/TouchCo.h"
+#include "game/screens/UIGameStart.h"
+
+namespace {
+using P = UiKit::Palette;
+
+// A rounded counter at the top: icon and number.
+bb::Text& Counter(const UiKit& kit, const char* name, bb::GameObject* parent, glm::vec2 at, const char* icon) {
+    bb::GameObject* pill = &kit.Image(name, parent, at, {240, 68}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill").gameObject();
+    kit.Image("Icon", pill, {-88, 0}, {56, 56}, P::white, icon);
+    return kit.Label("Value", pill, {26, 0}, {170, 60}, "0", 32, P::white, bb::TextAnchor::MiddleLeft);
+}
+
+// Children 0 level label, 1 video offer, 2 price block (its child 0 the price); then decoration.
+bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, float x, const char* title,
+                    const char* icon) {
+    bb::Button& button = kit.Button(name, parent, {x, -250}, {212, 176}, "btn_orange");
+    bb::GameObject* b = &button.gameObject();
+    kit.Label("Level", b, {0, -18}, {190, 34}, "LVL 0", 24, P::white);
+    bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
+    kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
+    kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
+    bb::GameObject* price = &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.6f), "pill").gameObject();
+    kit.Label("Amount", price, {16, 0}, {116, 40}, "0", 26, P::gold);
+    kit.Image("Coin", price, {-58, 0}, {34, 34}, P::white, "icon_coin");
+    kit.Image("Icon", b, {0, 26}, {60, 60}, P::white, icon);
+    kit.Label("Title", b, {0, 70}, {200, 32}, title, 22, P::white);
+    return button;
+}
+} // namespace
+
+UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
+    auto& screen = panel->AddComponent<UIGameStart>();
+
+    screen.goleText = &Counter(kit, "Gold", panel, {-215, 588}, "icon_coin");
+    screen.trophyText = &Counter(kit, "Trophies", panel, {50, 588}, "icon_trophy");
+    bb::Button& settings = kit.Button("Settings", panel, {300, 588}, {84, 84}, "btn_gear");
+    settings.onClick.AddListener([&screen] { screen.SetSettingClick(); });
+
+    kit.Label("Logo", panel, {0, 478}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::white);
+    // Nine quick taps on the logo open the about panel.
+    bb::GameObject* secret = kit.Node("AboutTap", panel, {0, 478}, {420, 96});
+    secret->AddComponent<bb::Image>();
+    secret->AddComponent<bb::Button>();
+    secret->AddComponent<TouchCo>()._aboutPrefab = kAboutTemplate;
+
+    screen._TrophyTrans = LadderLayout::Build(kit, "Ladder", panel, {0, 318});
+
+    screen.myIcon = &kit.Image("MyIcon", panel, {-258, 174}, {76, 76}, P::white, "icon_soldier");
+    bb::Image& field = kit.Image("Name", panel, {44, 174}, {480, 72}, P::white, "field");
+    auto& input = field.gameObject().AddComponent<bb::InputField>();
+    auto& shown = kit.Label("Text", &field.gameObject(), {0, 0}, {448, 60}, "", 30, P::ink, bb::TextAnchor::MiddleLeft);
+    auto& hint = kit.Label("Placeholder", &field.gameObject(), {0, 0}, {448, 60},
+                           kit.Say("Tap to enter your name", "点击输入名字"), 26, P::ink * glm::vec4(1, 1, 1, 0.45f),
+                           bb::TextAnchor::MiddleLeft);
+    input.SetTextComponent(&shown);
+    input.SetPlaceholder(&hint);
+    input.SetCharacterLimit(kNameLimit);
+    screen._inputName = &input;
+
+    screen._ButtonEnemyNum = &Upgrade(kit, "EnemyNum", panel, -230, kit.Say("ARMY", "兵力"), "icon_army");
+    screen._ButtonEnemyPower = &Upgrade(kit, "EnemyPower", panel, 0, kit.Say("POWER", "力量"), "icon_power");
+    bb::Button& big = kit.Button("BigEnemy", panel, {230, -250}, {212, 176}, "btn_purple");
+    kit.Image("Icon", &big.gameObject(), {0, 26}, {64, 64}, P::white, "icon_big");
+    kit.Label("Title", &big.gameObject(), {0, 70}, {200, 32}, kit.Say("GIANTS", "巨人"), 22, P::white);
+    bb::GameObject* offer = &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
+    kit.Image("Play", offer, {-50, 0}, {34, 34}, P::white, "icon_video");
+    kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
+    kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 26}, kit.Say("next match", "下一局"), 18, P::white);
+    screen._ButtonBigEnemy = &big;
+
+    screen._ButtonShop = &kit.TextButton("Shop", panel, {-222, -404}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
+    bb::Button& start =
+        kit.TextButton("Start", panel, {112, -404}, {400, 124}, kit.Say("START", "开始"), 56, "btn_green");
+    start.onClick.AddListener([&screen] { screen.StarClick(); });
+    return screen;
+}

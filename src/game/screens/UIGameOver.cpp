@@ -1,0 +1,258 @@
+#include "game/screens/UIGameOver.h"
+
+#include "engine/core/Engine.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/data/OnceData.h"
+#include "game/match/GameManager.h"
+#include "game/screens/ScreenSprites.h"
+#include "game/screens/ScreenText.h"
+#include "game/screens/UIGameStart.h"
+#include "game/screens/UIManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/StatScenes.h"
+
+#include <cmath>
+#include <string>
+
+UIGameOver* UIGameOver::Instance = nullptr;
+
+namespace {
+bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+
+bb::Text* TextOf(bb::GameObject* node) { return node ? node->GetComponent<bb::Text>() : nullptr; }
+
+void Show(bb::GameObject* node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+void PlayButton() {
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+}
+
+void CentreAnchors(bb::GameObject* node) {
+    if (node) bb::RectTransform::Of(*node).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+}
+
+// A change text floats up, grows and fades out together.
+void Float(bb::Text& text) {
+    bb::GameObject* o = &text.gameObject();
+    bb::Tween::MoveY(o, o->transform().Position().y + 50.0f, 2.2f);
+    bb::Tween::Scale(o, 1.4f, 2.2f);
+    bb::Tween::Fade(text, 0.0f, 2.2f);
+}
+} // namespace
+
+void UIGameOver::OnCreate() {
+    Instance = this;
+    _GoldText = TextOf(ChildOf(_GoldObj, 0));
+    if (BtnContinue) BtnContinue->onClick.AddListener([this] { ContinueClick(); });
+    if (BtnContinueX3) BtnContinueX3->onClick.AddListener([this] { ContinueX3Click(); });
+    if (BtnFx) BtnFx->onClick.AddListener([this] { FxClick(); });
+    if (GameManager::Instance && GameManager::Instance->isChinese) {
+        auto swap = [](bb::GameObject* node, const char* path) {
+            if (auto* image = node ? node->GetComponent<bb::Image>() : nullptr) ScreenSprites::Set(*image, path);
+        };
+        swap(BtnContinue ? &BtnContinue->gameObject() : nullptr, "Brawlbox/Image/49_zh");
+        swap(BtnContinueX3 ? &BtnContinueX3->gameObject() : nullptr, "Brawlbox/Image/46_zh");
+        swap(gWin, "Brawlbox/Image/8_zh");
+        swap(gLose, "Brawlbox/Image/29_zh");
+    }
+}
+
+void UIGameOver::OnDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIGameOver::ToLayer() {
+    OnceData& data = OnceData::Instance();
+    ReqData& record = data._SaveData;
+    GameManager* game = GameManager::Instance;
+    mPan = 0;
+    if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
+
+    Show(uiSlider, true);
+    CentreAnchors(uiSlider);
+    CentreAnchors(uiTrophy);
+    if (uiTrophy) {
+        uiTrophy->SetParent(_TrophyPoint, true);
+        uiTrophy->transform().SetLocalPosition(glm::vec3(0.0f));
+    }
+
+    const auto menu = UIManager::Instance ? UIManager::Instance->mMenuIndex : UIManager::EnumMenu::Empty;
+    const std::string level = "Level" + std::to_string(record.Level);
+    const int stage = UIGameStart::Instance ? UIGameStart::Instance->GetTrophyLv() : 0;
+    const std::string trophyLevel = "TrophyLevel" + std::to_string(stage);
+    if (menu == UIManager::EnumMenu::Win) {
+        AdManager::Instance()->ShowLuEnd();
+        StatScenes::event_lv(StatScenes::LV_COMPLET, level, "");
+        StatScenes::event_lv(StatScenes::LV_COMPLET, trophyLevel, "");
+        if (uiSlider) uiSlider->SetParent(gWin, true);
+        Show(gWin, true);
+        Show(gLose, false);
+        mGoldReward = 30;
+        mTrophyReward = 7;
+        if (game && game->P_Then.mTrophy < 7) mTrophyReward = game->P_Then.mTrophy;
+    }
+    if (menu == UIManager::EnumMenu::Failed) {
+        AdManager::Instance()->ShowLuEnd();
+        StatScenes::event_lv(StatScenes::LV_FAILED, level, "失败");
+        StatScenes::event_lv(StatScenes::LV_FAILED, trophyLevel, "失败");
+        if (uiSlider) uiSlider->SetParent(gLose, true);
+        Show(gWin, false);
+        Show(gLose, true);
+        mGoldReward = 10;
+        mTrophyReward = -7;
+        if (record.mTrophy < 7) mTrophyReward = -static_cast<float>(record.mTrophy);
+    }
+
+    record.mPowerWave -= 1;
+    if (record.mPowerWave <= 0) record.mPowerWave = 0;
+    mGoldRewardVar = mGoldReward / 10;
+    if (_RewardText) _RewardText->SetText(std::to_string(mGoldReward) + " won!");
+    if (uiSlider) uiSlider->transform().SetLocalPosition({0.0f, -170.0f, 0.0f});
+    PlayEntrance();
+}
+
+void UIGameOver::PlayEntrance() {
+    // The banner grows in from behind the bar; the count follows once it stands.
+    bb::GameObject* banner = gWin && gWin->ActiveSelf() ? gWin : gLose;
+    if (!banner) {
+        SetTrophyAction();
+        return;
+    }
+    banner->transform().SetLocalScale(glm::vec3(0.6f));
+    bb::Tween::Scale(banner, 1.0f, kEntranceSeconds).SetEase(bb::Ease::OutBack).OnComplete([this] { SetTrophyAction(); });
+}
+
+void UIGameOver::SetTrophyAction() {
+    if (trophyStarted_) return;
+    trophyStarted_ = true;
+    if (mTrophyReward < 0) mPan = -1;
+    if (mTrophyReward > 0) mPan = 1;
+    _latsTime = static_cast<float>(engine().Time());
+
+    bb::Text* mine = TextOf(ChildOf(ChildOf(uiSlider, 1), 2));
+    bb::Text* theirs = TextOf(ChildOf(ChildOf(uiSlider, 2), 2));
+    const std::string magnitude = ScreenText::Number(std::fabs(mTrophyReward));
+    if (mine) {
+        mine->gameObject().SetActive(true);
+        mine->SetText(mPan > 0 ? "+" + ScreenText::Number(mTrophyReward) : ScreenText::Number(mTrophyReward));
+        Float(*mine);
+    }
+    if (theirs) {
+        theirs->gameObject().SetActive(true);
+        theirs->SetText(mPan > 0 ? "-" + magnitude : "+" + magnitude);
+        Float(*theirs);
+    }
+    OnceData::Instance()._SaveData.Level += 1;
+}
+
+void UIGameOver::OnFixedStep() {
+    if (mPan == 0) return;
+    const float now = static_cast<float>(engine().Time());
+    if (now - _latsTime <= 0.01f) return;
+    _latsTime = now;
+    CountStep();
+}
+
+void UIGameOver::CountStep() {
+    OnceData& data = OnceData::Instance();
+    ReqData& record = data._SaveData;
+    GameManager* game = GameManager::Instance;
+    const float d = static_cast<float>(mPan) * 0.1f;
+    record.mTrophy += d;
+    if (game) game->P_Then.mTrophy -= d;
+    mTrophyReward -= d;
+    if (UIGameStart::Instance && uiTrophy) UIGameStart::Instance->SetTrophyData(uiTrophy);
+    if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 3), 0))) t->SetText(ScreenText::Rounded(record.mTrophy));
+    if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 4), 0)); t && game) t->SetText(ScreenText::Rounded(game->P_Then.mTrophy));
+    if ((mTrophyReward <= 0 && mPan > 0) || (mTrophyReward >= 0 && mPan < 0)) {
+        data.Save();
+        mPan = 0;
+    }
+}
+
+void UIGameOver::ContinueClick() {
+    PlayButton();
+    if (BtnContinue) BtnContinue->SetInteractable(false);
+    EffectGold(BtnContinue ? &BtnContinue->transform() : nullptr);
+}
+
+void UIGameOver::ContinueX3Click() {
+    PlayButton();
+    bb::Engine* world = &engine();
+    const int scene = world->scenes().LoadCount();
+    AdManager::Instance()->showVideo([this, world, scene] {
+        // The stored action outlives this scene; a reward after a reload has no result to triple.
+        if (world->scenes().LoadCount() == scene) world->StartRoutine(&gameObject(), delay_get());
+    });
+}
+
+bb::Routine UIGameOver::delay_get() {
+    co_await bb::NextFixedStep{};
+    co_await bb::NextFixedStep{};
+    mGoldReward *= 3;
+    mGoldRewardVar = mGoldReward / 10;
+    if (BtnContinueX3) BtnContinueX3->SetInteractable(false);
+    EffectGold(BtnContinueX3 ? &BtnContinueX3->transform() : nullptr);
+}
+
+void UIGameOver::FxClick() {
+    AdManager::Instance()->ShowLuFengxiang([this] {
+        ReqData& record = OnceData::Instance()._SaveData;
+        record.mGold += 100;
+        if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
+        OnceData::Instance().Save();
+        if (BtnFx) BtnFx->SetInteractable(false);
+    });
+}
+
+void UIGameOver::EffectGold(bb::Transform* _starTra) {
+    if (!_GoldObj || !engine().templates().Has(kCoinTemplate)) return;
+    const glm::vec3 from = _starTra ? _starTra->Position() : _GoldObj->transform().Position();
+    bb::Random& random = engine().random();
+    for (int i = 0; i < kCoins; ++i) {
+        bb::GameObject* coin = engine().Instantiate(kCoinTemplate, from, glm::quat(1, 0, 0, 0));
+        coin->SetParent(_GoldObj, true);
+        // Sized in canvas units like the counter it flies to, whatever the window's scale.
+        coin->transform().SetLocalScale(glm::vec3(1.0f));
+        const int a = random.RangeExclusive(0, 10);
+        const int b = random.RangeExclusive(0, 10);
+        const int c = random.RangeExclusive(25, 110);
+        const int d = random.RangeExclusive(25, 110);
+        const float s = a < 5 ? -1.0f : 1.0f;
+        const float t = b < 5 ? -1.0f : 1.0f;
+        const glm::vec3 scatter = coin->transform().LocalPosition() + glm::vec3(c * s, d * t, 0.0f);
+        const float out = random.Range(0.3f, 0.7f);
+        bb::Sequence::Create(engine())
+            .Append(bb::Tween::LocalMove(coin, scatter, out))
+            .Append(bb::Tween::LocalMove(coin, glm::vec3(0.0f), 1.0f))
+            .AppendCallback([this, coin] { CoinArrived(coin); });
+    }
+}
+
+void UIGameOver::CoinArrived(bb::GameObject* coin) {
+    engine().Destroy(coin);
+    // Coins landing in the frame that already asked for the reload would pay past the reward.
+    if (reloading_) return;
+    ReqData& record = OnceData::Instance()._SaveData;
+    record.mGold += mGoldRewardVar;
+    if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
+    mGoldReward -= mGoldRewardVar;
+    if (mGoldReward > 0) return;
+    reloading_ = true;
+    // A quick Continue can bring the last coin before the count has started or finished; the rest of
+    // the count is done now, step by step as it would have run, so neither trophies nor the Level
+    // count are lost with the reload.
+    SetTrophyAction();
+    while (mPan != 0) CountStep();
+    OnceData::Instance().Save();
+    engine().scenes().ReloadActive();
+}

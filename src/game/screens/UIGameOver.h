@@ -1,0 +1,79 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+
+namespace bb {
+class Button;
+class GameObject;
+class Text;
+class Transform;
+} // namespace bb
+
+// The result screen: lays out a win or a loss, counts the trophies over to or away from the
+// player, pays the gold by a flight of coins (Continue) or three times as much after a rewarded
+// video (Continue x3), and reloads the scene when the last coin has arrived.
+//
+// Layout (children by index) of the pairing screen's bar it takes over as uiSlider: 1 / 2 = the
+// player's / opponent's change block, whose child 2 is the change text; 3 / 4 = the player's /
+// opponent's trophy label, whose child 0 is the count text. _GoldObj's child 0 is the gold text.
+class UIGameOver : public bb::Component {
+public:
+    static UIGameOver* Instance;
+    static constexpr const char* kCoinTemplate = "Brawlbox/Prefab/EffectGold";
+    static constexpr int kCoins = 10;
+    // How long the result takes to come in before the trophy count starts.
+    static constexpr float kEntranceSeconds = 0.5f;
+
+    bb::GameObject* gWin = nullptr;
+    bb::GameObject* gLose = nullptr;
+    bb::GameObject* uiSlider = nullptr;
+    bb::GameObject* uiTrophy = nullptr;
+    bb::GameObject* _TrophyPoint = nullptr;
+    bb::GameObject* _GoldObj = nullptr;
+    bb::Text* _RewardText = nullptr;
+    bb::Text* _GoldText = nullptr;
+    bb::Button* BtnContinue = nullptr;
+    bb::Button* BtnContinueX3 = nullptr;
+    bb::Button* BtnFx = nullptr;
+    // Gold still to be paid by the coins in flight; all flights pay from it.
+    int32_t mGoldReward = 0;
+    int32_t mGoldRewardVar = 0;
+    // Trophies still to move, signed: + toward the player.
+    float mTrophyReward = 0;
+    // +1 counting toward the player, -1 away, 0 not counting.
+    int32_t mPan = 0;
+    float _latsTime = 0;
+
+    // Lays out the win or the loss by the menu switcher's current menu, then brings the result in;
+    // the trophy count starts when it has come in.
+    void ToLayer();
+    // Starts the trophy count and counts the match in Level. Runs once per result; later calls do
+    // nothing.
+    void SetTrophyAction();
+    void ContinueClick();
+    void ContinueX3Click();
+    void FxClick();
+    // Ten coins from _starTra's world position into the gold counter.
+    void EffectGold(bb::Transform* _starTra);
+    bb::Routine delay_get();
+
+    // Whether SetTrophyAction has run for this result.
+    bool TrophyActionStarted() const { return trophyStarted_; }
+    // Whether the last coin has asked for the reload.
+    bool Reloading() const { return reloading_; }
+
+    void OnCreate() override;
+    void OnFixedStep() override;
+    void OnDestroyed() override;
+
+private:
+    // One tenth of a trophy; ends the count, with a save, once the change is used up.
+    void CountStep();
+    void CoinArrived(bb::GameObject* coin);
+    void PlayEntrance();
+
+    bool trophyStarted_ = false;
+    bool reloading_ = false;
+};

@@ -1,0 +1,72 @@
+#include "game/screens/UISetting.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/data/OnceData.h"
+#include "game/match/GameManager.h"
+#include "game/screens/ScreenSprites.h"
+#include "game/services/AudioManager.h"
+
+namespace {
+void Show(bb::GameObject* node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+void PlayButton() {
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+}
+
+void Bind(bb::Button* button, std::function<void()> fn) {
+    if (button) button->onClick.AddListener(std::move(fn));
+}
+} // namespace
+
+void UISetting::OnCreate() {
+    Bind(_SoundButton, [this] { SoundClick(); });
+    Bind(_ShockButton, [this] { ShockClick(); });
+    Bind(_MoreGameButton, [this] { MoreGameClick(); });
+    Bind(_AppraiseButton, [this] { FeedBackClick(); });
+    Bind(_CloseButton, [this] { CloseClick(); });
+}
+
+void UISetting::OnFirstActive() {
+    if (!GameManager::Instance || !GameManager::Instance->isChinese) return;
+    if (_MoreGameButton) Show(&_MoreGameButton->gameObject(), false);
+    if (_AppraiseButton) Show(&_AppraiseButton->gameObject(), false);
+    auto swap = [](bb::Button* button, const char* path) {
+        if (auto* image = button ? button->gameObject().GetComponent<bb::Image>() : nullptr) ScreenSprites::Set(*image, path);
+    };
+    swap(_SoundButton, kSoundSpriteZh);
+    swap(_ShockButton, kShockSpriteZh);
+}
+
+void UISetting::OnShow() {
+    const OnceData& data = OnceData::Instance();
+    Show(_soundObj, data.bIsSound);
+    Show(_shockObj, data.bIsVibrator);
+}
+
+void UISetting::SoundClick() {
+    // Before the switch: the click is heard when sound goes off, not when it comes back on.
+    PlayButton();
+    OnceData& data = OnceData::Instance();
+    data.bIsSound = !data.bIsSound;
+    Show(_soundObj, data.bIsSound);
+}
+
+void UISetting::ShockClick() {
+    PlayButton();
+    OnceData& data = OnceData::Instance();
+    data.bIsVibrator = !data.bIsVibrator;
+    Show(_shockObj, data.bIsVibrator);
+}
+
+void UISetting::MoreGameClick() { PlayButton(); }
+
+void UISetting::FeedBackClick() { PlayButton(); }
+
+void UISetting::CloseClick() {
+    PlayButton();
+    gameObject().SetActive(false);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace bb {
+class Button;
+class GameObject;
+} // namespace bb
+
+// The settings panel over the start screen: sound and vibration switches (the data store's
+// bIsSound and bIsVibrator, on at every launch) and two buttons that only click.
+class UISetting : public bb::Component {
+public:
+    static constexpr const char* kSoundSpriteZh = "Brawlbox/Image/34_zh";
+    static constexpr const char* kShockSpriteZh = "Brawlbox/Image/105_zh";
+
+    // Visible exactly while its switch is on.
+    bb::GameObject* _soundObj = nullptr;
+    bb::GameObject* _shockObj = nullptr;
+    bb::Button* _SoundButton = nullptr;
+    bb::Button* _ShockButton = nullptr;
+    bb::Button* _MoreGameButton = nullptr;
+    bb::Button* _AppraiseButton = nullptr;
+    bb::Button* _CloseButton = nullptr;
+
+    void SoundClick();
+    void ShockClick();
+    void MoreGameClick();
+    void FeedBackClick();
+    void CloseClick();
+
+    void OnCreate() override;
+    void OnShow() override;
+    void OnFirstActive() override;
+};
