@@ -18,7 +18,8 @@ protected:
         sun->AddComponent<bb::Light>();
         AddMesh("Field", bb::Primitives::Plane({20, 30}, 4), bb::Material::Create({0.30f, 0.70f, 0.25f, 1}), {0, 0, 10});
         AddMesh("Box", bb::Primitives::RoundedBox(glm::vec3(1.5f), 0.15f), bb::Material::Create({0.85f, 0.12f, 0.10f, 1}),
-                {-2, 0.75f, 6});
+                {-2, 0.75f, 6})
+            ->AddComponent<bb::BlobShadow>(1.1f);
         camera = &AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.2f, 1)));
         if (withText) {
             bb::GameObject* t = engine->CreateObject("Caption");

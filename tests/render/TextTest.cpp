@@ -72,7 +72,7 @@ TEST(FontTest, MissingFileIsAResourceErrorNamingIt) {
 }
 
 TEST_F(RenderTest, MeasurerMatchesTheFont) {
-    const bb::TextMeasurer* m = renderer->Measurer();
+    const auto m = renderer->Measurer();
     ASSERT_NE(m, nullptr);
     auto font = renderer->GetFont();
     EXPECT_FLOAT_EQ(m->Width("+6 units!", 20), [&] {

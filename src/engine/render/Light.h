@@ -10,8 +10,9 @@ namespace bb {
 // first active light it finds; with none it lights the scene from above and in front.
 class Light : public RenderComponent {
 public:
-    // Map: a shadow map for every caster. Blob: a soft dark disc under each BlobShadow component,
-    // which costs next to nothing on a software renderer.
+    // Map: a shadow map for every caster; it draws the casters' triangles a second time, which on
+    // the software rasteriser more than doubles a board frame. Blob (the default): a soft dark disc
+    // under each BlobShadow component, next to free.
     enum class Shadows { None, Map, Blob };
 
     Light() : RenderComponent(Kind::Light) {}
@@ -40,7 +41,7 @@ private:
     float intensity_ = 0.85f;
     glm::vec3 ambientSky_{0.55f, 0.60f, 0.68f};
     glm::vec3 ambientGround_{0.38f, 0.36f, 0.34f};
-    Shadows shadows_ = Shadows::Map;
+    Shadows shadows_ = Shadows::Blob;
     float shadowStrength_ = 0.6f;
     float shadowDistance_ = 40.0f;
 };

@@ -112,7 +112,24 @@ struct Renderer::Impl {
     GLuint screenFramebuffer = 0;
     glm::ivec2 screenSize{1, 1};
 
-    GlProgram lit, depth, immediate;
+    // Surface programs by variant: bit 0 lit, bit 1 textured, bit 2 shadowed; built on first use.
+    std::array<GlProgram, 8> surface;
+    std::array<uint64_t, 8> surfacePass{};
+    GlProgram depth, immediate;
+    // Per-pass values every surface program gets once per pass.
+    struct PassUniforms {
+        glm::mat4 viewProj{1.0f}, lightViewProj{1.0f};
+        glm::vec3 toLight{0, 1, 0}, lightColor{1.0f}, sky{0.5f}, ground{0.5f};
+        float shadowStrength = 0;
+    } pass;
+    uint64_t passId = 0;
+    // Small meshes sharing a material are put together in world space on the CPU and drawn in one
+    // call: the software rasteriser pays dearly per instance.
+    static constexpr size_t kBatchVertices = 300;
+    GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
+    size_t streamVboCapacity = 0, streamEboCapacity = 0;
+    std::vector<Vertex> streamVertices;
+    std::vector<uint32_t> streamIndices;
     detail::GpuCache cache;
     ImmediateBatch batch;
     GLuint instanceBuffer = 0;
@@ -127,7 +144,7 @@ struct Renderer::Impl {
     std::shared_ptr<Font> font;
     bool fontTried = false;
     std::unique_ptr<GlyphAtlas> atlas;
-    std::unique_ptr<FontMeasurer> measurer;
+    std::shared_ptr<FontMeasurer> measurer;
     GLuint atlasTexture = 0;
     uint64_t atlasVersion = 0;
     int atlasAllocated = 0;
@@ -159,8 +176,12 @@ struct Renderer::Impl {
     void RenderFrame(glm::ivec2 size);
     void RenderCamera(Camera& camera);
     bool DrawShadowMap(Camera& camera, glm::mat4& lightViewProj);
-    void DrawMeshes(std::vector<DrawItem>& items, bool transparent, const glm::mat4& viewProj,
-                    const glm::mat4& lightViewProj, bool shadows);
+    void DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows);
+    GlProgram& Surface(bool litSurface, bool textured, bool shadowed);
+    static bool IsSmall(const Mesh& mesh);
+    void AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount);
+    void UploadStream();
+    void DrawStream(size_t firstIndex, size_t count);
     void BuildWorldImmediate(Camera& camera, const glm::mat4& viewProj);
     void AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw);
     void AddTextLine(std::string_view text, float pixelSize, glm::vec2 pen, glm::vec4 color,
@@ -190,18 +211,30 @@ void Renderer::Impl::Init() {
     screenFramebuffer = static_cast<GLuint>(fb);
     screenSize = glm::max(context->DrawableSize(), glm::ivec2(1));
 
-    lit.Build("lit", detail::kLitVertex, detail::kLitFragment, gles);
     depth.Build("depth", detail::kDepthVertex, detail::kDepthFragment, gles);
     immediate.Build("immediate", detail::kImmediateVertex, detail::kImmediateFragment, gles);
-    lit.Use();
-    lit.Set("u_texture", 0);
-    lit.Set("u_shadowMap", 1);
+    Surface(true, false, false);
     immediate.Use();
     immediate.Set("u_texture", 0);
     immediate.Set("u_atlas", 2);
 
     glGenBuffers(1, &instanceBuffer);
     cache.SetInstanceBuffer(instanceBuffer);
+    glGenVertexArrays(1, &streamVao);
+    glGenBuffers(1, &streamVbo);
+    glGenBuffers(1, &streamEbo);
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo);
+    glBindVertexArray(0);
     batch.Init();
 
     glGenTextures(1, &whiteTexture);
@@ -248,7 +281,10 @@ void Renderer::Impl::Shutdown() {
     if (!context || !context->Alive() || !context->MakeCurrent()) return;
     cache.ReleaseAll();
     batch.Release();
-    lit.Release();
+    for (auto& p : surface) p.Release();
+    if (streamVao) glDeleteVertexArrays(1, &streamVao);
+    if (streamVbo) glDeleteBuffers(1, &streamVbo);
+    if (streamEbo) glDeleteBuffers(1, &streamEbo);
     depth.Release();
     immediate.Release();
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
@@ -405,6 +441,21 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
 
     glm::mat4 lightViewProj(1.0f);
     const bool shadows = DrawShadowMap(camera, lightViewProj);
+    ++passId;
+    pass.viewProj = viewProj;
+    pass.lightViewProj = lightViewProj;
+    pass.toLight = glm::normalize(glm::vec3(-0.3f, 1.0f, -0.6f));
+    pass.lightColor = glm::vec3(0.85f);
+    pass.sky = glm::vec3(0.55f, 0.60f, 0.68f);
+    pass.ground = glm::vec3(0.38f, 0.36f, 0.34f);
+    pass.shadowStrength = 0;
+    if (light) {
+        pass.toLight = -glm::normalize(glm::vec3(lightWorld * glm::vec4(0, 0, 1, 0)));
+        pass.lightColor = light->Color() * light->Intensity();
+        pass.sky = light->AmbientSky();
+        pass.ground = light->AmbientGround();
+        pass.shadowStrength = shadows ? light->ShadowStrength() : 0.0f;
+    }
 
     activeTarget = target;
     BindTarget(target);
@@ -443,7 +494,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    DrawMeshes(opaque, false, viewProj, lightViewProj, shadows);
+    DrawMeshes(opaque, false, shadows);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -480,7 +531,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
         if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
         return a.depth > b.depth;
     });
-    DrawMeshes(transparent, true, viewProj, lightViewProj, shadows);
+    DrawMeshes(transparent, true, shadows);
 
     BuildWorldImmediate(camera, viewProj);
     if (!batch.Empty()) {
@@ -560,34 +611,73 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin pieces (flags, blades) cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    depth.Use();
+    depth.Set("u_viewProj", lightViewProj);
 
-    // Batched by mesh: materials do not matter for depth.
-    std::stable_sort(casters.begin(), casters.end(), [](const MeshItem* a, const MeshItem* b) {
+    // Materials do not matter for depth: small casters go into one batch (two, as double-sided
+    // ones must not lose their back faces), large ones are instanced per mesh.
+    auto twoSided = [](const MeshItem* m) {
+        for (const auto& mat : m->renderer->Materials())
+            if (mat && mat->DoubleSided()) return true;
+        return false;
+    };
+    std::stable_sort(casters.begin(), casters.end(), [&](const MeshItem* a, const MeshItem* b) {
+        const bool sa = IsSmall(*a->renderer->GetMesh()), sb = IsSmall(*b->renderer->GetMesh());
+        if (sa != sb) return sa;
+        const bool da = twoSided(a), db = twoSided(b);
+        if (da != db) return da < db;
         return a->renderer->GetMesh()->Id() < b->renderer->GetMesh()->Id();
     });
     instances.clear();
-    std::vector<std::pair<size_t, size_t>> runs;  // first caster, count
+    streamVertices.clear();
+    streamIndices.clear();
+    struct Run {
+        size_t caster, count;  // casters[caster .. caster + count)
+        bool batched, twoSided;
+        size_t first, indexCount;  // first instance, or first stream index and how many
+    };
+    std::vector<Run> runs;
     for (size_t k = 0; k < casters.size();) {
+        const bool small = IsSmall(*casters[k]->renderer->GetMesh()), sided = twoSided(casters[k]);
         size_t e = k + 1;
-        while (e < casters.size() && casters[e]->renderer->GetMesh() == casters[k]->renderer->GetMesh()) ++e;
-        runs.push_back({k, e - k});
+        if (small) {
+            while (e < casters.size() && IsSmall(*casters[e]->renderer->GetMesh()) && twoSided(casters[e]) == sided) ++e;
+            const size_t before = streamIndices.size();
+            for (size_t i = k; i < e; ++i) {
+                const Mesh& mesh = *casters[i]->renderer->GetMesh();
+                AppendToStream(mesh, casters[i]->world, 0, static_cast<uint32_t>(mesh.Indices().size()));
+            }
+            runs.push_back({k, e - k, true, sided, before, streamIndices.size() - before});
+        } else {
+            while (e < casters.size() && casters[e]->renderer->GetMesh() == casters[k]->renderer->GetMesh() &&
+                   twoSided(casters[e]) == sided)
+                ++e;
+            const size_t first = instances.size();
+            for (size_t i = k; i < e; ++i) StoreInstance(instances.emplace_back(), casters[i]->world);
+            runs.push_back({k, e - k, false, sided, first, casters[k]->renderer->GetMesh()->Indices().size()});
+        }
         k = e;
     }
-    instances.resize(casters.size());
-    for (size_t k = 0; k < casters.size(); ++k) StoreInstance(instances[k], casters[k]->world);
     UploadInstances();
-    depth.Use();
-    depth.Set("u_viewProj", lightViewProj);
-    for (auto [first, count] : runs) {
-        const auto& mesh = casters[first]->renderer->GetMesh();
-        auto& gm = cache.UseMesh(mesh);
+    UploadStream();
+    for (const Run& r : runs) {
+        if (r.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        }
+        if (r.batched) {
+            DrawStream(r.first, r.indexCount);
+            continue;
+        }
+        auto& gm = cache.UseMesh(casters[r.caster]->renderer->GetMesh());
         glBindVertexArray(gm.vao);
-        cache.BindInstances(first * sizeof(InstanceData));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices().size()), GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(count));
+        cache.BindInstances(r.first * sizeof(InstanceData));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(r.count));
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
@@ -596,99 +686,171 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     return true;
 }
 
-void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, const glm::mat4& viewProj,
-                                const glm::mat4& lightViewProj, bool shadows) {
+GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed) {
+    const int v = (litSurface ? 1 : 0) | (textured ? 2 : 0) | (litSurface && shadowed ? 4 : 0);
+    GlProgram& p = surface[v];
+    if (!p.Id()) {
+        std::string defines;
+        if (v & 1) defines += "#define LIT\n";
+        if (v & 2) defines += "#define TEXTURED\n";
+        if (v & 4) defines += "#define SHADOWED\n";
+        p.Build("surface", detail::kLitVertex, detail::kLitFragment, gles, defines);
+        p.Use();
+        p.Set("u_texture", 0);
+        p.Set("u_shadowMap", 1);
+    }
+    p.Use();
+    if (surfacePass[v] != passId) {
+        surfacePass[v] = passId;
+        p.Set("u_viewProj", pass.viewProj);
+        p.Set("u_lightViewProj", pass.lightViewProj);
+        p.Set("u_toLight", pass.toLight);
+        p.Set("u_lightColor", pass.lightColor);
+        p.Set("u_ambientSky", pass.sky);
+        p.Set("u_ambientGround", pass.ground);
+        p.Set("u_shadowStrength", pass.shadowStrength);
+        p.Set("u_shadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(shadowAllocated, 1))));
+    }
+    return p;
+}
+
+bool Renderer::Impl::IsSmall(const Mesh& mesh) { return mesh.Vertices().size() <= kBatchVertices; }
+
+void Renderer::Impl::AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(world)));
+    const uint32_t base = static_cast<uint32_t>(streamVertices.size());
+    for (const Vertex& v : mesh.Vertices()) {
+        Vertex& o = streamVertices.emplace_back(v);
+        o.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
+        o.normal = normal * v.normal;
+    }
+    const auto& idx = mesh.Indices();
+    for (uint32_t k = firstIndex; k < firstIndex + indexCount; ++k) streamIndices.push_back(base + idx[k]);
+}
+
+void Renderer::Impl::UploadStream() {
+    if (streamIndices.empty()) return;
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    const size_t vb = streamVertices.size() * sizeof(Vertex), ib = streamIndices.size() * sizeof(uint32_t);
+    streamVboCapacity = std::max(vb, streamVboCapacity);
+    streamEboCapacity = std::max(ib, streamEboCapacity);
+    // Orphaned each time, so the driver need not wait for draws still reading the old contents.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), streamVertices.data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamEboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), streamIndices.data());
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
+    if (!count) return;
+    glBindVertexArray(streamVao);
+    // Already in world space: the instance attributes read as the identity.
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib4f(7, 0, 0, 0, 1);
+    glVertexAttrib3f(8, 1, 0, 0);
+    glVertexAttrib3f(9, 0, 1, 0);
+    glVertexAttrib3f(10, 0, 0, 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+}
+
+void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows) {
     if (items.empty()) return;
+    auto receives = [](const DrawItem& d) { return d.item->renderer->ReceiveShadows(); };
+    auto small = [](const DrawItem& d) { return IsSmall(**d.mesh); };
     if (!transparent) {
-        // Grouped so each material and mesh pair becomes one instanced draw.
-        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        // Grouped so each material becomes one batch of its small meshes plus one instanced draw per
+        // large mesh; front to back inside a group so hidden pixels fail the depth test early.
+        std::sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
             if (a.material != b.material) return a.material < b.material;
-            const bool ra = a.item->renderer->ReceiveShadows(), rb = b.item->renderer->ReceiveShadows();
-            if (ra != rb) return ra < rb;
-            if ((*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
-            return a.subMesh < b.subMesh;
+            if (receives(a) != receives(b)) return receives(a) < receives(b);
+            if (small(a) != small(b)) return small(a);
+            if (!small(a) && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
+            if (!small(a) && a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            return a.depth < b.depth;
         });
     }
-    instances.resize(items.size());
-    for (size_t k = 0; k < items.size(); ++k) StoreInstance(instances[k], items[k].item->world);
-    UploadInstances();
-
-    lit.Use();
-    lit.Set("u_viewProj", viewProj);
-    lit.Set("u_lightViewProj", lightViewProj);
-    glm::vec3 toLight = glm::normalize(glm::vec3(-0.3f, 1.0f, -0.6f));
-    glm::vec3 lightColor(0.85f), sky(0.55f, 0.60f, 0.68f), ground(0.38f, 0.36f, 0.34f);
-    float strength = 0.0f;
-    if (light) {
-        toLight = -glm::normalize(glm::vec3(lightWorld * glm::vec4(0, 0, 1, 0)));
-        lightColor = light->Color() * light->Intensity();
-        sky = light->AmbientSky();
-        ground = light->AmbientGround();
-        strength = light->ShadowStrength();
+    struct Group {
+        size_t item, count;
+        bool batched;
+        size_t first, indexCount;  // first instance, or first stream index and how many
+        float depth;
+    };
+    std::vector<Group> groups;
+    instances.clear();
+    streamVertices.clear();
+    streamIndices.clear();
+    for (size_t k = 0; k < items.size();) {
+        const DrawItem& a = items[k];
+        size_t e = k + 1;
+        float nearest = a.depth;
+        if (!transparent && small(a)) {
+            while (e < items.size() && items[e].material == a.material && receives(items[e]) == receives(a) && small(items[e]))
+                nearest = std::min(nearest, items[e++].depth);
+        }
+        if (e - k > 1) {
+            const size_t before = streamIndices.size();
+            for (size_t i = k; i < e; ++i) {
+                const SubMesh& sub = (*items[i].mesh)->SubMeshes()[items[i].subMesh];
+                AppendToStream(**items[i].mesh, items[i].item->world, sub.firstIndex, sub.indexCount);
+            }
+            groups.push_back({k, e - k, true, before, streamIndices.size() - before, nearest});
+        } else {
+            while (e < items.size() && items[e].material == a.material && *items[e].mesh == *a.mesh &&
+                   items[e].subMesh == a.subMesh && receives(items[e]) == receives(a))
+                nearest = std::min(nearest, items[e++].depth);
+            const size_t first = instances.size();
+            for (size_t i = k; i < e; ++i) StoreInstance(instances.emplace_back(), items[i].item->world);
+            groups.push_back({k, e - k, false, first, (*a.mesh)->SubMeshes()[a.subMesh].indexCount, nearest});
+        }
+        k = e;
     }
-    lit.Set("u_toLight", toLight);
-    lit.Set("u_lightColor", lightColor);
-    lit.Set("u_ambientSky", sky);
-    lit.Set("u_ambientGround", ground);
-    lit.Set("u_shadowStrength", shadows ? strength : 0.0f);
-    lit.Set("u_shadowTexel", glm::vec2(1.0f / std::max(shadowAllocated, 1)));
+    if (!transparent)
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.depth < b.depth; });
+    UploadInstances();
+    UploadStream();
+
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-
-    if (transparent)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Material* bound = nullptr;
-    int boundShadows = -1;
-    for (size_t k = 0; k < items.size();) {
-        const DrawItem& first = items[k];
-        const bool receive = first.item->renderer->ReceiveShadows();
-        size_t e = k + 1;
-        while (e < items.size() && items[e].material == first.material && *items[e].mesh == *first.mesh &&
-               items[e].subMesh == first.subMesh && items[e].item->renderer->ReceiveShadows() == receive)
-            ++e;
+    for (const Group& g : groups) {
+        const DrawItem& first = items[g.item];
         const Material* mat = first.material;
-        if (mat != bound) {
-            lit.Set("u_color", mat->Color());
-            lit.Set("u_lit", mat->Lit() ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
-            if (mat->GetTexture()) {
-                glBindTexture(GL_TEXTURE_2D, cache.UseTexture(mat->GetTexture()));
-                lit.Set("u_hasTexture", 1);
-            } else {
-                glBindTexture(GL_TEXTURE_2D, whiteTexture);
-                lit.Set("u_hasTexture", 0);
-            }
-            if (mat->DoubleSided()) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-            }
-            if (transparent) {
-                if (mat->GetBlend() == Material::Blend::Additive)
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            bound = mat;
+        GlProgram& p = Surface(mat->Lit(), mat->GetTexture() != nullptr, shadows && receives(first));
+        p.Set("u_color", mat->Color());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mat->GetTexture() ? cache.UseTexture(mat->GetTexture()) : whiteTexture);
+        if (mat->DoubleSided()) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
         }
-        const int shadowState = shadows && receive ? 1 : 0;
-        if (shadowState != boundShadows) {
-            lit.Set("u_shadows", shadowState);
-            boundShadows = shadowState;
+        if (transparent) {
+            if (mat->GetBlend() == Material::Blend::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        const Mesh& mesh = **first.mesh;
-        const SubMesh& sub = mesh.SubMeshes()[first.subMesh];
+        stats.instances += static_cast<int>(g.count);
+        if (g.batched) {
+            DrawStream(g.first, g.indexCount);
+            continue;
+        }
+        const SubMesh& sub = (*first.mesh)->SubMeshes()[first.subMesh];
         auto& gm = cache.UseMesh(*first.mesh);
         glBindVertexArray(gm.vao);
-        cache.BindInstances(k * sizeof(InstanceData));
+        cache.BindInstances(g.first * sizeof(InstanceData));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                static_cast<GLsizei>(e - k));
+                                static_cast<GLsizei>(g.count));
         ++stats.drawCalls;
-        stats.instances += static_cast<int>(e - k);
-        stats.triangles += static_cast<size_t>(sub.indexCount / 3) * (e - k);
-        k = e;
+        stats.triangles += static_cast<size_t>(sub.indexCount / 3) * g.count;
     }
     glBindVertexArray(0);
 }
@@ -712,7 +874,7 @@ void Renderer::Impl::EnsureFont() {
         return;
     }
     atlas = std::make_unique<GlyphAtlas>(font);
-    measurer = std::make_unique<FontMeasurer>(font);
+    measurer = std::make_shared<FontMeasurer>(font);
 }
 
 void Renderer::Impl::UploadAtlas() {
@@ -1057,7 +1219,7 @@ void Renderer::SetFont(std::shared_ptr<Font> font) {
     impl_->font = std::move(font);
     impl_->fontTried = true;
     impl_->atlas = impl_->font ? std::make_unique<GlyphAtlas>(impl_->font) : nullptr;
-    impl_->measurer = impl_->font ? std::make_unique<FontMeasurer>(impl_->font) : nullptr;
+    impl_->measurer = impl_->font ? std::make_shared<FontMeasurer>(impl_->font) : nullptr;
     impl_->atlasVersion = 0;
     impl_->atlasAllocated = 0;
 }
@@ -1067,9 +1229,13 @@ GlyphAtlas* Renderer::Atlas() {
     return impl_->atlas.get();
 }
 
-const TextMeasurer* Renderer::Measurer() {
+std::shared_ptr<const TextMeasurer> Renderer::Measurer() {
     impl_->EnsureFont();
-    return impl_->measurer.get();
+    return impl_->measurer;
+}
+
+void Renderer::Finish() {
+    if (impl_->ready && impl_->context->MakeCurrent()) glFinish();
 }
 
 void Renderer::SetShadowMapSize(int texels) { impl_->shadowSize = std::clamp(texels, 0, 4096); }

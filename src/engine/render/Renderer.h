@@ -72,12 +72,17 @@ public:
     // Null (and text draws nothing, with one logged error) when it cannot be found.
     std::shared_ptr<Font> GetFont();
     void SetFont(std::shared_ptr<Font> font);
-    // The glyph atlas and the matching metrics for widget layout (the font must be available).
+    // The glyph atlas, and the matching metrics for widget layout (UiSystem::SetTextMeasurer);
+    // null when there is no font.
     GlyphAtlas* Atlas();
-    const TextMeasurer* Measurer();
+    std::shared_ptr<const TextMeasurer> Measurer();
 
     // Shadow map side in texels (1024 by default); 0 turns shadow maps off whatever the light says.
     void SetShadowMapSize(int texels);
+
+    // Waits until every frame drawn so far is finished (the software rasteriser works on threads
+    // of its own): for timing whole frames.
+    void Finish();
 
     struct Stats {
         int cameras = 0;

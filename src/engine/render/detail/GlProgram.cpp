@@ -28,14 +28,16 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
 
 GlProgram::~GlProgram() = default;  // GL objects go in Release(), while the context is known alive
 
-void GlProgram::Build(const char* name, const std::string& vertex, const std::string& fragment, bool gles) {
+void GlProgram::Build(const char* name, const std::string& vertex, const std::string& fragment, bool gles,
+                      const std::string& defines) {
     const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                       "precision highp sampler2DShadow;\n"
                                     : "#version 330 core\n";
-    const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex, name);
+    const std::string prelude = header + defines;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, prelude + vertex, name);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, header + fragment, name);
+        fs = Compile(GL_FRAGMENT_SHADER, prelude + fragment, name);
     } catch (...) {
         glDeleteShader(vs);
         throw;

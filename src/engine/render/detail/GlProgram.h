@@ -18,7 +18,9 @@ public:
 
     // The version line is added here: GLSL 3.30 on desktop GL, 3.00 ES on GLES. Throws
     // std::runtime_error with the compiler's log when a stage does not compile or link.
-    void Build(const char* name, const std::string& vertex, const std::string& fragment, bool gles);
+    // `defines` goes right after the version line ("#define LIT\n...").
+    void Build(const char* name, const std::string& vertex, const std::string& fragment, bool gles,
+               const std::string& defines = {});
     void Release();
     void Use() const { glUseProgram(id_); }
     GLuint Id() const { return id_; }

@@ -30,52 +30,61 @@ void main() {
 }
 )";
 
+// Variants come from #defines (LIT, TEXTURED, SHADOWED) rather than uniform branches: the software
+// rasteriser runs both sides of a branch, so an unused shadow lookup would cost every pixel.
 const char* const kLitFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_shadow;
 uniform vec4 u_color;
+#ifdef TEXTURED
 uniform sampler2D u_texture;
-uniform sampler2DShadow u_shadowMap;
-uniform int u_hasTexture;
-uniform int u_lit;
-uniform int u_shadows;
+#endif
+#ifdef LIT
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
+#endif
+#ifdef SHADOWED
+uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
 uniform vec2 u_shadowTexel;
+#endif
 out vec4 o_color;
 
+#ifdef SHADOWED
 float Shadow(float ndl) {
-    if (u_shadows == 0 || ndl <= 0.0) return 1.0;
-    if (any(lessThan(v_shadow, vec3(0.0))) || any(greaterThan(v_shadow, vec3(1.0)))) return 1.0;
     // Steeper surfaces need more bias to keep from shadowing themselves.
     float bias = 0.0015 + 0.004 * (1.0 - ndl);
-    vec3 p = vec3(v_shadow.xy, v_shadow.z - bias);
-    float s = 0.0;
-    s += texture(u_shadowMap, p + vec3(-0.5, -0.5, 0.0) * vec3(u_shadowTexel, 0.0));
-    s += texture(u_shadowMap, p + vec3(0.5, -0.5, 0.0) * vec3(u_shadowTexel, 0.0));
-    s += texture(u_shadowMap, p + vec3(-0.5, 0.5, 0.0) * vec3(u_shadowTexel, 0.0));
-    s += texture(u_shadowMap, p + vec3(0.5, 0.5, 0.0) * vec3(u_shadowTexel, 0.0));
-    return s * 0.25;
+    vec3 p = vec3(clamp(v_shadow.xy, 0.0, 1.0), v_shadow.z - bias);
+    vec2 d = u_shadowTexel * 0.5;
+    float s = texture(u_shadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z));
+    s += texture(u_shadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z));
+    s += texture(u_shadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z));
+    s += texture(u_shadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+    // Beyond the far side of the map nothing is shadowed.
+    return v_shadow.z >= 1.0 ? 1.0 : s * 0.25;
 }
+#endif
 
 void main() {
     vec4 base = u_color * v_color;
-    if (u_hasTexture != 0) base *= texture(u_texture, v_uv);
-    if (u_lit == 0) {
-        o_color = base;
-        return;
-    }
+#ifdef TEXTURED
+    base *= texture(u_texture, v_uv);
+#endif
+#ifdef LIT
     vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
+    n = gl_FrontFacing ? n : -n;
     float ndl = max(dot(n, u_toLight), 0.0);
-    float lit = mix(1.0, Shadow(ndl), u_shadowStrength);
+#ifdef SHADOWED
+    ndl *= mix(1.0, Shadow(ndl), u_shadowStrength);
+#endif
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    o_color = vec4(base.rgb * (ambient + u_lightColor * ndl * lit), base.a);
+    base.rgb *= ambient + u_lightColor * ndl;
+#endif
+    o_color = base;
 }
 )";
 
