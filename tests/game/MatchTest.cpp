@@ -83,6 +83,50 @@ TEST_F(MatchFixture, FirstActivationPausesWarmsThePoolsAndFindsTheWornSkin) {
     EXPECT_EQ(Game().P_My.mEnemyID, 5);
 }
 
+TEST_F(MatchFixture, EachSideTakesItsOldestDieOnlyWhenUnpausedAndTheHandIsEmpty) {
+    Start();
+    GameManager& g = Game();
+    DicePlayer* a = NewDie();
+    DicePlayer* b = NewDie();
+    DicePlayer* c = NewDie();
+    g.P_My._DiceList = {a, b};
+    g.P_Then._DiceList = {c};
+    g.p1Trans->SetFire(true);
+    g.p1Trans->towerTran->SetLocalEulerAngles({0, 35, 0});
+    g.p2Trans->towerTran->SetLocalEulerAngles({0, 120, 0});
+
+    engine->StepHeadless();
+    EXPECT_EQ(g.P_My._Dice, nullptr) << "paused: nothing moves";
+    EXPECT_EQ(g.P_My._DiceList.size(), 2u);
+
+    g.isPause = false;
+    engine->StepHeadless();
+    EXPECT_EQ(g.P_My._Dice, a);
+    EXPECT_TRUE(a->gameObject().ActiveSelf());
+    EXPECT_EQ(g.P_My._DiceList, std::vector<DicePlayer*>{b});
+    EXPECT_FALSE(b->gameObject().ActiveSelf());
+    EXPECT_EQ(g.P_Then._Dice, c);
+    EXPECT_TRUE(g.P_Then._DiceList.empty());
+    EXPECT_FALSE(g.p1Trans->IsFiring());
+    // At rest each turret faces the opposing camp, in world terms.
+    EXPECT_LT(glm::length(g.p1Trans->towerTran->EulerAngles()), 1e-3f);
+    EXPECT_NEAR(std::abs(g.p2Trans->towerTran->EulerAngles().y), 180, 1e-3f);
+
+    // A live die in hand blocks the queue, however long it is.
+    for (int i = 0; i < 4; ++i)
+        g.P_My._DiceList.push_back(NewDie());
+    for (int i = 0; i < 10; ++i)
+        engine->StepHeadless();
+    EXPECT_EQ(g.P_My._Dice, a);
+    EXPECT_EQ(g.P_My._DiceList.size(), 5u);
+
+    g.P_My._Dice = nullptr; // the die frees the hand after its throw
+    g.P_Then._Dice = nullptr;
+    engine->StepHeadless();
+    EXPECT_EQ(g.P_My._Dice, b);
+    EXPECT_EQ(g.P_Then._Dice, nullptr) << "an empty queue leaves the hand empty";
+}
+
 TEST_F(MatchFixture, HelpIdIsTheTensRoundedUp) {
     Start();
     const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 1}, {3, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {30, 3}};
@@ -154,14 +198,15 @@ TEST_F(MatchFixture, OpponentArmySizeIsDrawnFromTheStageRange) {
 TEST_F(MatchFixture, ObstaclesComeInAboutThirtyPercentOfMatchesAndNeverWithoutALayout) {
     Start();
     EveryStage([](StageDate& s) {
-        s.ainumber = "3-3"; // a fixed size draws nothing, so every draw below is the obstacle roll
+        s.ainumber = "3-3"; // a fixed size draws nothing, so beyond the AI's timings a draw is the obstacle roll
         s.obstacle = -1;
     });
+    constexpr uint64_t kAiTimingDraws = 2; // the opponent AI's wait and drag speed
     for (int i = 0; i < 100; ++i) {
         const uint64_t draws = engine->random().DrawCount();
         NewMatchSetUp();
         EXPECT_FALSE(Game().ObstacObj->ActiveSelf());
-        EXPECT_EQ(engine->random().DrawCount(), draws);
+        EXPECT_EQ(engine->random().DrawCount(), draws + kAiTimingDraws);
     }
     EveryStage([](StageDate& s) { s.obstacle = 2; });
     int with = 0;

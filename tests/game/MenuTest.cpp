@@ -93,6 +93,9 @@ TEST_F(MenuFixture, EachSwitchPausesAndShowsItsPanel) {
 
 TEST_F(MenuFixture, PairingPanelIsShownBeforeTheMatchIsSetUpAndTheMatchStaysPaused) {
     auto& spy = Menus().menuReady->AddComponent<ShowSpy>();
+    auto* die = &engine->CreateObject("die")->AddComponent<DicePlayer>();
+    die->gameObject().SetActive(false);
+    Game().P_My._DiceList.push_back(die);
 
     Menus().SetMenuIndex(Menu::Ready);
     EXPECT_EQ(spy.shows, 1);
@@ -101,6 +104,7 @@ TEST_F(MenuFixture, PairingPanelIsShownBeforeTheMatchIsSetUpAndTheMatchStaysPaus
     for (int i = 0; i < 50; ++i)
         engine->StepHeadless();
     EXPECT_TRUE(Game().isPause);
+    EXPECT_EQ(Game().P_My._Dice, nullptr) << "no die is handed over during the pairing sequence";
 }
 
 TEST(Loading, SwitchesOnTheFirstFramePastTwoSeconds) {
