@@ -56,10 +56,13 @@ struct Battle {
     EnemyManager* registry = nullptr;
     CenterWall* wall = nullptr;
 
-    explicit Battle(uint64_t seed = 1) : engine(Scenarios::NewEngine(BRAWLBOX_ASSETS_DIR, {}, seed)) {
+    // `mapWide` widens the board (ground and wall) for crowds larger than a match's.
+    explicit Battle(uint64_t seed = 1, float mapWide = 5.0f)
+        : engine(Scenarios::NewEngine(BRAWLBOX_ASSETS_DIR, {}, seed)) {
         {
             bb::Engine::BuildScope scope(*engine);
             game = &engine->CreateObject("GameManager")->AddComponent<GameManager>();
+            game->MAP_WIDE = mapWide;
             game->EffectScorePrefab = BrawlboxScene::kScoreTextTemplate;
             game->enemyPrefab = BrawlboxScene::kSoldierTemplate;
             BattleObjects::Build(*engine, *game);

@@ -3,8 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -68,11 +68,21 @@ bb::GameObject* BuildSoldier(bb::Engine& engine, const SoldierParts& parts) {
     bb::GameObject* root = engine.CreateObject("Enemy");
     root->SetTag("Enemy");
 
-    // The root stands on the ground (y = 0 at the feet), so the body and its collider sit half a height up.
+    // First, so the contact handlers find it at the first look.
+    auto& soldier = root->AddComponent<Enemy>();
+
+    // The root stands on the ground (y = 0 at the feet). The body slides on the board's plane:
+    // no gravity and no height change from contacts, so no soldier ever pays for a ground contact
+    // (the costliest pairs of a crowd); sinking off the board is the soldier's own move. Damping
+    // stands in for the ground's friction on knocks. The sphere sits at mid-height, where dice,
+    // comrades and the wall meet the body.
     auto& body = root->AddComponent<bb::RigidBody>(1.0f);
     body.SetFreezeRotation(bb::Axes::All);
+    body.SetFreezePosition(bb::Axes::Y);
+    body.SetUseGravity(false);
+    body.SetLinearDamping(4.0f);
     body.SetCanSleep(false);
-    auto& collider = root->AddComponent<bb::CapsuleCollider>(r, h, 1);
+    auto& collider = root->AddComponent<bb::SphereCollider>(r);
     collider.SetCenter(glm::vec3(0.0f, h * 0.5f, 0.0f));
     collider.SetFriction(0.2f);
     root->AddComponent<bb::Animator>(parts.controller);
@@ -93,7 +103,6 @@ bb::GameObject* BuildSoldier(bb::Engine& engine, const SoldierParts& parts) {
     arm->transform().SetLocalPosition(glm::vec3(r + 0.04f, h * 0.42f, 0.06f));
     arm->AddComponent<bb::MeshRenderer>(parts.hand, parts.glove);
 
-    auto& soldier = root->AddComponent<Enemy>();
     soldier._renderer = &bodyRenderer;
     soldier._headObj = head;
     soldier._armObj = arm;

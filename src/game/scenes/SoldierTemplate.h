@@ -4,7 +4,7 @@ namespace bb {
 class Engine;
 }
 
-// The soldier template and its death effect: an upright capsule body on a rigid body whose rotation
+// The soldier template and its death effect: an upright capsule figure on a rigid body whose rotation
 // is frozen, a collider tagged "Enemy", head and arm attachment points and an animator driven by
 // "ActionState". Scale and skin are the soldier's own set-up.
 class SoldierTemplate {
