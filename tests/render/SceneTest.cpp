@@ -23,7 +23,7 @@ protected:
         camera = &AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.2f, 1)));
         if (withText) {
             bb::GameObject* t = engine->CreateObject("Caption");
-            t->transform().SetPosition({2.2f, 3.2f, 8});
+            t->transform().SetPosition({1.2f, 3.2f, 8});
             auto& text = t->AddComponent<bb::TextMesh>("+6 units!");
             text.SetColor({1, 1, 1, 1});
             text.SetSize(0.9f);
@@ -47,7 +47,7 @@ TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
     auto greenish = [](glm::u8vec4 p) { return p.g > 100 && p.g > p.r + 30 && p.g > p.b + 30; };
     EXPECT_EQ(CountPixels(img, {0, kHeight - 10, kWidth, 10}, greenish), kWidth * 10);
 
-    const glm::vec3 at = camera->WorldToScreenPoint({2.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
+    const glm::vec3 at = camera->WorldToScreenPoint({1.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
     const glm::ivec4 around(int(at.x) - 30, int(at.y) - 12, 60, 24);
     auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     EXPECT_GT(CountPixels(img, around, white), 25);
@@ -57,7 +57,7 @@ TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
 TEST_F(SceneTest, NoTextNoWhitePixelsWhereTheCaptionWouldBe) {
     BuildScene(false);
     const bb::Image img = Draw();
-    const glm::vec3 at = camera->WorldToScreenPoint({2.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
+    const glm::vec3 at = camera->WorldToScreenPoint({1.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
     auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     EXPECT_EQ(CountPixels(img, {int(at.x) - 30, int(at.y) - 12, 60, 24}, white), 0);
 }
@@ -231,6 +231,32 @@ TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {
     Draw();
     EXPECT_EQ(renderer->LastStats().instances, 60);
     EXPECT_EQ(renderer->LastStats().drawCalls, 1);  // no light component: no shadow pass
+}
+
+} // namespace
+
+namespace {
+
+// A blob shadow lies on the ground: something standing in front of that spot hides it.
+TEST_F(RenderTest, BlobShadowsAreHiddenByWhatStandsInFront) {
+    engine->CreateObject("Sun")->AddComponent<bb::Light>().SetShadowMode(bb::Light::Shadows::Blob);
+    AddMesh("Field", bb::Primitives::Plane({20, 20}), bb::Material::Create({0.3f, 0.7f, 0.25f, 1}, false), {0, 0, 0});
+    AddMesh("Wall", bb::Primitives::Box({3, 2, 1}), bb::Material::Create({1, 0, 0, 1}, false), {0, 1, 0});
+    bb::GameObject* behind = engine->CreateObject("Behind");
+    behind->transform().SetPosition({0, 0.2f, 3});
+    behind->AddComponent<bb::BlobShadow>(2.0f).SetOpacity(1.0f);
+    bb::Camera& cam = AddCamera({0, 1.2f, -6}, {0, 0, 1});
+    cam.SetClipPlanes(0.3f, 100);
+    const bb::Image img = Draw();
+    // Every wall pixel keeps the wall's colour.
+    const glm::vec3 a = cam.WorldToScreenPoint({-1.4f, 1.9f, -0.5f}, glm::vec2(kWidth, kHeight));
+    const glm::vec3 b = cam.WorldToScreenPoint({1.4f, 0.1f, -0.5f}, glm::vec2(kWidth, kHeight));
+    const glm::ivec4 face(int(a.x) + 1, int(a.y) + 1, int(b.x - a.x) - 2, int(b.y - a.y) - 2);
+    ASSERT_GT(face.z * face.w, 1000);
+    EXPECT_EQ(CountPixels(img, face, [](glm::u8vec4 p) { return p != glm::u8vec4(255, 0, 0, 255); }), 0);
+    // Beside the wall the blob darkens the field.
+    const glm::vec3 side = cam.WorldToScreenPoint({1.5f, 0, 3}, glm::vec2(kWidth, kHeight));
+    EXPECT_LT(img.At(int(side.x), int(side.y)).g, 120);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ struct SoldierField {
             auto& text = t->AddComponent<bb::TextMesh>(i % 2 ? "+6 单位!" : "+6 units!");
             text.SetColor(i % 2 ? kOpponent : kPlayer);
             text.SetSize(0.6f);
-            text.SetOutline({1, 1, 1, 1}, 0.06f);
+            text.SetOutline({1, 1, 1, 1}, 0.03f);
         }
         bb::GameObject* burst = e.CreateObject("Burst");
         burst->transform().SetPosition({2, 0.5f, -3});

@@ -502,6 +502,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     batch.Clear();
     const bool blobsOn = light ? light->ShadowMode() == Light::Shadows::Blob : false;
     if (blobsOn) {
+        ImmediateBatch::State onGround;
+        onGround.depthTest = true;  // hidden by whatever stands in front of the ground
+        onGround.texture = whiteTexture;
         for (const Placed& p : blobs) {
             if (!camera.Sees(p.layer)) continue;
             const auto* b = static_cast<const BlobShadow*>(p.component);
@@ -511,7 +514,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             if (fade <= 0) continue;
             const float r = b->Radius() * (1.0f + 0.3f * (1.0f - fade));
             const float y = b->GroundHeight() + 0.01f;
-            batch.Quad({}, {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
+            batch.Quad(onGround, {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
                             glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
                        {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)},
                        glm::vec4(0, 0, 0, b->Opacity() * fade), kModeDot);
