@@ -1,6 +1,6 @@
+#include "game/match/PhysicsUtil.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/match/PhysicsUtil.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -25,6 +25,8 @@ class DicePlayer : public bb::Component {
 public:
     enum class EnumDiceState { Wait = 0, Aim = 1, Fire = 2, Move = 3, Stop = 4 };
     static constexpr int kResolution = 13;
+    // Height of the centre of a die lying on the ground: half the template's cube.
+    static constexpr float kRestHeight = 0.35f;
 
     EnumDiceState mState = EnumDiceState::Wait;
     // Smallest distance between die and landing point that starts aiming or allows a throw.
@@ -52,6 +54,10 @@ public:
     glm::quat _lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool isDouble = false;
     bool isBig = false;
+    // Drag (linear, angular) in flight and once landed: none in flight, so the die follows its
+    // preview; strong on the ground, so it settles within a few seconds.
+    glm::vec2 _flightDrag{0.0f, 0.05f};
+    glm::vec2 _landedDrag{4.0f, 3.0f};
 
     // Set-up for a camp at a tower: joins its side's queue, hidden, at (_point.x, 1, _point.z).
     void setInit(bool _isMy, const glm::vec3& _point);
@@ -93,6 +99,6 @@ private:
     void WriteLine();
     bb::Image* MarkerImage() const;
 
-    bb::GameObject* endObj_ = nullptr;  // endTrans's object
+    bb::GameObject* endObj_ = nullptr; // endTrans's object
     int linePointCount_ = 2;
 };

@@ -8,8 +8,10 @@
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "game/units/RobotPlayer.h"
 
 #include <stdexcept>
 
@@ -135,6 +137,7 @@ void GameManager::OnGameCamera(bool _isGameCamera) {
     SetOn(cameraUI, false);
     StartEnemy(false);
     if (CurrentStage().obstacle >= 0 && engine().random().RangeInclusive(0, 99) < 30) SetOn(ObstacObj, true);
+    if (DJManager::Instance) DJManager::Instance->SleepTime = static_cast<float>(CurrentStage().buff);
     switch (OnceData::Instance()._SaveData.Level) {
     case 0:
         mHelp = 1;
@@ -144,10 +147,12 @@ void GameManager::OnGameCamera(bool _isGameCamera) {
         break;
     case 2:
         mHelp = 21;
+        if (DJManager::Instance) DJManager::Instance->HelpDJ();
         break;
     default:
         break;
     }
+    if (RobotPlayer::Instance) RobotPlayer::Instance->OnInit();
 }
 
 std::shared_ptr<bb::Material> GameManager::GetPlayerMaterial(bool _isMy) const {

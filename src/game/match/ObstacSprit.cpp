@@ -8,7 +8,8 @@ namespace {
 template <class E>
 E Named(const nlohmann::json& row, const char* key, std::initializer_list<std::pair<const char*, E>> names,
         const std::string& where) {
-    if (!row.contains(key) || !row[key].is_string()) throw bb::ResourceError(where, std::string("needs a name in ") + key);
+    if (!row.contains(key) || !row[key].is_string())
+        throw bb::ResourceError(where, std::string("needs a name in ") + key);
     const std::string value = row[key].get<std::string>();
     for (const auto& [name, e] : names)
         if (value == name) return e;
@@ -29,13 +30,14 @@ std::vector<ObstacSprit> ObstacSprit::Load(bb::Resources& resources, const std::
         if (!row.contains("mObsNum") || !row["mObsNum"].is_number_integer() || row["mObsNum"].get<int>() < 1)
             throw bb::ResourceError(where, "mObsNum must be a whole number of at least 1");
         s.mObsNum = row["mObsNum"].get<int>();
-        if (!row.contains("mRadius") || !row["mRadius"].is_number()) throw bb::ResourceError(where, "needs a number mRadius");
+        if (!row.contains("mRadius") || !row["mRadius"].is_number())
+            throw bb::ResourceError(where, "needs a number mRadius");
         s.mRadius = row["mRadius"].get<float>();
-        s.mType = Named<O::EnumObsType>(row, "mType", {{"obGlass", O::EnumObsType::obGlass}, {"obWood", O::EnumObsType::obWood}},
-                                        where);
+        s.mType = Named<O::EnumObsType>(
+            row, "mType", {{"obGlass", O::EnumObsType::obGlass}, {"obWood", O::EnumObsType::obWood}}, where);
         s.mMoveState = Named<O::EnumObsMoveState>(
-            row, "mMoveState", {{"obRotate", O::EnumObsMoveState::obRotate}, {"obRecMove", O::EnumObsMoveState::obRecMove}},
-            where);
+            row, "mMoveState",
+            {{"obRotate", O::EnumObsMoveState::obRotate}, {"obRecMove", O::EnumObsMoveState::obRecMove}}, where);
         s.mMoveSpeed = Named<O::EnummMoveSpeed>(row, "mMoveSpeed",
                                                 {{"Slow", O::EnummMoveSpeed::Slow},
                                                  {"Normal", O::EnummMoveSpeed::Normal},

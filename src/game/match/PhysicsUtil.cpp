@@ -26,7 +26,7 @@ glm::vec3 PhysicsUtil::findInitialVelocity(const glm::vec3& startPosition, const
     const glm::vec3 n = range > 0.0f ? d / range : glm::vec3(0.0f);
     const float apex = std::max(finalPosition.y + maxHeightOffset, startPosition.y);
     const float vy = std::sqrt(std::max(0.0f, (apex - startPosition.y) * (-2.0f * g)));
-    if (g >= 0.0f) return {0.0f, vy, 0.0f};  // nothing brings it down: no flight time to spread the range over
+    if (g >= 0.0f) return {0.0f, vy, 0.0f}; // nothing brings it down: no flight time to spread the range over
     const float tUp = std::sqrt(std::max(0.0f, (apex - startPosition.y) * -2.0f / g));
     const float tDown = std::sqrt(std::max(0.0f, (apex - finalPosition.y) * -2.0f / g));
     const float flight = tUp + tDown;

@@ -17,7 +17,7 @@ public:
 
     bb::Animator* _animator = nullptr;  // boolean parameter "Fire"
     bb::Image* _cdImage = nullptr;      // fill = share of the cool-down elapsed
-    bb::Transform* towerTran = nullptr;  // the turret: dice spawn here, and it turns toward the aim
+    bb::Transform* towerTran = nullptr; // the turret: dice spawn here, and it turns toward the aim
     bb::MeshRenderer* _renderer = nullptr;
     bool isMy = true;
     // Game time of the last die made (or of the last cool-down that found the queue full).

@@ -20,6 +20,10 @@ public:
     bool isKeyDown = false;
     DicePlayer* myPlayer = nullptr;
 
+    // While shown it is the UI's world handler: it gets the pointers that no widget takes.
+    void OnShow() override;
+    void OnHide() override;
+
     void OnPointerDown(const bb::PointerEvent& event) override;
     void OnDrag(const bb::PointerEvent& event) override;
     void OnPointerUp(const bb::PointerEvent& event) override;

@@ -4,7 +4,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
 #include "game/scenes/BattleObjects.h"
-#include "game/screens/UIGameStart.h"
+#include "game/scenes/DiceLoopScene.h"
+#include "game/scenes/ScreenLayouts.h"
 #include "game/screens/UIManager.h"
 
 namespace {
@@ -56,6 +57,7 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
     game.cameraGame = MakeCamera(engine, "CameraGame", {0, 16, -15}, {0, 0, -1});
     game.ObstacObj = engine.CreateObject("ObstacObj");
     BattleObjects::Build(engine, game);
+    DiceLoopScene::Build(engine, game);
 
     bb::GameObject* canvas = engine.CreateObject("Canvas");
     auto& menus = canvas->AddComponent<UIManager>();
@@ -65,9 +67,9 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
         return p;
     };
     menus.menuStar = panel("UIGameStart");
-    menus.menuStar->AddComponent<UIGameStart>();
     menus.menuShop = panel("UIShop");
     menus.menuResult = panel("UIResult");
     menus.menuSetting = panel("UISetting");
     menus.menuReady = panel("UIReady");
+    ScreenLayouts::Build(engine, game, menus);
 }

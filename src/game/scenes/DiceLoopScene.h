@@ -1,4 +1,5 @@
 #pragma once
+#include "game/match/DicePlayer.h"
 
 namespace bb {
 class Engine;
@@ -22,7 +23,7 @@ public:
     static constexpr const char* kFragmentTemplate = "EffectFarg";
 
     // Edge of the die's cube; its face markers sit half of it from the centre.
-    static constexpr float kDieSize = 0.7f;
+    static constexpr float kDieSize = 2 * DicePlayer::kRestHeight;
     // The obstacle root: over the board's centre, high enough for soldiers to walk beneath and low
     // enough to meet the arcs of the dice.
     static constexpr float kObstacleHeight = 2.2f;

@@ -1,0 +1,116 @@
+#include "game/match/PlayerBot.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/CenterWall.h"
+#include "game/match/DicePlayer.h"
+#include "game/match/GameManager.h"
+#include "game/match/onTouch.h"
+#include "game/units/Enemy.h"
+#include "game/units/EnemyManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+glm::vec3 PlayerBot::ChooseTarget(const glm::vec3& diePosition, float groupRadius) {
+    const GameManager& game = *GameManager::Instance;
+    const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z : 0.0f;
+    std::vector<glm::vec3> intruders;
+    if (EnemyManager::Instance)
+        for (const Enemy* soldier : EnemyManager::Instance->ThenEnemyList) {
+            const glm::vec3 p = soldier->transform().Position();
+            if (soldier->gameObject().ActiveInHierarchy() && p.z < wallZ) intruders.push_back(p);
+        }
+    glm::vec3 target(0.0f, 0.0f, wallZ - 1.5f);
+    int best = 0;
+    for (const glm::vec3& p : intruders) {
+        glm::vec3 sum(0.0f);
+        int count = 0;
+        for (const glm::vec3& q : intruders)
+            if (glm::distance(p, q) <= groupRadius) {
+                sum += q;
+                ++count;
+            }
+        if (count > best) {
+            best = count;
+            target = sum / static_cast<float>(count);
+        }
+    }
+    target.y = 0.0f;
+    target.x = std::clamp(target.x, 0.5f - game.MAP_WIDE, game.MAP_WIDE - 0.5f);
+    // Outside the die's dead zone, with room to spare, and never behind the die.
+    const float nearest = diePosition.z + (diePosition.z < 0 ? 3.0f : -3.0f);
+    if (diePosition.z < 0 ? target.z < nearest : target.z > nearest) target.z = nearest;
+    return target;
+}
+
+glm::vec2 PlayerBot::DiePixel(const DicePlayer& die) const {
+    auto* ui = engine().GetSystem<bb::UiSystem>();
+    const glm::vec2 screen = ui ? ui->ScreenSize() : glm::vec2(720, 1280);
+    const GameManager& game = *GameManager::Instance;
+    if (game.cameraGame)
+        if (const auto* camera = game.cameraGame->GetComponent<bb::Camera>()) {
+            const glm::vec3 p = camera->WorldToScreenPoint(die.transform().Position(), screen);
+            if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y) return {p.x, p.y};
+        }
+    // No camera to ask: the bottom middle of the screen, where the player's tower stands.
+    return {screen.x * 0.5f, screen.y * 0.85f};
+}
+
+void PlayerBot::Post(int kind, const glm::vec2& pixel) {
+    auto* ui = engine().GetSystem<bb::UiSystem>();
+    if (!ui) return;
+    bb::PointerEvent e;
+    e.kind = static_cast<bb::PointerEvent::Kind>(kind);
+    e.position = pixel;
+    ui->PostPointer(e);
+}
+
+void PlayerBot::OnFixedStep() {
+    GameManager* game = GameManager::Instance;
+    if (!game) return;
+    DicePlayer* hand = game->P_My._Dice;
+    const double now = engine().Time();
+    switch (phase_) {
+    case Phase::Idle:
+        // An aimed die is taken again: a release the die refused leaves it aimed in hand.
+        if (game->isPause || game->mHelp > 0 || !hand) return;
+        if (hand->mState != DicePlayer::EnumDiceState::Wait && hand->mState != DicePlayer::EnumDiceState::Aim) return;
+        die_ = hand;
+        touchAt_ = now + engine().random().Range(reactionMin, reactionMax);
+        phase_ = Phase::Waiting;
+        return;
+    case Phase::Waiting: {
+        if (hand != die_) {
+            phase_ = Phase::Idle;
+            return;
+        }
+        if (game->isPause || now < touchAt_) return;
+        const glm::vec3 from = die_->transform().Position();
+        glm::vec3 aim = ChooseTarget(from, groupRadius);
+        bb::Random& random = engine().random();
+        aim.x += random.Range(-aimError, aimError);
+        aim.z += random.Range(-aimError, aimError);
+        downPixel_ = DiePixel(*die_);
+        // The touch input maps 25 pixels to a unit, screen right to +x and screen up (window y
+        // falling) to +z.
+        upPixel_ = downPixel_ + glm::vec2(aim.x - from.x, -(aim.z - from.z)) * onTouch::kPixelsPerUnit;
+        Post(static_cast<int>(bb::PointerEvent::Kind::Down), downPixel_);
+        step_ = 0;
+        phase_ = Phase::Dragging;
+        return;
+    }
+    case Phase::Dragging:
+        ++step_;
+        if (step_ <= dragSteps) {
+            const float t = static_cast<float>(step_) / static_cast<float>(dragSteps);
+            Post(static_cast<int>(bb::PointerEvent::Kind::Drag), glm::mix(downPixel_, upPixel_, t));
+            return;
+        }
+        Post(static_cast<int>(bb::PointerEvent::Kind::Up), upPixel_);
+        ++gestures_;
+        phase_ = Phase::Idle;
+        return;
+    }
+}

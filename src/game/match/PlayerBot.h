@@ -1,0 +1,47 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+class DicePlayer;
+
+// A test and simulation tool, not a game feature: plays the player's camp like a finger, only
+// through the UI's pointer path (down on the die, drags, release), so the touch input's rules apply
+// to it as to a player. Once a die is in hand it waits a reaction time, then drags toward its aim:
+// the largest group of opposing soldiers in the player's half, else just in front of the wall, with
+// a human-sized scatter. Its draws come from the engine's generator, so a seed replays it.
+class PlayerBot : public bb::Component {
+public:
+    // Seconds between a die coming into the hand and the finger going down.
+    float reactionMin = 0.3f;
+    float reactionMax = 1.0f;
+    // Half-width of the square scatter around the aim, world units.
+    float aimError = 1.0f;
+    // Fixed steps from down to up; one drag event per step.
+    int dragSteps = 6;
+    // Neighbours within this distance make a group.
+    float groupRadius = 1.5f;
+
+    // Where the bot would throw now: the centre of the largest group of opposing soldiers standing
+    // in the player's half (ties: the earliest listed), else just in front of the wall on the
+    // player's side; always outside the die's dead zone and on the board.
+    static glm::vec3 ChooseTarget(const glm::vec3& diePosition, float groupRadius = 1.5f);
+
+    // Gestures completed (down, drags, up sent).
+    int Gestures() const { return gestures_; }
+
+    void OnFixedStep() override;
+
+private:
+    enum class Phase { Idle, Waiting, Dragging };
+    glm::vec2 DiePixel(const DicePlayer& die) const;
+    void Post(int kind, const glm::vec2& pixel);
+
+    Phase phase_ = Phase::Idle;
+    DicePlayer* die_ = nullptr;
+    double touchAt_ = 0;
+    int step_ = 0;
+    glm::vec2 downPixel_{0.0f};
+    glm::vec2 upPixel_{0.0f};
+    int gestures_ = 0;
+};

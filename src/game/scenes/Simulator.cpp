@@ -1,0 +1,203 @@
+#include "game/scenes/Simulator.h"
+
+#include "engine/core/Engine.h"
+#include "game/data/OnceData.h"
+#include "game/match/CenterWall.h"
+#include "game/match/DicePlayer.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerBot.h"
+#include "game/scenes/BrawlboxScene.h"
+#include "game/scenes/Scenarios.h"
+#include "game/units/Enemy.h"
+#include "game/units/EnemyManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace {
+
+// The pairing screen releases the pause this long after it opens.
+constexpr double kPairingSeconds = 3.0;
+// Start-up and reloads reach the start screen well within this.
+constexpr int kStartScreenSteps = 2000;
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void F(float v) { Bytes(&v, sizeof v); }
+    void V(const glm::vec3& v) {
+        F(v.x);
+        F(v.y);
+        F(v.z);
+    }
+    void U(uint64_t v) { Bytes(&v, sizeof v); }
+};
+
+// Counts what enters the board: dice launched and soldiers set up, per camp.
+class Tally {
+public:
+    void Observe(GameManager& game) {
+        Launch(game.P_My._Dice, 0);
+        Launch(game.P_Then._Dice, 1);
+        if (const EnemyManager* registry = EnemyManager::Instance) {
+            Arrivals(registry->MyEnemyList, 0);
+            Arrivals(registry->ThenEnemyList, 1);
+        }
+    }
+    int dice[2] = {0, 0};
+    int soldiers[2] = {0, 0};
+
+private:
+    void Launch(const DicePlayer* hand, int camp) {
+        // A hand keeps its thrown die for a second, so every launch is seen in flight here.
+        const bool flying =
+            hand && hand->mState != DicePlayer::EnumDiceState::Wait && hand->mState != DicePlayer::EnumDiceState::Aim;
+        if (flying && hand != counted_[camp]) ++dice[camp];
+        counted_[camp] = flying ? hand : nullptr;
+    }
+    // A soldier set up since the last look is one not listed then (a pooled copy is released and set
+    // up again only in a later step than the one that ended it).
+    void Arrivals(const std::vector<Enemy*>& list, int camp) {
+        std::unordered_set<const Enemy*> now(list.begin(), list.end());
+        for (const Enemy* e : list)
+            if (!seen_[camp].count(e)) ++soldiers[camp];
+        seen_[camp] = std::move(now);
+    }
+    const DicePlayer* counted_[2] = {nullptr, nullptr};
+    std::unordered_set<const Enemy*> seen_[2];
+};
+
+} // namespace
+
+Simulator::Simulator(const Options& options) : options_(options) {
+    engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (Scenarios::RunToStartScreen(*engine_, options.scene, kStartScreenSteps) < 0)
+        throw std::runtime_error("simulator: the start screen did not come up");
+}
+
+Simulator::~Simulator() = default;
+
+void Simulator::ToStartScreen() {
+    for (int i = 0; i < kStartScreenSteps; ++i) {
+        if (engine_->scenes().ActiveName() == BrawlboxScene::kName && !engine_->scenes().HasPending() &&
+            Scenarios::AtStartScreen())
+            return;
+        engine_->StepHeadless();
+    }
+    throw std::runtime_error("simulator: the start screen did not come back after the reload");
+}
+
+Simulator::Match Simulator::PlayMatch() {
+    bb::Engine& e = *engine_;
+    if (played_ > 0) {
+        e.scenes().ReloadActive();
+        e.FlushPending();
+    }
+    ToStartScreen();
+    Match m;
+    m.index = ++played_;
+
+    ReqData& record = OnceData::Instance()._SaveData;
+    // Levels 0 to 2 are the tutorial matches.
+    record.Level = std::max(record.Level, 3);
+    OnceData::Instance().Save();
+
+    e.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    Scenarios::EnterPairing();
+    GameManager& game = *GameManager::Instance;
+    Tally tally;
+    const int pairingSteps = static_cast<int>(std::lround(kPairingSeconds / bb::Engine::kFixedStep));
+    for (int i = 0; i < pairingSteps; ++i) {
+        e.StepHeadless();
+        tally.Observe(game);
+    }
+    game.isPause = false;
+    const double start = e.Time();
+    const float endZone = game.MAP_HIGHT - 1;
+    while (true) {
+        e.StepHeadless();
+        tally.Observe(game);
+        const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z : 0.0f;
+        if (game.isPause && std::fabs(wallZ) >= endZone) {
+            m.finished = true;
+            m.won = wallZ >= endZone;
+            break;
+        }
+        if (e.Time() - start >= options_.maxMatchSeconds) break;
+    }
+    m.seconds = e.Time() - start;
+    std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
+    std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
+    m.hash = StateHash(e);
+    // One more match played, as the result screen would count it.
+    ++record.Level;
+    OnceData::Instance().Save();
+    return m;
+}
+
+uint64_t Simulator::StateHash(bb::Engine& engine) {
+    Hasher h;
+    h.U(engine.FixedStepCount());
+    h.U(engine.random().DrawCount());
+    if (CenterWall::Instance) {
+        h.V(CenterWall::Instance->transform().Position());
+        h.F(CenterWall::Instance->moveSpeed);
+    }
+    if (const EnemyManager* registry = EnemyManager::Instance)
+        for (const auto* list : {&registry->MyEnemyList, &registry->ThenEnemyList}) {
+            h.U(list->size());
+            for (const Enemy* soldier : *list) {
+                h.V(soldier->transform().Position());
+                h.U(static_cast<uint64_t>(soldier->mActionState));
+            }
+        }
+    for (const DicePlayer* die : engine.FindComponents<DicePlayer>(true)) {
+        h.V(die->transform().Position());
+        h.U(static_cast<uint64_t>(die->mState));
+        h.U(die->gameObject().ActiveSelf());
+    }
+    return h.h;
+}
+
+std::string Simulator::Match::Line() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index,
+                  finished ? (won ? "won" : "lost") : "unfinished", seconds, dice[0], dice[1], soldiers[0], soldiers[1],
+                  static_cast<unsigned long long>(hash));
+    return buf;
+}
+
+std::string Simulator::Summary(const std::vector<Match>& matches) {
+    int won = 0, lost = 0;
+    double total = 0;
+    for (const Match& m : matches) {
+        if (m.finished) (m.won ? won : lost)++;
+        total += m.seconds;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), won, lost,
+                  matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
+    return buf;
+}
+
+int Simulator::Main(const Options& options, uint64_t count, std::ostream& out) {
+    Simulator sim(options);
+    std::vector<Match> matches;
+    for (uint64_t i = 0; i < count; ++i) {
+        matches.push_back(sim.PlayMatch());
+        out << matches.back().Line() << '\n' << std::flush;
+    }
+    out << Summary(matches) << '\n';
+    return 0;
+}

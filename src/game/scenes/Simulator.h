@@ -1,0 +1,61 @@
+#pragma once
+#include "game/scenes/SceneOptions.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bb {
+class Engine;
+}
+
+// Whole matches headless: the player's camp played by the player bot through the touch path, the
+// opponent by its AI. Each match runs from the pairing set-up to the wall's end and the scene is
+// reloaded between matches, as the game does after the result screen. The save record's Level is
+// kept at 3 or more (no tutorial); trophies are left alone, so every match is at the same stage.
+class Simulator {
+public:
+    struct Options {
+        std::filesystem::path assets;
+        std::filesystem::path dataDir; // empty: the progress stays in memory
+        uint64_t seed = 1;
+        SceneOptions scene;
+        // A match still running after this many game seconds is stopped and reported unfinished.
+        double maxMatchSeconds = 900;
+    };
+
+    struct Match {
+        int index = 0; // from 1
+        bool finished = false;
+        bool won = false;
+        double seconds = 0;       // game time from the release of the pause to the wall's end
+        int dice[2] = {0, 0};     // thrown: player, opponent
+        int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
+        uint64_t hash = 0;        // of the state when the match ended
+        std::string Line() const;
+    };
+
+    explicit Simulator(const Options& options);
+    ~Simulator();
+
+    // Plays the next match.
+    Match PlayMatch();
+    bb::Engine& engine() { return *engine_; }
+
+    // "simulated N matches: W won, L lost, mean M s" (unfinished matches count in neither).
+    static std::string Summary(const std::vector<Match>& matches);
+    // Plays `count` matches, printing a line each and the summary. Returns the process exit code.
+    static int Main(const Options& options, uint64_t count, std::ostream& out);
+
+    // A hash of what a match leaves behind: clock, draws, wall, every soldier and die.
+    static uint64_t StateHash(bb::Engine& engine);
+
+private:
+    void ToStartScreen();
+    std::unique_ptr<bb::Engine> engine_;
+    Options options_;
+    int played_ = 0;
+};
