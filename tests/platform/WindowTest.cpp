@@ -110,7 +110,7 @@ TEST_F(WindowTest, TheRendererDrawsEachEngineFrameAtTheDrawableSize) {
     engine.CreateObject("Camera")->AddComponent<bb::Camera>().SetBackgroundColor({1, 0, 0, 1});
     auto& renderer = engine.AddSystem<bb::Renderer>(engine, w->Context());
     engine.StepHeadless();
-    const bb::Image img = renderer.ReadPixels();
+    const bb::PixelImage img = renderer.ReadPixels();
     EXPECT_EQ(img.Size(), w->DrawableSize());
     EXPECT_EQ(img.At(0, 0), glm::u8vec4(255, 0, 0, 255));
     renderer.SetRenderEachFrame(false);

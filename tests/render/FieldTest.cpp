@@ -21,7 +21,7 @@ TEST_F(RenderTest, BoardFrameShowsEachCampInItsHalfAndTheWall) {
         // The towers share the camp colours; leave only soldiers to count.
         for (bb::GameObject* o : engine->Roots())
             if (o->Name() == "Tower" || o->Name() == "Turret" || o->Name() == "Score") o->SetActive(false);
-        bb::Image img = Draw();
+        bb::PixelImage img = Draw();
         if (shadows == bb::Light::Shadows::Map) EXPECT_TRUE(img.WritePng(std::string(BRAWLBOX_TEST_OUTPUT_DIR) + "/field.png"));
 
         const glm::vec3 wall = field.camera->WorldToScreenPoint(field.wallCentre + glm::vec3(1.3f, 0, -0.41f), glm::vec2(kWidth, kHeight));

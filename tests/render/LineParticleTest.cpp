@@ -19,7 +19,7 @@ TEST_F(RenderTest, LineDrawsFromStartColourToEndColour) {
     }
     line.SetWidth(0.3f, 0.3f);
     line.SetColors({1, 0, 0, 1}, {0, 0, 1, 1});
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     const bb::Camera& cam = *engine->FindComponent<bb::Camera>();
     auto at = [&](glm::vec3 p) {
         const glm::vec3 s = cam.WorldToScreenPoint(p, glm::vec2(kWidth, kHeight));
@@ -55,7 +55,7 @@ TEST_F(RenderTest, LocalSpaceLinesFollowTheirObject) {
     line.SetColors({0, 1, 0, 1}, {0, 1, 0, 1});
     o->transform().SetPosition({-1.5f, 0, 6});
     auto green = [](glm::u8vec4 p) { return p.g > 200; };
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     EXPECT_GT(CountPixels(img, {0, 0, kWidth / 2, kHeight}, green), 50);
     EXPECT_EQ(CountPixels(img, {kWidth / 2, 0, kWidth / 2, kHeight}, green), 0);
 }

@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Primitives.h"
@@ -129,37 +129,37 @@ TEST(BoundsTest, TransformedEnclosesTheTurnedBox) {
     EXPECT_NEAR(t.max.y, 1, 1e-4f);
 }
 
-TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
-    bb::Image img(3, 2, {0, 0, 0, 255});
+TEST(PixelImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
+    bb::PixelImage img(3, 2, {0, 0, 0, 255});
     img.Set(0, 0, {255, 0, 0, 255});
     img.Set(2, 1, {0, 0, 255, 128});
     const auto file = std::filesystem::temp_directory_path() / "bb_render_roundtrip.png";
     ASSERT_TRUE(img.WritePng(file));
-    const bb::Image back = bb::Image::LoadFile(file);
+    const bb::PixelImage back = bb::PixelImage::LoadFile(file);
     EXPECT_EQ(back.Size(), img.Size());
     EXPECT_EQ(back.Bytes(), img.Bytes());
     std::filesystem::remove(file);
 
-    bb::Image flipped = img;
+    bb::PixelImage flipped = img;
     flipped.FlipRows();
     EXPECT_EQ(flipped.At(0, 1), glm::u8vec4(255, 0, 0, 255));
 }
 
-TEST(ImageTest, WriteFailuresReportFalseAndLeaveNoFile) {
-    const bb::Image img(2, 2);
+TEST(PixelImageTest, WriteFailuresReportFalseAndLeaveNoFile) {
+    const bb::PixelImage img(2, 2);
     EXPECT_FALSE(img.WritePng("/nonexistent-dir/x.png"));
-    EXPECT_FALSE(bb::Image().WritePng(std::filesystem::temp_directory_path() / "bb_empty.png"));
+    EXPECT_FALSE(bb::PixelImage().WritePng(std::filesystem::temp_directory_path() / "bb_empty.png"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "bb_empty.png"));
 }
 
-TEST(ImageTest, UnreadableFilesAreResourceErrors) {
+TEST(PixelImageTest, UnreadableFilesAreResourceErrors) {
     const auto file = std::filesystem::temp_directory_path() / "bb_not_a.png";
     {
         std::ofstream out(file);
         out << "not a png";
     }
-    EXPECT_THROW(bb::Image::LoadFile(file), bb::ResourceError);
-    EXPECT_THROW(bb::Image::LoadFile("/nonexistent/x.png"), bb::ResourceError);
+    EXPECT_THROW(bb::PixelImage::LoadFile(file), bb::ResourceError);
+    EXPECT_THROW(bb::PixelImage::LoadFile("/nonexistent/x.png"), bb::ResourceError);
     std::filesystem::remove(file);
 }
 

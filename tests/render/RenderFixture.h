@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -51,7 +51,7 @@ inline bool Near(glm::u8vec4 a, glm::vec3 rgb, int tolerance) {
 // Red well above green and blue: what a lit or shadowed red surface looks like.
 inline bool Reddish(glm::u8vec4 p) { return p.r > 90 && p.r > p.g * 2 && p.r > p.b * 2; }
 
-inline int CountPixels(const bb::Image& img, glm::ivec4 rect, const std::function<bool(glm::u8vec4)>& test) {
+inline int CountPixels(const bb::PixelImage& img, glm::ivec4 rect, const std::function<bool(glm::u8vec4)>& test) {
     int n = 0;
     for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.w, img.Height()); ++y)
         for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.z, img.Width()); ++x)
@@ -79,7 +79,7 @@ protected:
         engine.reset();
     }
 
-    bb::Image Draw() {
+    bb::PixelImage Draw() {
         renderer->Render({kWidth, kHeight});
         return renderer->ReadPixels();
     }

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
     BuildScene(true);
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     ASSERT_EQ(img.Size(), glm::ivec2(kWidth, kHeight));
     EXPECT_TRUE(img.WritePng(std::string(BRAWLBOX_TEST_OUTPUT_DIR) + "/scene.png"));
 
@@ -56,7 +56,7 @@ TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
 
 TEST_F(SceneTest, NoTextNoWhitePixelsWhereTheCaptionWouldBe) {
     BuildScene(false);
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     const glm::vec3 at = camera->WorldToScreenPoint({1.2f, 3.2f, 8}, glm::vec2(kWidth, kHeight));
     auto white = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     EXPECT_EQ(CountPixels(img, {int(at.x) - 30, int(at.y) - 12, 60, 24}, white), 0);
@@ -80,7 +80,7 @@ TEST_F(RenderTest, WorldRightIsScreenRight) {
         SetUp();
         AddMesh("Box", bb::Primitives::Box(), bb::Material::Create({1, 0, 0, 1}, false), {c.boxX, 0, c.forward.z * 8});
         AddCamera({0, 0, 0}, c.forward);
-        const bb::Image img = Draw();
+        const bb::PixelImage img = Draw();
         const int left = CountPixels(img, {0, 0, kWidth / 2, kHeight}, Reddish);
         const int right = CountPixels(img, {kWidth / 2, 0, kWidth / 2, kHeight}, Reddish);
         EXPECT_EQ(left > 0, c.expectLeft) << "box x " << c.boxX << " looking " << c.forward.z;
@@ -92,7 +92,7 @@ TEST_F(RenderTest, WorldRightIsScreenRight) {
 TEST_F(RenderTest, WorldUpIsScreenUp) {
     AddMesh("High", bb::Primitives::Box(), bb::Material::Create({1, 0, 0, 1}, false), {0, 2, 8});
     AddCamera({0, 0, 0}, {0, 0, 1});
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     EXPECT_GT(CountPixels(img, {0, 0, kWidth, kHeight / 2}, Reddish), 0);
     EXPECT_EQ(CountPixels(img, {0, kHeight / 2, kWidth, kHeight / 2}, Reddish), 0);
 }
@@ -114,7 +114,7 @@ TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
         bb::GameObject* q = AddMesh("Quad", bb::Primitives::Quad({3, 3}), mat, {0, 0, 5});
         q->transform().SetEulerAngles({0, c.yaw, 0});
         AddCamera({0, 0, 0}, {0, 0, 1});
-        const bb::Image img = Draw();
+        const bb::PixelImage img = Draw();
         EXPECT_EQ(Reddish(img.At(kWidth / 2, kHeight / 2)), c.visible) << "yaw " << c.yaw << " double " << c.doubleSided;
     }
 }
@@ -128,7 +128,7 @@ TEST_F(RenderTest, LitFaceTowardTheLightIsBrighterThanTheOneAway) {
     AddMesh("LitSide", bb::Primitives::Quad({2, 2}), mat, {-1.2f, 0, 6})->transform().SetEulerAngles({0, 60, 0});
     AddMesh("DarkSide", bb::Primitives::Quad({2, 2}), mat, {1.2f, 0, 6})->transform().SetEulerAngles({0, -60, 0});
     bb::Camera& cam = AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     const glm::vec3 a = cam.WorldToScreenPoint({-1.2f, 0, 6}, glm::vec2(kWidth, kHeight));
     const glm::vec3 b = cam.WorldToScreenPoint({1.2f, 0, 6}, glm::vec2(kWidth, kHeight));
     EXPECT_GT(img.At(int(a.x), int(a.y)).r, img.At(int(b.x), int(b.y)).r + 40);
@@ -149,7 +149,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderAndSkipLayersOutsideTheirMask) {
     bb::Camera& base = AddCamera({0, 0, 0}, {0, 0, 1});
     base.SetDepth(0);
     base.SetCullingMask(~(1u << 5));
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     const glm::u8vec4 centre = img.At(kWidth / 2, kHeight / 2);
     EXPECT_GT(centre.b, 200);
     EXPECT_LT(centre.r, 30);
@@ -197,7 +197,7 @@ TEST_F(RenderTest, ShadowsDarkenTheGroundUnderACaster) {
         box->AddComponent<bb::BlobShadow>(1.0f).SetOpacity(0.6f);
         // Looking down at the field from the side, so the ground under the box is in view.
         bb::Camera& cam = AddCamera({0, 6, -6}, glm::normalize(glm::vec3(0, -1, 1)));
-        const bb::Image img = Draw();
+        const bb::PixelImage img = Draw();
         const glm::vec3 under = cam.WorldToScreenPoint({0, 0, 0}, glm::vec2(kWidth, kHeight));
         const glm::vec3 away = cam.WorldToScreenPoint({0, 0, -2.5f}, glm::vec2(kWidth, kHeight));
         const int gUnder = img.At(int(under.x), int(under.y)).g, gAway = img.At(int(away.x), int(away.y)).g;
@@ -247,7 +247,7 @@ TEST_F(RenderTest, BlobShadowsAreHiddenByWhatStandsInFront) {
     behind->AddComponent<bb::BlobShadow>(2.0f).SetOpacity(1.0f);
     bb::Camera& cam = AddCamera({0, 1.2f, -6}, {0, 0, 1});
     cam.SetClipPlanes(0.3f, 100);
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     // Every wall pixel keeps the wall's colour.
     const glm::vec3 a = cam.WorldToScreenPoint({-1.4f, 1.9f, -0.5f}, glm::vec2(kWidth, kHeight));
     const glm::vec3 b = cam.WorldToScreenPoint({1.4f, 0.1f, -0.5f}, glm::vec2(kWidth, kHeight));

@@ -28,11 +28,11 @@ TEST_F(TargetTest, ACameraRendersIntoItsTargetAndTheScreenStaysActive) {
     Build();
     renderer->Render({kWidth, kHeight});
     EXPECT_EQ(renderer->ActiveTarget(), nullptr);
-    const bb::Image screen = renderer->ReadPixels();
+    const bb::PixelImage screen = renderer->ReadPixels();
     EXPECT_EQ(screen.Size(), glm::ivec2(kWidth, kHeight));
     EXPECT_TRUE(Reddish(screen.At(kWidth / 2, kHeight / 2)));
 
-    const bb::Image target = renderer->ReadTarget(rt);
+    const bb::PixelImage target = renderer->ReadTarget(rt);
     ASSERT_EQ(target.Size(), glm::ivec2(64, 48));
     EXPECT_EQ(target.At(32, 24), glm::u8vec4(0, 0, 255, 255));
     EXPECT_EQ(target.At(1, 1), glm::u8vec4(0, 255, 0, 255));  // its own clear colour
@@ -50,11 +50,11 @@ TEST_F(TargetTest, ReadTargetRestoresThePreviousTarget) {
 
     for (const auto& previous : {std::shared_ptr<bb::RenderTexture>(), other}) {
         renderer->SetActiveTarget(previous);
-        const bb::Image before = renderer->ReadPixels();
-        const bb::Image read = renderer->ReadTarget(rt);
+        const bb::PixelImage before = renderer->ReadPixels();
+        const bb::PixelImage read = renderer->ReadTarget(rt);
         EXPECT_EQ(read.Size(), rt->Size());
         EXPECT_EQ(renderer->ActiveTarget(), previous);
-        const bb::Image after = renderer->ReadPixels();
+        const bb::PixelImage after = renderer->ReadPixels();
         EXPECT_EQ(after.Size(), before.Size());
         EXPECT_EQ(after.Bytes(), before.Bytes());
     }
@@ -64,8 +64,8 @@ TEST_F(TargetTest, ReadTargetRestoresThePreviousTarget) {
 TEST_F(TargetTest, ReadPixelsClipsTheRectangleToTheTarget) {
     Build();
     renderer->Render({kWidth, kHeight});
-    const bb::Image whole = renderer->ReadPixels();
-    const bb::Image part = renderer->ReadPixels({kWidth - 10, 5, 50, 20});
+    const bb::PixelImage whole = renderer->ReadPixels();
+    const bb::PixelImage part = renderer->ReadPixels({kWidth - 10, 5, 50, 20});
     ASSERT_EQ(part.Size(), glm::ivec2(10, 20));
     // Row 0 is the top in both.
     for (int y = 0; y < 20; ++y)
@@ -80,7 +80,7 @@ TEST_F(RenderTest, ReadBacksPutTheTopRowFirst) {
     AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
     AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1}).SetTargetTexture(rt);
     renderer->Render({kWidth, kHeight});
-    for (const bb::Image& img : {renderer->ReadPixels(), renderer->ReadTarget(rt)}) {
+    for (const bb::PixelImage& img : {renderer->ReadPixels(), renderer->ReadTarget(rt)}) {
         EXPECT_GT(CountPixels(img, {0, 0, kWidth, kHeight / 2}, Reddish), 100);
         EXPECT_EQ(CountPixels(img, {0, kHeight / 2, kWidth, kHeight / 2}, Reddish), 0);
     }
@@ -89,7 +89,7 @@ TEST_F(RenderTest, ReadBacksPutTheTopRowFirst) {
 // A capture aid on a camera hears when that camera has drawn, with its target active.
 struct Capture : bb::Component, bb::CameraListener {
     bb::Renderer* renderer = nullptr;
-    bb::Image shot;
+    bb::PixelImage shot;
     int calls = 0;
     void OnPostRender(bb::Camera&) override {
         ++calls;
@@ -113,7 +113,7 @@ TEST_F(TargetTest, ResizingATargetRemakesIt) {
     renderer->Render({kWidth, kHeight});
     rt->Resize(20, 10);
     renderer->Render({kWidth, kHeight});
-    const bb::Image img = renderer->ReadTarget(rt);
+    const bb::PixelImage img = renderer->ReadTarget(rt);
     ASSERT_EQ(img.Size(), glm::ivec2(20, 10));
     EXPECT_EQ(img.At(10, 5), glm::u8vec4(0, 0, 255, 255));
 }

@@ -118,7 +118,7 @@ TEST_F(RenderTest, TextMeshFacesTheCameraFromBehindToo) {
     for (float z : {-5.0f, 5.0f}) {
         if (bb::GameObject* cam = engine->Find("Camera")) engine->Destroy(cam);
         AddCamera({0, 0, z}, {0, 0, -z}, {0, 0, 0, 1});
-        const bb::Image img = Draw();
+        const bb::PixelImage img = Draw();
         counts.push_back(CountPixels(img, {kWidth / 2, 0, kWidth / 2, kHeight}, white));
         EXPECT_EQ(CountPixels(img, {0, 0, kWidth / 2 - 1, kHeight}, white), 0) << "camera at z " << z;
     }
@@ -129,7 +129,7 @@ TEST_F(RenderTest, TextMeshFacesTheCameraFromBehindToo) {
 // The widgets' draw list: flat and textured quads, text runs, drawn in list order on top of the 3D view.
 TEST_F(RenderTest, ScreenOverlayDrawsQuadsAndTextInOrder) {
     AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
-    auto tex = std::make_shared<bb::Texture>(bb::Image(4, 4, {0, 0, 255, 255}));
+    auto tex = std::make_shared<bb::Texture>(bb::PixelImage(4, 4, {0, 0, 255, 255}));
     renderer->SetNamedTexture("capture", tex);
     renderer->SetUiSource([](bb::UiDrawList& list, glm::ivec2 screen) {
         EXPECT_EQ(screen, glm::ivec2(kWidth, kHeight));
@@ -153,7 +153,7 @@ TEST_F(RenderTest, ScreenOverlayDrawsQuadsAndTextInOrder) {
         list.texts.push_back(t);
         list.items.push_back({bb::UiDrawItem::Kind::Text, 0, 0});
     });
-    const bb::Image img = Draw();
+    const bb::PixelImage img = Draw();
     EXPECT_TRUE(Reddish(img.At(20, 20)));
     EXPECT_EQ(img.At(50, 50), glm::u8vec4(0, 0, 255, 255));
     EXPECT_EQ(img.At(80, 80), glm::u8vec4(0, 0, 255, 255));

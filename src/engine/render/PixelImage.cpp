@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include "engine/core/Resources.h"
 
@@ -29,24 +29,24 @@
 
 namespace bb {
 
-Image::Image(int width, int height, glm::u8vec4 fill)
+PixelImage::PixelImage(int width, int height, glm::u8vec4 fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
       bytes_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
     for (size_t i = 0; i < bytes_.size(); i += 4) std::memcpy(&bytes_[i], &fill, 4);
 }
 
-glm::u8vec4 Image::At(int x, int y) const {
+glm::u8vec4 PixelImage::At(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < width_ && y < height_);
     const uint8_t* p = &bytes_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, glm::u8vec4 rgba) {
+void PixelImage::Set(int x, int y, glm::u8vec4 rgba) {
     assert(x >= 0 && y >= 0 && x < width_ && y < height_);
     std::memcpy(&bytes_[(static_cast<size_t>(y) * width_ + x) * 4], &rgba, 4);
 }
 
-void Image::FlipRows() {
+void PixelImage::FlipRows() {
     const size_t stride = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> row(stride);
     for (int y = 0; y < height_ / 2; ++y) {
@@ -66,7 +66,7 @@ void AppendBytes(void* context, void* data, int size) {
 }
 } // namespace
 
-bool Image::WritePng(const std::filesystem::path& path) const {
+bool PixelImage::WritePng(const std::filesystem::path& path) const {
     if (Empty()) return false;
     std::vector<uint8_t> encoded;
     if (!stbi_write_png_to_func(AppendBytes, &encoded, width_, height_, 4, bytes_.data(), width_ * 4)) return false;
@@ -94,11 +94,11 @@ bool Image::WritePng(const std::filesystem::path& path) const {
     return true;
 }
 
-Image Image::Decode(const uint8_t* data, size_t size) {
+PixelImage PixelImage::Decode(const uint8_t* data, size_t size) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) return {};
-    Image image;
+    PixelImage image;
     image.width_ = w;
     image.height_ = h;
     image.bytes_.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
@@ -106,11 +106,11 @@ Image Image::Decode(const uint8_t* data, size_t size) {
     return image;
 }
 
-Image Image::LoadFile(const std::filesystem::path& path) {
+PixelImage PixelImage::LoadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ResourceError(path.string(), "cannot open image");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Image image = Decode(bytes.data(), bytes.size());
+    PixelImage image = Decode(bytes.data(), bytes.size());
     if (image.Empty()) throw ResourceError(path.string(), "not a readable PNG or JPEG image");
     return image;
 }

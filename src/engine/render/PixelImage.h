@@ -11,10 +11,10 @@ namespace bb {
 
 // An RGBA image with 8 bits per channel in memory. Row 0 is the top row, as PNG files store them
 // and as read-backs return them.
-class Image {
+class PixelImage {
 public:
-    Image() = default;
-    Image(int width, int height, glm::u8vec4 fill = glm::u8vec4(0));
+    PixelImage() = default;
+    PixelImage(int width, int height, glm::u8vec4 fill = glm::u8vec4(0));
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -33,9 +33,9 @@ public:
     // Returns false (and leaves no partial file under `path`) when the file cannot be written.
     bool WritePng(const std::filesystem::path& path) const;
     // Throws ResourceError naming the file when it is missing or not a readable image.
-    static Image LoadFile(const std::filesystem::path& path);
+    static PixelImage LoadFile(const std::filesystem::path& path);
     // Decodes a PNG or JPEG held in memory; an empty image when the bytes are not one.
-    static Image Decode(const uint8_t* data, size_t size);
+    static PixelImage Decode(const uint8_t* data, size_t size);
 
 private:
     int width_ = 0;

@@ -1170,18 +1170,18 @@ void Renderer::SetActiveTarget(std::shared_ptr<RenderTexture> target) {
 const std::shared_ptr<RenderTexture>& Renderer::ActiveTarget() const { return impl_->activeTarget; }
 glm::ivec2 Renderer::ActiveTargetSize() const { return impl_->TargetSize(impl_->activeTarget); }
 
-Image Renderer::ReadPixels() {
+PixelImage Renderer::ReadPixels() {
     const glm::ivec2 s = ActiveTargetSize();
     return ReadPixels({0, 0, s.x, s.y});
 }
 
-Image Renderer::ReadPixels(glm::ivec4 rect) {
+PixelImage Renderer::ReadPixels(glm::ivec4 rect) {
     Impl& d = *impl_;
     if (!d.ready || !d.context->MakeCurrent()) return {};
     const glm::ivec2 size = d.TargetSize(d.activeTarget);
     const int x0 = std::clamp(rect.x, 0, size.x), y0 = std::clamp(rect.y, 0, size.y);
     const int x1 = std::clamp(rect.x + rect.z, x0, size.x), y1 = std::clamp(rect.y + rect.w, y0, size.y);
-    Image image(x1 - x0, y1 - y0);
+    PixelImage image(x1 - x0, y1 - y0);
     if (image.Empty()) return image;
     glBindFramebuffer(GL_FRAMEBUFFER, d.TargetFramebuffer(d.activeTarget));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1190,10 +1190,10 @@ Image Renderer::ReadPixels(glm::ivec4 rect) {
     return image;
 }
 
-Image Renderer::ReadTarget(const std::shared_ptr<RenderTexture>& target) {
+PixelImage Renderer::ReadTarget(const std::shared_ptr<RenderTexture>& target) {
     const std::shared_ptr<RenderTexture> previous = impl_->activeTarget;
     SetActiveTarget(target);
-    Image image = ReadPixels();
+    PixelImage image = ReadPixels();
     SetActiveTarget(previous);
     return image;
 }

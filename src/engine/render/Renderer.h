@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/System.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <cstddef>
 #include <functional>
@@ -56,11 +56,11 @@ public:
     glm::ivec2 ActiveTargetSize() const;
     // Pixels of the active target, row 0 at the top. `rect` is x, y (from the top-left), width,
     // height, clipped to the target; the whole target when omitted.
-    Image ReadPixels();
-    Image ReadPixels(glm::ivec4 rect);
+    PixelImage ReadPixels();
+    PixelImage ReadPixels(glm::ivec4 rect);
     // Reads a render target whole with it made active for the read, then makes the previous target
     // (the screen included) active again.
-    Image ReadTarget(const std::shared_ptr<RenderTexture>& target);
+    PixelImage ReadTarget(const std::shared_ptr<RenderTexture>& target);
 
     // Textures that widgets name but no file holds: captures, render targets shown in raw images.
     // A name set here wins over a resource of the same path.

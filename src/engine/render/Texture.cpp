@@ -6,9 +6,9 @@
 namespace bb {
 
 Texture::Texture() : id_(NextRenderId()) {}
-Texture::Texture(Image image) : image_(std::move(image)), id_(NextRenderId()) {}
+Texture::Texture(PixelImage image) : image_(std::move(image)), id_(NextRenderId()) {}
 
-void Texture::SetPixels(Image image) {
+void Texture::SetPixels(PixelImage image) {
     image_ = std::move(image);
     ++version_;
 }
@@ -27,7 +27,7 @@ void Texture::SetWrap(Wrap w) {
 
 void Texture::RegisterLoader(Resources& resources) {
     resources.RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, [](const std::filesystem::path& file) {
-        return std::make_shared<Texture>(Image::LoadFile(file));
+        return std::make_shared<Texture>(PixelImage::LoadFile(file));
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,14 +16,14 @@ public:
     enum class Wrap { Clamp, Repeat };
 
     Texture();
-    explicit Texture(Image image);
+    explicit Texture(PixelImage image);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return image_.Width(); }
     int Height() const { return image_.Height(); }
-    const Image& Pixels() const { return image_; }
-    void SetPixels(Image image);
+    const PixelImage& Pixels() const { return image_; }
+    void SetPixels(PixelImage image);
 
     Filter GetFilter() const { return filter_; }
     void SetFilter(Filter f);
@@ -38,7 +38,7 @@ public:
     static void RegisterLoader(Resources& resources);
 
 private:
-    Image image_;
+    PixelImage image_;
     Filter filter_ = Filter::Linear;
     Wrap wrap_ = Wrap::Clamp;
     uint64_t id_;

@@ -71,7 +71,7 @@ GLuint GpuCache::UseTexture(const std::shared_ptr<const Texture>& texturePtr) {
     if (e.version == texture.Version()) return e.texture;
     if (!e.texture) glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
-    const Image& img = texture.Pixels();
+    const PixelImage& img = texture.Pixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (img.Empty()) {
         // A texture with no pixels samples as white, like an untextured surface.
