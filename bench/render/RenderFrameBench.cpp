@@ -42,7 +42,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BoardFrame(benchmark::State& state) {
-    const auto figure = state.range(0) ? rendertest::SoldierField::Figure::Parts : rendertest::SoldierField::Figure::Capsule;
+    const auto figure =
+        state.range(0) ? rendertest::SoldierField::Figure::Parts : rendertest::SoldierField::Figure::Capsule;
     const auto shadows = static_cast<bb::Light::Shadows>(state.range(1));
     bb::Window* window = SharedWindow();
     bb::Engine engine(1);
@@ -52,7 +53,7 @@ void BoardFrame(benchmark::State& state) {
     rendertest::SoldierField field(engine, 200, figure, shadows);
     const glm::ivec2 size(540, 960);
     double t = 0;
-    for (int i = 0; i < 10; ++i) {  // uploads and glyphs out of the way
+    for (int i = 0; i < 10; ++i) { // uploads and glyphs out of the way
         renderer.Render(size);
         renderer.Finish();
     }

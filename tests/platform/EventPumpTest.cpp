@@ -1,5 +1,5 @@
-#include "engine/core/PointerEvent.h"
 #include "engine/platform/EventPump.h"
+#include "engine/core/PointerEvent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -81,10 +81,12 @@ TEST(EventPumpTest, MouseAndFingersBecomeOnePointerInPixels) {
           MouseButton(SDL_MOUSEBUTTONUP, 2, 2, SDL_BUTTON_RIGHT)},
          {}},
         {"finger down, move, up",
-         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), Finger(SDL_FINGERUP, 7, 0.6f, 0.5f)},
+         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f),
+          Finger(SDL_FINGERUP, 7, 0.6f, 0.5f)},
          {{Kind::Down, {270, 240}, 0}, {Kind::Drag, {270, 480}, 0}, {Kind::Up, {324, 480}, 0}}},
         {"mouse copies of a touch are not a second pointer",
-         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), MouseButton(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+         {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+          MouseButton(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
           MouseMove(100, 100, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
           MouseButton(SDL_MOUSEBUTTONUP, 135, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
          {{Kind::Down, {270, 480}, 0}, {Kind::Up, {270, 480}, 0}}},
@@ -93,8 +95,9 @@ TEST(EventPumpTest, MouseAndFingersBecomeOnePointerInPixels) {
           MouseButton(SDL_MOUSEBUTTONUP, 10, 10), Finger(SDL_FINGERUP, 1, 0.1f, 0.1f, SDL_MOUSE_TOUCHID)},
          {{Kind::Down, {20, 20}, mouse}, {Kind::Up, {20, 20}, mouse}}},
         {"a second finger is ignored while the first is down",
-         {Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f), Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f), Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f),
-          Finger(SDL_FINGERUP, 2, 0.8f, 0.8f), Finger(SDL_FINGERMOTION, 1, 0.2f, 0.1f), Finger(SDL_FINGERUP, 1, 0.2f, 0.1f)},
+         {Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f), Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f),
+          Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f), Finger(SDL_FINGERUP, 2, 0.8f, 0.8f),
+          Finger(SDL_FINGERMOTION, 1, 0.2f, 0.1f), Finger(SDL_FINGERUP, 1, 0.2f, 0.1f)},
          {{Kind::Down, {54, 96}, 0}, {Kind::Drag, {108, 96}, 0}, {Kind::Up, {108, 96}, 0}}},
         {"the mouse is ignored while a finger is down",
          {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), MouseButton(SDL_MOUSEBUTTONDOWN, 1, 1), MouseMove(3, 3),
@@ -105,7 +108,8 @@ TEST(EventPumpTest, MouseAndFingersBecomeOnePointerInPixels) {
           MouseMove(30, 30), MouseButton(SDL_MOUSEBUTTONUP, 30, 30)},
          {{Kind::Down, {20, 20}, mouse}, {Kind::Drag, {40, 40}, mouse}, {Kind::Up, {40, 40}, mouse}}},
         {"each new finger gets the next id",
-         {Finger(SDL_FINGERDOWN, 9, 0, 0), Finger(SDL_FINGERUP, 9, 0, 0), Finger(SDL_FINGERDOWN, 9, 0, 0), Finger(SDL_FINGERUP, 9, 0, 0)},
+         {Finger(SDL_FINGERDOWN, 9, 0, 0), Finger(SDL_FINGERUP, 9, 0, 0), Finger(SDL_FINGERDOWN, 9, 0, 0),
+          Finger(SDL_FINGERUP, 9, 0, 0)},
          {{Kind::Down, {0, 0}, 0}, {Kind::Up, {0, 0}, 0}, {Kind::Down, {0, 0}, 1}, {Kind::Up, {0, 0}, 1}}},
     };
     for (const Case& c : cases) {
@@ -115,7 +119,8 @@ TEST(EventPumpTest, MouseAndFingersBecomeOnePointerInPixels) {
         bb::PointerInput pointer;
         std::vector<Seen> seen;
         pointer.Subscribe([&](const bb::PointerEvent& e) { seen.push_back({e.kind, e.position, e.pointerId}); });
-        for (const SDL_Event& e : c.events) pump.Handle(e, &pointer, nullptr);
+        for (const SDL_Event& e : c.events)
+            pump.Handle(e, &pointer, nullptr);
         EXPECT_EQ(seen, c.expected);
         EXPECT_FALSE(pump.PointerHeld());
         EXPECT_FALSE(pointer.IsDown());
@@ -172,7 +177,7 @@ TEST(EventPumpTest, TextGoesToTheFieldOnlyWhileItHasTheKeyboard) {
     pump.Handle(composing, nullptr, &text);
     pump.Handle(typed, nullptr, &text);
     pump.Handle(Key(SDLK_BACKSPACE), nullptr, &text);
-    pump.Handle(Key(SDLK_a), nullptr, &text);  // letters come as text, not keys
+    pump.Handle(Key(SDLK_a), nullptr, &text); // letters come as text, not keys
     // While typing, Escape ends the edit rather than the game.
     pump.Handle(Key(SDLK_ESCAPE), nullptr, &text);
     EXPECT_FALSE(pump.QuitRequested());
@@ -191,10 +196,10 @@ TEST(PointerInputTest, KeepsTheOrderOfOnePointer) {
     bb::PointerInput input;
     std::vector<Kind> seen;
     input.Subscribe([&](const bb::PointerEvent& e) { seen.push_back(e.kind); });
-    input.Dispatch({Kind::Drag, {1, 1}, 0});          // no Down yet
+    input.Dispatch({Kind::Drag, {1, 1}, 0}); // no Down yet
     input.Dispatch({Kind::Up, {1, 1}, 0});
     input.Dispatch({Kind::Down, {1, 1}, 3});
-    input.Dispatch({Kind::Down, {2, 2}, 4});          // a second pointer while one is held
+    input.Dispatch({Kind::Down, {2, 2}, 4}); // a second pointer while one is held
     input.Dispatch({Kind::Drag, {2, 2}, 4});
     input.Dispatch({Kind::Drag, {5, 5}, 3});
     EXPECT_TRUE(input.IsDown());

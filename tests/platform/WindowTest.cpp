@@ -1,6 +1,6 @@
+#include "engine/platform/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PointerEvent.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
@@ -15,7 +15,7 @@ std::unique_ptr<bb::Window> OpenHidden(bb::WindowOptions o = {}) {
     try {
         return std::make_unique<bb::Window>(o);
     } catch (const bb::WindowError& e) {
-        ADD_FAILURE() << e.what();  // the fixture already skipped machines with no context at all
+        ADD_FAILURE() << e.what(); // the fixture already skipped machines with no context at all
         return nullptr;
     }
 }
@@ -92,7 +92,7 @@ TEST_F(WindowTest, ARendererOutlivingItsWindowDrawsNothingAndEndsQuietly) {
     engine.CreateObject("Camera")->AddComponent<bb::Camera>();
     auto& renderer = engine.AddSystem<bb::Renderer>(engine, w->Context());
     auto context = w->Context();
-    engine.StepHeadless();  // draws inside the frame
+    engine.StepHeadless(); // draws inside the frame
     EXPECT_EQ(renderer.LastStats().cameras, 1);
     w.reset();
     EXPECT_FALSE(context->Alive());

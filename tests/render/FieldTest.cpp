@@ -22,9 +22,12 @@ TEST_F(RenderTest, BoardFrameShowsEachCampInItsHalfAndTheWall) {
         for (bb::GameObject* o : engine->Roots())
             if (o->Name() == "Tower" || o->Name() == "Turret" || o->Name() == "Score") o->SetActive(false);
         bb::PixelImage img = Draw();
-        if (shadows == bb::Light::Shadows::Map) EXPECT_TRUE(img.WritePng(std::string(BRAWLBOX_TEST_OUTPUT_DIR) + "/field.png"));
+        if (shadows == bb::Light::Shadows::Map) {
+            EXPECT_TRUE(img.WritePng(std::string(BRAWLBOX_TEST_OUTPUT_DIR) + "/field.png"));
+        }
 
-        const glm::vec3 wall = field.camera->WorldToScreenPoint(field.wallCentre + glm::vec3(1.3f, 0, -0.41f), glm::vec2(kWidth, kHeight));
+        const glm::vec3 wall =
+            field.camera->WorldToScreenPoint(field.wallCentre + glm::vec3(1.3f, 0, -0.41f), glm::vec2(kWidth, kHeight));
         const glm::u8vec4 w = img.At(int(wall.x), int(wall.y));
         EXPECT_NEAR(w.r, 0.55f * 255 * 1.2f, 60) << "wall pixel " << int(w.r) << "," << int(w.g) << "," << int(w.b);
         EXPECT_GT(w.r, w.g);

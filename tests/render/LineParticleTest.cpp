@@ -74,9 +74,11 @@ TEST_F(RenderTest, ParticleBurstDrawsWhilePlayingAndIsGoneAfter) {
     o->AddComponent<bb::ParticleBurst>(s);
     auto lit = [](glm::u8vec4 p) { return p.r > 60; };
     engine->StepHeadless();
-    for (int i = 0; i < 5; ++i) engine->StepHeadless();
+    for (int i = 0; i < 5; ++i)
+        engine->StepHeadless();
     EXPECT_GT(CountPixels(Draw(), {0, 0, kWidth, kHeight}, lit), 100);
-    for (int i = 0; i < 50; ++i) engine->StepHeadless();
+    for (int i = 0; i < 50; ++i)
+        engine->StepHeadless();
     EXPECT_EQ(CountPixels(Draw(), {0, 0, kWidth, kHeight}, lit), 0);
 }
 

@@ -1,9 +1,9 @@
+#include "engine/render/Mesh.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PixelImage.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/ParticleBurst.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +20,61 @@ struct PrimitiveCase {
     const char* name;
     std::function<std::shared_ptr<bb::Mesh>()> make;
     glm::vec3 min, max;
-    bool closed;  // a solid: every triangle faces away from the centre
+    bool closed; // a solid: every triangle faces away from the centre
 };
 
 // Every primitive fills exactly the box it promises, and its triangles' fronts (counter-clockwise
 // about the outward normal) face outward, agreeing with the vertex normals.
 TEST(PrimitivesTest, BoundsAndOutwardFronts) {
     const PrimitiveCase cases[] = {
-        {"box", [] { return bb::Primitives::Box({2, 4, 6}); }, {-1, -2, -3}, {1, 2, 3}, true},
-        {"rounded box", [] { return bb::Primitives::RoundedBox({2, 1, 1}, 0.2f, 3); }, {-1, -0.5f, -0.5f}, {1, 0.5f, 0.5f}, true},
-        {"rounded cube, full radius", [] { return bb::Primitives::RoundedBox({1, 1, 1}, 5.0f, 4); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        {"cylinder", [] { return bb::Primitives::Cylinder(0.5f, 0.5f, 2, 24); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+        {"box",
+         [] {
+             return bb::Primitives::Box({2, 4, 6});
+         },
+         {-1, -2, -3},
+         {1, 2, 3},
+         true},
+        {"rounded box",
+         [] {
+             return bb::Primitives::RoundedBox({2, 1, 1}, 0.2f, 3);
+         },
+         {-1, -0.5f, -0.5f},
+         {1, 0.5f, 0.5f},
+         true},
+        {"rounded cube, full radius",
+         [] {
+             return bb::Primitives::RoundedBox({1, 1, 1}, 5.0f, 4);
+         },
+         {-0.5f, -0.5f, -0.5f},
+         {0.5f, 0.5f, 0.5f},
+         true},
+        {"cylinder",
+         [] { return bb::Primitives::Cylinder(0.5f, 0.5f, 2, 24); },
+         {-0.5f, -1, -0.5f},
+         {0.5f, 1, 0.5f},
+         true},
         {"cone", [] { return bb::Primitives::Cylinder(1, 0, 1, 32); }, {-1, -0.5f, -1}, {1, 0.5f, 1}, true},
         {"capsule", [] { return bb::Primitives::Capsule(0.5f, 2, 16, 4); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
-        {"squat capsule is a sphere", [] { return bb::Primitives::Capsule(0.5f, 0.2f, 16, 4); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+        {"squat capsule is a sphere",
+         [] { return bb::Primitives::Capsule(0.5f, 0.2f, 16, 4); },
+         {-0.5f, -0.5f, -0.5f},
+         {0.5f, 0.5f, 0.5f},
+         true},
         {"sphere", [] { return bb::Primitives::Sphere(2, 24, 12); }, {-2, -2, -2}, {2, 2, 2}, true},
-        {"plane", [] { return bb::Primitives::Plane({4, 6}, 3); }, {-2, 0, -3}, {2, 0, 3}, false},
-        {"quad", [] { return bb::Primitives::Quad({2, 1}); }, {-1, -0.5f, 0}, {1, 0.5f, 0}, false},
+        {"plane",
+         [] {
+             return bb::Primitives::Plane({4, 6}, 3);
+         },
+         {-2, 0, -3},
+         {2, 0, 3},
+         false},
+        {"quad",
+         [] {
+             return bb::Primitives::Quad({2, 1});
+         },
+         {-1, -0.5f, 0},
+         {1, 0.5f, 0},
+         false},
         {"ring", [] { return bb::Primitives::Ring(0.5f, 1, 32); }, {-1, 0, -1}, {1, 0, 1}, false},
     };
     for (const auto& c : cases) {
@@ -54,13 +92,14 @@ TEST(PrimitivesTest, BoundsAndOutwardFronts) {
         for (size_t t = 0; t < idx.size(); t += 3) {
             const glm::vec3 p0 = v[idx[t]].position, p1 = v[idx[t + 1]].position, p2 = v[idx[t + 2]].position;
             const glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
-            if (glm::length(n) < 1e-9f) continue;  // the degenerate pole triangles of round bodies
+            if (glm::length(n) < 1e-9f) continue; // the degenerate pole triangles of round bodies
             const glm::vec3 normals = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
             if (glm::dot(n, normals) <= 0) ++wrong;
             if (c.closed && glm::dot(n, (p0 + p1 + p2) / 3.0f) <= 0) ++wrong;
         }
         EXPECT_EQ(wrong, 0);
-        for (const auto& vertex : v) ASSERT_NEAR(glm::length(vertex.normal), 1.0f, 1e-3f);
+        for (const auto& vertex : v)
+            ASSERT_NEAR(glm::length(vertex.normal), 1.0f, 1e-3f);
     }
 }
 
@@ -95,7 +134,8 @@ TEST(MeshTest, MergePlacesTintsAndGroupsParts) {
 
 // A mirrored part (negative scale) keeps its fronts facing out.
 TEST(MeshTest, MergeOfAMirroredPartKeepsFrontsOutward) {
-    const auto merged = bb::Mesh::Merge({{bb::Primitives::Box(), glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), glm::vec4(1), 0}});
+    const auto merged =
+        bb::Mesh::Merge({{bb::Primitives::Box(), glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), glm::vec4(1), 0}});
     const auto& v = merged->Vertices();
     const auto& idx = merged->Indices();
     for (size_t t = 0; t < idx.size(); t += 3) {
@@ -122,7 +162,8 @@ TEST(MeshTest, OutOfRangeIndicesAreDroppedAndSubMeshesClipped) {
 
 TEST(BoundsTest, TransformedEnclosesTheTurnedBox) {
     const bb::Bounds b{{-1, -1, -1}, {1, 1, 1}};
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0)), glm::radians(45.0f), glm::vec3(0, 1, 0));
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0)), glm::radians(45.0f), glm::vec3(0, 1, 0));
     const bb::Bounds t = b.Transformed(m);
     EXPECT_NEAR(t.max.x, 10 + std::sqrt(2.0f), 1e-4f);
     EXPECT_NEAR(t.min.z, -std::sqrt(2.0f), 1e-4f);
@@ -199,7 +240,7 @@ TEST(ParticleBurstTest, DeterministicAndLeavesTheGameGeneratorAlone) {
         s.count = 10;
         auto& burst = o->AddComponent<bb::ParticleBurst>(s);
         const auto draws = engine.random().DrawCount();
-        engine.StepHeadless();  // plays in the first frame after being shown
+        engine.StepHeadless(); // plays in the first frame after being shown
         EXPECT_EQ(engine.random().DrawCount(), draws);
         EXPECT_EQ(burst.Particles().size(), 10u);
         EXPECT_TRUE(burst.IsPlaying());
@@ -213,7 +254,8 @@ TEST(ParticleBurstTest, DeterministicAndLeavesTheGameGeneratorAlone) {
             // Inside the 60 degree cone around +y.
             EXPECT_GE(p.velocity.y / speed, std::cos(glm::radians(60.0f)) - 1e-4f);
         }
-        for (int i = 0; i < 60; ++i) engine.StepHeadless();
+        for (int i = 0; i < 60; ++i)
+            engine.StepHeadless();
         EXPECT_FALSE(burst.IsPlaying());
         return xs;
     };

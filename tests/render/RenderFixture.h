@@ -2,10 +2,10 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PixelImage.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
@@ -49,7 +49,9 @@ inline bool Near(glm::u8vec4 a, glm::vec3 rgb, int tolerance) {
 }
 
 // Red well above green and blue: what a lit or shadowed red surface looks like.
-inline bool Reddish(glm::u8vec4 p) { return p.r > 90 && p.r > p.g * 2 && p.r > p.b * 2; }
+inline bool Reddish(glm::u8vec4 p) {
+    return p.r > 90 && p.r > p.g * 2 && p.r > p.b * 2;
+}
 
 inline int CountPixels(const bb::PixelImage& img, glm::ivec4 rect, const std::function<bool(glm::u8vec4)>& test) {
     int n = 0;

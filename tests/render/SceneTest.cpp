@@ -16,9 +16,10 @@ protected:
         bb::GameObject* sun = engine->CreateObject("Sun");
         sun->transform().SetEulerAngles({50, -30, 0});
         sun->AddComponent<bb::Light>();
-        AddMesh("Field", bb::Primitives::Plane({20, 30}, 4), bb::Material::Create({0.30f, 0.70f, 0.25f, 1}), {0, 0, 10});
-        AddMesh("Box", bb::Primitives::RoundedBox(glm::vec3(1.5f), 0.15f), bb::Material::Create({0.85f, 0.12f, 0.10f, 1}),
-                {-2, 0.75f, 6})
+        AddMesh("Field", bb::Primitives::Plane({20, 30}, 4), bb::Material::Create({0.30f, 0.70f, 0.25f, 1}),
+                {0, 0, 10});
+        AddMesh("Box", bb::Primitives::RoundedBox(glm::vec3(1.5f), 0.15f),
+                bb::Material::Create({0.85f, 0.12f, 0.10f, 1}), {-2, 0.75f, 6})
             ->AddComponent<bb::BlobShadow>(1.1f);
         camera = &AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.2f, 1)));
         if (withText) {
@@ -42,7 +43,8 @@ TEST_F(SceneTest, BoxLeftOfCentreSkyOnTopTextWhereItStands) {
     EXPECT_GT(CountPixels(img, {0, 0, half, kHeight}, Reddish), 300);
     EXPECT_EQ(CountPixels(img, {half, 0, half, kHeight}, Reddish), 0);
 
-    for (int x = 0; x < kWidth; x += 7) ASSERT_TRUE(Near(img.At(x, 0), kSky, 2)) << "top row at x " << x;
+    for (int x = 0; x < kWidth; x += 7)
+        ASSERT_TRUE(Near(img.At(x, 0), kSky, 2)) << "top row at x " << x;
     // The field fills the bottom of the picture.
     auto greenish = [](glm::u8vec4 p) { return p.g > 100 && p.g > p.r + 30 && p.g > p.b + 30; };
     EXPECT_EQ(CountPixels(img, {0, kHeight - 10, kWidth, 10}, greenish), kWidth * 10);
@@ -72,7 +74,7 @@ TEST_F(RenderTest, WorldRightIsScreenRight) {
     const Case cases[] = {
         {-2, {0, 0, 1}, true},
         {2, {0, 0, 1}, false},
-        {2, {0, 0, -1}, true},  // turned round, +x is on the left
+        {2, {0, 0, -1}, true}, // turned round, +x is on the left
         {-2, {0, 0, -1}, false},
     };
     for (const Case& c : cases) {
@@ -115,13 +117,14 @@ TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
         q->transform().SetEulerAngles({0, c.yaw, 0});
         AddCamera({0, 0, 0}, {0, 0, 1});
         const bb::PixelImage img = Draw();
-        EXPECT_EQ(Reddish(img.At(kWidth / 2, kHeight / 2)), c.visible) << "yaw " << c.yaw << " double " << c.doubleSided;
+        EXPECT_EQ(Reddish(img.At(kWidth / 2, kHeight / 2)), c.visible)
+            << "yaw " << c.yaw << " double " << c.doubleSided;
     }
 }
 
 TEST_F(RenderTest, LitFaceTowardTheLightIsBrighterThanTheOneAway) {
     bb::GameObject* sun = engine->CreateObject("Sun");
-    sun->transform().LookAt({1, 0, 0});  // light travels toward +x
+    sun->transform().LookAt({1, 0, 0}); // light travels toward +x
     sun->AddComponent<bb::Light>().SetShadowMode(bb::Light::Shadows::None);
     // Two quads facing the camera, one turned a little toward -x (lit), one toward +x (away).
     auto mat = bb::Material::Create({0.8f, 0.8f, 0.8f, 1});
@@ -183,17 +186,19 @@ TEST_F(RenderTest, ShadowsDarkenTheGroundUnderACaster) {
         bb::Light::Shadows mode;
         bool darker;
     };
-    const Case cases[] = {{bb::Light::Shadows::Map, true}, {bb::Light::Shadows::Blob, true}, {bb::Light::Shadows::None, false}};
+    const Case cases[] = {
+        {bb::Light::Shadows::Map, true}, {bb::Light::Shadows::Blob, true}, {bb::Light::Shadows::None, false}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();
         bb::GameObject* sun = engine->CreateObject("Sun");
-        sun->transform().SetEulerAngles({90, 0, 0});  // straight down
+        sun->transform().SetEulerAngles({90, 0, 0}); // straight down
         auto& light = sun->AddComponent<bb::Light>();
         light.SetShadowMode(c.mode);
         light.SetShadowStrength(1.0f);
         AddMesh("Field", bb::Primitives::Plane({20, 20}), bb::Material::Create({0.3f, 0.7f, 0.25f, 1}), {0, 0, 0});
-        bb::GameObject* box = AddMesh("Box", bb::Primitives::Box({1.5f, 0.5f, 1.5f}), bb::Material::Create({1, 0, 0, 1}), {0, 2, 0});
+        bb::GameObject* box =
+            AddMesh("Box", bb::Primitives::Box({1.5f, 0.5f, 1.5f}), bb::Material::Create({1, 0, 0, 1}), {0, 2, 0});
         box->AddComponent<bb::BlobShadow>(1.0f).SetOpacity(0.6f);
         // Looking down at the field from the side, so the ground under the box is in view.
         bb::Camera& cam = AddCamera({0, 6, -6}, glm::normalize(glm::vec3(0, -1, 1)));
@@ -226,11 +231,12 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehind) {
 TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {
     auto mesh = bb::Primitives::Capsule(0.3f, 1.2f);
     auto mat = bb::Material::Create({0.2f, 0.4f, 0.9f, 1});
-    for (int i = 0; i < 60; ++i) AddMesh("Soldier", mesh, mat, {float(i % 10) * 0.5f - 2.25f, 0, 10.0f + float(i / 10)});
+    for (int i = 0; i < 60; ++i)
+        AddMesh("Soldier", mesh, mat, {float(i % 10) * 0.5f - 2.25f, 0, 10.0f + float(i / 10)});
     AddCamera({0, 3, -2}, glm::normalize(glm::vec3(0, -0.3f, 1)));
     Draw();
     EXPECT_EQ(renderer->LastStats().instances, 60);
-    EXPECT_EQ(renderer->LastStats().drawCalls, 1);  // no light component: no shadow pass
+    EXPECT_EQ(renderer->LastStats().drawCalls, 1); // no light component: no shadow pass
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 namespace rendertest {
 
 struct SoldierField {
-    enum class Figure { Capsule, Parts };  // one capsule, or body, head, two arms and two legs
+    enum class Figure { Capsule, Parts }; // one capsule, or body, head, two arms and two legs
 
     static inline const glm::vec4 kPlayer{0.20f, 0.45f, 1.00f, 1};
     static inline const glm::vec4 kOpponent{1.00f, 0.22f, 0.18f, 1};
@@ -41,12 +41,14 @@ struct SoldierField {
         auto field = bb::Material::Create({0.36f, 0.72f, 0.30f, 1});
         Place(e, "Field", bb::Primitives::Plane({10, 20}), field, {0, 0, 0});
         auto mark = bb::Material::Create({0.45f, 0.80f, 0.38f, 1});
-        for (float x : {-2.5f, 0.0f, 2.5f}) Place(e, "Lane", bb::Primitives::Plane({0.12f, 20}), mark, {x, 0.004f, 0});
+        for (float x : {-2.5f, 0.0f, 2.5f})
+            Place(e, "Lane", bb::Primitives::Plane({0.12f, 20}), mark, {x, 0.004f, 0});
         auto mine = bb::Material::Create(glm::mix(glm::vec4(0.36f, 0.72f, 0.30f, 1), kPlayer, 0.45f));
         auto theirs = bb::Material::Create(glm::mix(glm::vec4(0.36f, 0.72f, 0.30f, 1), kOpponent, 0.45f));
         Place(e, "MyZone", bb::Primitives::Plane({10, 1}), mine, {0, 0.006f, -9.5f});
         Place(e, "ThenZone", bb::Primitives::Plane({10, 1}), theirs, {0, 0.006f, 9.5f});
-        Place(e, "Wall", bb::Primitives::RoundedBox({10.4f, 1.2f, 0.8f}, 0.12f, 2), bb::Material::Create(kWall), wallCentre);
+        Place(e, "Wall", bb::Primitives::RoundedBox({10.4f, 1.2f, 0.8f}, 0.12f, 2), bb::Material::Create(kWall),
+              wallCentre);
 
         auto myMat = bb::Material::Create(kPlayer);
         auto thenMat = bb::Material::Create(kOpponent);
@@ -108,7 +110,7 @@ struct SoldierField {
         burst->transform().SetPosition({2, 0.5f, -3});
         bb::ParticleBurst::Settings s;
         s.count = 40;
-        s.lifetime = 1e6f;  // stays up for the whole run
+        s.lifetime = 1e6f; // stays up for the whole run
         s.gravity = 0;
         s.drag = 1e6f;
         burst->AddComponent<bb::ParticleBurst>(s);

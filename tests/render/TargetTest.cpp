@@ -12,8 +12,8 @@ protected:
     void Build() {
         AddMesh("Red", bb::Primitives::Box({3, 3, 1}), bb::Material::Create({1, 0, 0, 1}, false), {0, 0, 6});
         AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
-        bb::GameObject* blue = AddMesh("Blue", bb::Primitives::Box({3, 3, 1}), bb::Material::Create({0, 0, 1, 1}, false),
-                                       {100, 0, 6});
+        bb::GameObject* blue =
+            AddMesh("Blue", bb::Primitives::Box({3, 3, 1}), bb::Material::Create({0, 0, 1, 1}, false), {100, 0, 6});
         blue->SetLayer(3);
         rt = std::make_shared<bb::RenderTexture>(64, 48);
         bb::Camera& cam = AddCamera({100, 0, 0}, {0, 0, 1}, {0, 1, 0, 1});
@@ -35,7 +35,7 @@ TEST_F(TargetTest, ACameraRendersIntoItsTargetAndTheScreenStaysActive) {
     const bb::PixelImage target = renderer->ReadTarget(rt);
     ASSERT_EQ(target.Size(), glm::ivec2(64, 48));
     EXPECT_EQ(target.At(32, 24), glm::u8vec4(0, 0, 255, 255));
-    EXPECT_EQ(target.At(1, 1), glm::u8vec4(0, 255, 0, 255));  // its own clear colour
+    EXPECT_EQ(target.At(1, 1), glm::u8vec4(0, 255, 0, 255)); // its own clear colour
 }
 
 // Reading a target leaves the previously active one active, the screen as well as another target:
@@ -69,7 +69,8 @@ TEST_F(TargetTest, ReadPixelsClipsTheRectangleToTheTarget) {
     ASSERT_EQ(part.Size(), glm::ivec2(10, 20));
     // Row 0 is the top in both.
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(part.At(x, y), whole.At(kWidth - 10 + x, 5 + y));
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(part.At(x, y), whole.At(kWidth - 10 + x, 5 + y));
     EXPECT_TRUE(renderer->ReadPixels({-5, -5, 3, 3}).Empty());
 }
 
@@ -99,7 +100,7 @@ struct Capture : bb::Component, bb::CameraListener {
 
 TEST_F(TargetTest, PostRenderListenersSeeTheirCamerasPicture) {
     Build();
-    bb::GameObject* camObject = engine->Find("Camera");  // the screen camera, made first
+    bb::GameObject* camObject = engine->Find("Camera"); // the screen camera, made first
     auto& capture = camObject->AddComponent<Capture>();
     capture.renderer = renderer.get();
     renderer->Render({kWidth, kHeight});

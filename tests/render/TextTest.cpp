@@ -54,12 +54,14 @@ TEST(GlyphAtlasTest, GrowsWhenFullAndStartsOverOnlyAtItsLimit) {
     auto font = LoadFont();
     bb::GlyphAtlas atlas(font, 64);
     const auto generation = atlas.Generation();
-    for (char32_t cp = U'一'; cp < U'一' + 40; ++cp) atlas.Get(cp, 48);
+    for (char32_t cp = U'一'; cp < U'一' + 40; ++cp)
+        atlas.Get(cp, 48);
     EXPECT_GT(atlas.Size(), 64);
     EXPECT_EQ(atlas.Generation(), generation);
     EXPECT_EQ(atlas.GlyphCount(), 40u);
     // Every glyph still has its own pixels after the growth.
-    for (char32_t cp = U'一'; cp < U'一' + 40; ++cp) EXPECT_GT(Coverage(atlas, atlas.Get(cp, 48)), 0) << int(cp);
+    for (char32_t cp = U'一'; cp < U'一' + 40; ++cp)
+        EXPECT_GT(Coverage(atlas, atlas.Get(cp, 48)), 0) << int(cp);
 }
 
 TEST(FontTest, MissingFileIsAResourceErrorNamingIt) {
@@ -77,7 +79,8 @@ TEST_F(RenderTest, MeasurerMatchesTheFont) {
     auto font = renderer->GetFont();
     EXPECT_FLOAT_EQ(m->Width("+6 units!", 20), [&] {
         float w = 0;
-        for (char c : std::string("+6 units!")) w += font->Advance(char32_t(c), 20);
+        for (char c : std::string("+6 units!"))
+            w += font->Advance(char32_t(c), 20);
         return w;
     }());
     EXPECT_NEAR(m->Width("单位", 20), 40.0f, 1.0f);
@@ -144,7 +147,7 @@ TEST_F(RenderTest, ScreenOverlayDrawsQuadsAndTextInOrder) {
             list.items.push_back({bb::UiDrawItem::Kind::Quad, 0, list.quads.size() - 1});
         };
         quad({10, 10}, {60, 60}, {1, 0, 0, 1}, "");
-        quad({40, 40}, {90, 90}, {1, 1, 1, 1}, "capture");  // over the red one
+        quad({40, 40}, {90, 90}, {1, 1, 1, 1}, "capture"); // over the red one
         bb::UiTextRun t;
         t.text = "继续 Go";
         t.pixelSize = 24;

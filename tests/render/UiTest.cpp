@@ -28,7 +28,7 @@ TEST_F(RenderTest, UiSystemWidgetsDrawOverTheScene) {
     canvas->AddComponent<bb::RectTransform>();
     canvas->AddComponent<bb::Canvas>();
     bb::GameObject* panel = engine->CreateObject("Panel", canvas);
-    panel->AddComponent<bb::RectTransform>().SetSizeDelta({400, 400});  // canvas units: 720 x 1280
+    panel->AddComponent<bb::RectTransform>().SetSizeDelta({400, 400}); // canvas units: 720 x 1280
     panel->AddComponent<bb::Image>().SetColor({1, 0, 0, 1});
     bb::GameObject* label = engine->CreateObject("Label", panel);
     label->AddComponent<bb::RectTransform>().SetSizeDelta({380, 120});

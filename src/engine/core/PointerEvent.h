@@ -26,14 +26,13 @@ struct TextInputEvent {
     enum class Key { Enter, Escape, Backspace, Delete, Left, Right, Home, End };
     Kind kind = Kind::Commit;
     std::string text;
-    int cursor = 0;  // Composition: cursor position inside `text`, in code points
+    int cursor = 0; // Composition: cursor position inside `text`, in code points
     Key key = Key::Enter;
 };
 
 // Hands events to listeners in the order they subscribed. Listeners added or removed during a
 // dispatch take effect from the next one, so a handler may unsubscribe itself.
-template <class Event>
-class InputChannel {
+template <class Event> class InputChannel {
 public:
     using Listener = std::function<void(const Event&)>;
 
@@ -49,7 +48,8 @@ public:
 protected:
     void Send(const Event& e) const {
         const auto snapshot = listeners_;
-        for (const auto& entry : snapshot) entry.fn(e);
+        for (const auto& entry : snapshot)
+            entry.fn(e);
     }
 
 private:

@@ -29,7 +29,9 @@ void EventPump::Handle(const SDL_Event& e, PointerInput* pointer, TextInput* tex
     constexpr int kUp = static_cast<int>(PointerEvent::Kind::Up);
     const bool typing = text && text->Active();
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+        quit_ = true;
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
@@ -73,7 +75,8 @@ void EventPump::Handle(const SDL_Event& e, PointerInput* pointer, TextInput* tex
         if (typing) text->Dispatch({TextInputEvent::Kind::Commit, e.text.text, 0, TextInputEvent::Key::Enter});
         break;
     case SDL_TEXTEDITING:
-        if (typing) text->Dispatch({TextInputEvent::Kind::Composition, e.edit.text, e.edit.start, TextInputEvent::Key::Enter});
+        if (typing)
+            text->Dispatch({TextInputEvent::Kind::Composition, e.edit.text, e.edit.start, TextInputEvent::Key::Enter});
         break;
     case SDL_KEYDOWN: {
         const SDL_Keycode key = e.key.keysym.sym;
@@ -86,21 +89,39 @@ void EventPump::Handle(const SDL_Event& e, PointerInput* pointer, TextInput* tex
         K k;
         switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: k = K::Enter; break;
+        case SDLK_KP_ENTER:
+            k = K::Enter;
+            break;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: k = K::Escape; break;
-        case SDLK_BACKSPACE: k = K::Backspace; break;
-        case SDLK_DELETE: k = K::Delete; break;
-        case SDLK_LEFT: k = K::Left; break;
-        case SDLK_RIGHT: k = K::Right; break;
-        case SDLK_HOME: k = K::Home; break;
-        case SDLK_END: k = K::End; break;
-        default: return;
+        case SDLK_AC_BACK:
+            k = K::Escape;
+            break;
+        case SDLK_BACKSPACE:
+            k = K::Backspace;
+            break;
+        case SDLK_DELETE:
+            k = K::Delete;
+            break;
+        case SDLK_LEFT:
+            k = K::Left;
+            break;
+        case SDLK_RIGHT:
+            k = K::Right;
+            break;
+        case SDLK_HOME:
+            k = K::Home;
+            break;
+        case SDLK_END:
+            k = K::End;
+            break;
+        default:
+            return;
         }
         text->Dispatch({TextInputEvent::Kind::Key, {}, 0, k});
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -86,7 +86,9 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::shared_ptr<GraphicsContext> Window::Context() const { return context_; }
+std::shared_ptr<GraphicsContext> Window::Context() const {
+    return context_;
+}
 
 glm::ivec2 Window::Size() const {
     int w = 0, h = 0;
@@ -94,7 +96,9 @@ glm::ivec2 Window::Size() const {
     return {w, h};
 }
 
-glm::ivec2 Window::DrawableSize() const { return context_->DrawableSize(); }
+glm::ivec2 Window::DrawableSize() const {
+    return context_->DrawableSize();
+}
 
 std::string Window::VideoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();
@@ -136,6 +140,8 @@ bool Window::PumpEvents(PointerInput* pointer, TextInput* text) {
     return !pump_.QuitRequested();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 } // namespace bb

@@ -17,7 +17,7 @@ class TextInput;
 
 struct WindowOptions {
     std::string title = "Brawlbox";
-    int width = 540;   // portrait, in SDL window coordinates
+    int width = 540; // portrait, in SDL window coordinates
     int height = 960;
     // Never shown: screenshots and tests. With SDL_VIDEODRIVER=offscreen no display is needed.
     bool hidden = false;

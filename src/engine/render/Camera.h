@@ -12,7 +12,7 @@ class RenderTexture;
 
 struct Ray {
     glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    glm::vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
 };
 
 // A view into the world from its object's transform, looking along its +z with +y up. The world is

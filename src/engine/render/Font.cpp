@@ -12,7 +12,7 @@ struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     float unitsPerEm = 1000.0f;
-    int sizeSet = -1;  // pixel size the face is currently set to
+    int sizeSet = -1; // pixel size the face is currently set to
     ~Impl() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -39,7 +39,9 @@ void Font::RegisterLoader(Resources& resources) {
 
 Font::~Font() = default;
 
-bool Font::HasGlyph(char32_t cp) const { return FT_Get_Char_Index(impl_->face, cp) != 0; }
+bool Font::HasGlyph(char32_t cp) const {
+    return FT_Get_Char_Index(impl_->face, cp) != 0;
+}
 
 float Font::Advance(char32_t cp, float pixelSize) const {
     auto it = advanceUnits_.find(cp);
@@ -52,9 +54,15 @@ float Font::Advance(char32_t cp, float pixelSize) const {
     return it->second * pixelSize / impl_->unitsPerEm;
 }
 
-float Font::Ascender(float px) const { return impl_->face->ascender * px / impl_->unitsPerEm; }
-float Font::Descender(float px) const { return impl_->face->descender * px / impl_->unitsPerEm; }
-float Font::LineHeight(float px) const { return impl_->face->height * px / impl_->unitsPerEm; }
+float Font::Ascender(float px) const {
+    return impl_->face->ascender * px / impl_->unitsPerEm;
+}
+float Font::Descender(float px) const {
+    return impl_->face->descender * px / impl_->unitsPerEm;
+}
+float Font::LineHeight(float px) const {
+    return impl_->face->height * px / impl_->unitsPerEm;
+}
 
 Font::Bitmap Font::Rasterize(char32_t cp, int pixelSize) const {
     Bitmap out;
@@ -72,7 +80,8 @@ Font::Bitmap Font::Rasterize(char32_t cp, int pixelSize) const {
     out.top = face->glyph->bitmap_top;
     out.pixels.resize(static_cast<size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) out.pixels[y * out.width + x] = bm.buffer[y * bm.pitch + x];
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[y * out.width + x] = bm.buffer[y * bm.pitch + x];
     return out;
 }
 

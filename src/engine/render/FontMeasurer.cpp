@@ -10,6 +10,8 @@ float FontMeasurer::Advance(char32_t codePoint, float fontSize) const {
     return font_->Advance(codePoint, fontSize);
 }
 
-float FontMeasurer::LineHeight(float fontSize) const { return font_->LineHeight(fontSize); }
+float FontMeasurer::LineHeight(float fontSize) const {
+    return font_->LineHeight(fontSize);
+}
 
 } // namespace bb

@@ -9,7 +9,7 @@
 namespace bb {
 
 namespace {
-constexpr int kPadding = 2;  // empty pixels between glyphs, so linear filtering never bleeds
+constexpr int kPadding = 2; // empty pixels between glyphs, so linear filtering never bleeds
 }
 
 GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> font, int initialSize)
@@ -61,7 +61,8 @@ bool GlyphAtlas::Place(int w, int h, glm::ivec2& at) {
 void GlyphAtlas::Grow() {
     const int bigger = size_ * 2;
     std::vector<uint8_t> grown(static_cast<size_t>(bigger) * bigger, 0);
-    for (int y = 0; y < size_; ++y) std::memcpy(&grown[static_cast<size_t>(y) * bigger], &pixels_[static_cast<size_t>(y) * size_], size_);
+    for (int y = 0; y < size_; ++y)
+        std::memcpy(&grown[static_cast<size_t>(y) * bigger], &pixels_[static_cast<size_t>(y) * size_], size_);
     pixels_ = std::move(grown);
     // Shelves keep their places and now reach further right; new ones open below.
     size_ = bigger;
@@ -91,7 +92,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t cp, int pixelSize) {
         }
         if (placed) {
             for (int y = 0; y < bm.height; ++y)
-                std::memcpy(&pixels_[static_cast<size_t>(at.y + y) * size_ + at.x], &bm.pixels[static_cast<size_t>(y) * bm.width], bm.width);
+                std::memcpy(&pixels_[static_cast<size_t>(at.y + y) * size_ + at.x],
+                            &bm.pixels[static_cast<size_t>(y) * bm.width], bm.width);
             g.rect = {at.x, at.y, bm.width, bm.height};
             ++version_;
         }

@@ -22,8 +22,8 @@ public:
     static constexpr int kMaxSize = 4096;
 
     struct Glyph {
-        glm::ivec4 rect{0};    // x, y, width, height in the atlas, in pixels
-        glm::vec2 offset{0.0f};  // top-left corner from the pen on the baseline, y down, in pixels
+        glm::ivec4 rect{0};     // x, y, width, height in the atlas, in pixels
+        glm::vec2 offset{0.0f}; // top-left corner from the pen on the baseline, y down, in pixels
         float advance = 0;      // at the rasterised size
         int pixelSize = 0;
     };

@@ -59,7 +59,8 @@ void Mesh::Transform(const glm::mat4& m) {
 }
 
 void Mesh::Tint(const glm::vec4& color) {
-    for (auto& v : vertices_) v.color *= color;
+    for (auto& v : vertices_)
+        v.color *= color;
     ++version_;
 }
 

@@ -11,7 +11,7 @@ struct Vertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec2 uv{0.0f};
-    glm::vec4 color{1.0f};  // multiplied by the material colour, so one mesh can carry several tints
+    glm::vec4 color{1.0f}; // multiplied by the material colour, so one mesh can carry several tints
 };
 
 // A range of the index list drawn with one material (a renderer's material of the same index).

@@ -63,7 +63,8 @@ void ParticleBurst::Emit(int count) {
 
 bool ParticleBurst::IsPlaying() const {
     const double now = engine().Time();
-    return std::any_of(particles_.begin(), particles_.end(), [now](const Particle& p) { return now < p.birth + p.life; });
+    return std::any_of(particles_.begin(), particles_.end(),
+                       [now](const Particle& p) { return now < p.birth + p.life; });
 }
 
 bool ParticleBurst::Evaluate(const Particle& p, double now, glm::vec3& position, float& size, glm::vec4& color) const {

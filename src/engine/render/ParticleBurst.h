@@ -21,20 +21,20 @@ public:
     struct Settings {
         int count = 24;
         float lifetime = 0.8f;
-        float lifetimeJitter = 0.3f;  // each particle lives lifetime * (1 - jitter .. 1)
+        float lifetimeJitter = 0.3f; // each particle lives lifetime * (1 - jitter .. 1)
         float speedMin = 2.0f;
         float speedMax = 5.0f;
-        glm::vec3 direction{0.0f, 1.0f, 0.0f};  // local to the object
-        float spreadDegrees = 60.0f;            // half angle of the cone around direction; 180 = all round
+        glm::vec3 direction{0.0f, 1.0f, 0.0f}; // local to the object
+        float spreadDegrees = 60.0f;           // half angle of the cone around direction; 180 = all round
         float emitRadius = 0.1f;
         float gravity = -9.8f;
-        float drag = 1.0f;  // per second, slows the throw
+        float drag = 1.0f; // per second, slows the throw
         float startSize = 0.3f;
         float endSize = 0.05f;
         glm::vec4 startColor{1.0f, 0.9f, 0.4f, 1.0f};
         glm::vec4 endColor{1.0f, 0.4f, 0.1f, 0.0f};
         bool additive = false;
-        bool playOnShow = true;  // plays in the first frame after it is shown, once it has been placed
+        bool playOnShow = true; // plays in the first frame after it is shown, once it has been placed
         uint64_t seed = 1;
     };
 

@@ -32,7 +32,8 @@ namespace bb {
 PixelImage::PixelImage(int width, int height, glm::u8vec4 fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
       bytes_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
-    for (size_t i = 0; i < bytes_.size(); i += 4) std::memcpy(&bytes_[i], &fill, 4);
+    for (size_t i = 0; i < bytes_.size(); i += 4)
+        std::memcpy(&bytes_[i], &fill, 4);
 }
 
 glm::u8vec4 PixelImage::At(int x, int y) const {

@@ -75,10 +75,12 @@ std::shared_ptr<Mesh> Primitives::RoundedBox(const glm::vec3& size, float radius
     auto offsets = [&](float half) {
         std::vector<float> out;
         const float flat = half - r;
-        for (int k = segments; k >= 1; --k) out.push_back(-flat - r * std::tan(glm::quarter_pi<float>() * k / segments));
+        for (int k = segments; k >= 1; --k)
+            out.push_back(-flat - r * std::tan(glm::quarter_pi<float>() * k / segments));
         out.push_back(-flat);
         if (flat > 1e-5f) out.push_back(flat);
-        for (int k = 1; k <= segments; ++k) out.push_back(flat + r * std::tan(glm::quarter_pi<float>() * k / segments));
+        for (int k = 1; k <= segments; ++k)
+            out.push_back(flat + r * std::tan(glm::quarter_pi<float>() * k / segments));
         return out;
     };
 
@@ -125,9 +127,11 @@ std::shared_ptr<Mesh> Primitives::Cylinder(float radiusBottom, float radiusTop, 
         const uint32_t first = static_cast<uint32_t>(b.v.size());
         for (int s = 0; s <= segments; ++s) {
             const float a = glm::two_pi<float>() * s / segments;
-            b.Add({std::sin(a) * rad, n.y * hy, std::cos(a) * rad}, n, {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+            b.Add({std::sin(a) * rad, n.y * hy, std::cos(a) * rad}, n,
+                  {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
         }
-        for (int s = 0; s < segments; ++s) b.Tri(centre, first + s, first + s + 1, n);
+        for (int s = 0; s < segments; ++s)
+            b.Tri(centre, first + s, first + s + 1, n);
     }
     return b.Make();
 }
@@ -142,7 +146,7 @@ std::shared_ptr<Mesh> RoundBody(float radius, float stretch, int segments, int r
     const int rows = ringsPerHalf * 2 + (stretch > 0 ? 1 : 0);
     for (int half = 0; half <= 1; ++half)
         for (int k = 0; k <= ringsPerHalf; ++k) {
-            if (half == 1 && k == 0 && stretch <= 0) continue;  // a sphere shares its equator
+            if (half == 1 && k == 0 && stretch <= 0) continue; // a sphere shares its equator
             // latitude from -90 (bottom) to +90 (top)
             const float lat = half == 0 ? -glm::half_pi<float>() + glm::half_pi<float>() * k / ringsPerHalf
                                         : glm::half_pi<float>() * k / ringsPerHalf;

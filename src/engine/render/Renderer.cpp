@@ -82,7 +82,7 @@ struct DrawItem {
     const std::shared_ptr<Mesh>* mesh;
     const Material* material;
     uint32_t subMesh;
-    float depth;  // along the camera's view, for transparent sorting
+    float depth; // along the camera's view, for transparent sorting
 };
 
 struct Placed {
@@ -182,7 +182,7 @@ struct Renderer::Impl {
     void AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount);
     void UploadStream();
     void DrawStream(size_t firstIndex, size_t count);
-    void BuildWorldImmediate(Camera& camera, const glm::mat4& viewProj);
+    void BuildWorldImmediate(Camera& camera);
     void AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw);
     void AddTextLine(std::string_view text, float pixelSize, glm::vec2 pen, glm::vec4 color,
                      const std::function<glm::vec3(glm::vec2)>& map, bool depthTest);
@@ -226,7 +226,8 @@ void Renderer::Impl::Init() {
     glBindVertexArray(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -281,7 +282,8 @@ void Renderer::Impl::Shutdown() {
     if (!context || !context->Alive() || !context->MakeCurrent()) return;
     cache.ReleaseAll();
     batch.Release();
-    for (auto& p : surface) p.Release();
+    for (auto& p : surface)
+        p.Release();
     if (streamVao) glDeleteVertexArrays(1, &streamVao);
     if (streamVbo) glDeleteBuffers(1, &streamVbo);
     if (streamEbo) glDeleteBuffers(1, &streamEbo);
@@ -310,11 +312,21 @@ void Renderer::Impl::Collect(GameObject& object, const glm::mat4& parent) {
             meshes.push_back({mr, world, mr->GetMesh()->GetBounds().Transformed(world), object.Layer()});
             break;
         }
-        case RenderComponent::Kind::Line: lines.push_back({rc, world, object.Layer()}); break;
-        case RenderComponent::Kind::Text: texts.push_back({rc, world, object.Layer()}); break;
-        case RenderComponent::Kind::Particles: particles.push_back({rc, world, object.Layer()}); break;
-        case RenderComponent::Kind::BlobShadow: blobs.push_back({rc, world, object.Layer()}); break;
-        case RenderComponent::Kind::Camera: cameras.push_back({static_cast<Camera*>(rc), world}); break;
+        case RenderComponent::Kind::Line:
+            lines.push_back({rc, world, object.Layer()});
+            break;
+        case RenderComponent::Kind::Text:
+            texts.push_back({rc, world, object.Layer()});
+            break;
+        case RenderComponent::Kind::Particles:
+            particles.push_back({rc, world, object.Layer()});
+            break;
+        case RenderComponent::Kind::BlobShadow:
+            blobs.push_back({rc, world, object.Layer()});
+            break;
+        case RenderComponent::Kind::Camera:
+            cameras.push_back({static_cast<Camera*>(rc), world});
+            break;
         case RenderComponent::Kind::Light:
             if (!light) {
                 light = static_cast<const Light*>(rc);
@@ -323,7 +335,8 @@ void Renderer::Impl::Collect(GameObject& object, const glm::mat4& parent) {
             break;
         }
     }
-    for (GameObject* child : object.Children()) Collect(*child, world);
+    for (GameObject* child : object.Children())
+        Collect(*child, world);
 }
 
 // ---- targets --------------------------------------------------------------------------------
@@ -345,7 +358,8 @@ void Renderer::Impl::BindTarget(const std::shared_ptr<RenderTexture>& target) {
 size_t Renderer::Impl::PushInstances(const std::vector<glm::mat4>& worlds) {
     const size_t first = instances.size();
     instances.resize(first + worlds.size());
-    for (size_t k = 0; k < worlds.size(); ++k) StoreInstance(instances[first + k], worlds[k]);
+    for (size_t k = 0; k < worlds.size(); ++k)
+        StoreInstance(instances[first + k], worlds[k]);
     return first * sizeof(InstanceData);
 }
 
@@ -375,14 +389,15 @@ void Renderer::Impl::RenderFrame(glm::ivec2 size) {
     blobs.clear();
     cameras.clear();
     light = nullptr;
-    for (GameObject* root : engine.Roots()) Collect(*root, glm::mat4(1.0f));
+    for (GameObject* root : engine.Roots())
+        Collect(*root, glm::mat4(1.0f));
 
     ui.Clear();
     if (uiSource) uiSource(ui, screenSize);
 
     const std::shared_ptr<RenderTexture> previous = activeTarget;
 
-    glFrontFace(GL_CW);  // a left-handed view mirrors the meshes' counter-clockwise fronts
+    glFrontFace(GL_CW); // a left-handed view mirrors the meshes' counter-clockwise fronts
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -503,7 +518,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     const bool blobsOn = light ? light->ShadowMode() == Light::Shadows::Blob : false;
     if (blobsOn) {
         ImmediateBatch::State onGround;
-        onGround.depthTest = true;  // hidden by whatever stands in front of the ground
+        onGround.depthTest = true; // hidden by whatever stands in front of the ground
         onGround.texture = whiteTexture;
         for (const Placed& p : blobs) {
             if (!camera.Sees(p.layer)) continue;
@@ -514,8 +529,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             if (fade <= 0) continue;
             const float r = b->Radius() * (1.0f + 0.3f * (1.0f - fade));
             const float y = b->GroundHeight() + 0.01f;
-            batch.Quad(onGround, {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
-                            glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
+            batch.Quad(onGround,
+                       {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
+                        glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
                        {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)},
                        glm::vec4(0, 0, 0, b->Opacity() * fade), kModeDot);
         }
@@ -536,7 +552,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     });
     DrawMeshes(transparent, true, shadows);
 
-    BuildWorldImmediate(camera, viewProj);
+    BuildWorldImmediate(camera);
     if (!batch.Empty()) {
         UploadAtlas();
         glDisable(GL_CULL_FACE);
@@ -637,16 +653,17 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     streamVertices.clear();
     streamIndices.clear();
     struct Run {
-        size_t caster, count;  // casters[caster .. caster + count)
+        size_t caster, count; // casters[caster .. caster + count)
         bool batched, twoSided;
-        size_t first, indexCount;  // first instance, or first stream index and how many
+        size_t first, indexCount; // first instance, or first stream index and how many
     };
     std::vector<Run> runs;
     for (size_t k = 0; k < casters.size();) {
         const bool small = IsSmall(*casters[k]->renderer->GetMesh()), sided = twoSided(casters[k]);
         size_t e = k + 1;
         if (small) {
-            while (e < casters.size() && IsSmall(*casters[e]->renderer->GetMesh()) && twoSided(casters[e]) == sided) ++e;
+            while (e < casters.size() && IsSmall(*casters[e]->renderer->GetMesh()) && twoSided(casters[e]) == sided)
+                ++e;
             const size_t before = streamIndices.size();
             for (size_t i = k; i < e; ++i) {
                 const Mesh& mesh = *casters[i]->renderer->GetMesh();
@@ -658,7 +675,8 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
                    twoSided(casters[e]) == sided)
                 ++e;
             const size_t first = instances.size();
-            for (size_t i = k; i < e; ++i) StoreInstance(instances.emplace_back(), casters[i]->world);
+            for (size_t i = k; i < e; ++i)
+                StoreInstance(instances.emplace_back(), casters[i]->world);
             runs.push_back({k, e - k, false, sided, first, casters[k]->renderer->GetMesh()->Indices().size()});
         }
         k = e;
@@ -717,9 +735,12 @@ GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed
     return p;
 }
 
-bool Renderer::Impl::IsSmall(const Mesh& mesh) { return mesh.Vertices().size() <= kBatchVertices; }
+bool Renderer::Impl::IsSmall(const Mesh& mesh) {
+    return mesh.Vertices().size() <= kBatchVertices;
+}
 
-void Renderer::Impl::AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount) {
+void Renderer::Impl::AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex,
+                                    uint32_t indexCount) {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(world)));
     const uint32_t base = static_cast<uint32_t>(streamVertices.size());
     for (const Vertex& v : mesh.Vertices()) {
@@ -728,7 +749,8 @@ void Renderer::Impl::AppendToStream(const Mesh& mesh, const glm::mat4& world, ui
         o.normal = normal * v.normal;
     }
     const auto& idx = mesh.Indices();
-    for (uint32_t k = firstIndex; k < firstIndex + indexCount; ++k) streamIndices.push_back(base + idx[k]);
+    for (uint32_t k = firstIndex; k < firstIndex + indexCount; ++k)
+        streamIndices.push_back(base + idx[k]);
 }
 
 void Renderer::Impl::UploadStream() {
@@ -782,7 +804,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
     struct Group {
         size_t item, count;
         bool batched;
-        size_t first, indexCount;  // first instance, or first stream index and how many
+        size_t first, indexCount; // first instance, or first stream index and how many
         float depth;
     };
     std::vector<Group> groups;
@@ -794,7 +816,8 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         size_t e = k + 1;
         float nearest = a.depth;
         if (!transparent && small(a)) {
-            while (e < items.size() && items[e].material == a.material && receives(items[e]) == receives(a) && small(items[e]))
+            while (e < items.size() && items[e].material == a.material && receives(items[e]) == receives(a) &&
+                   small(items[e]))
                 nearest = std::min(nearest, items[e++].depth);
         }
         if (e - k > 1) {
@@ -809,13 +832,15 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
                    items[e].subMesh == a.subMesh && receives(items[e]) == receives(a))
                 nearest = std::min(nearest, items[e++].depth);
             const size_t first = instances.size();
-            for (size_t i = k; i < e; ++i) StoreInstance(instances.emplace_back(), items[i].item->world);
+            for (size_t i = k; i < e; ++i)
+                StoreInstance(instances.emplace_back(), items[i].item->world);
             groups.push_back({k, e - k, false, first, (*a.mesh)->SubMeshes()[a.subMesh].indexCount, nearest});
         }
         k = e;
     }
     if (!transparent)
-        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.depth < b.depth; });
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const Group& a, const Group& b) { return a.depth < b.depth; });
     UploadInstances();
     UploadStream();
 
@@ -868,7 +893,8 @@ void Renderer::Impl::EnsureFont() {
         if (file.empty()) {
             if (!std::filesystem::exists(kSystemFont))
                 throw ResourceError(kFontResource, "font not found in the assets or the system");
-            engine.log().Warning(std::string("renderer: ") + kFontResource + " is not in the assets; using " + kSystemFont);
+            engine.log().Warning(std::string("renderer: ") + kFontResource + " is not in the assets; using " +
+                                 kSystemFont);
             file = kSystemFont;
         }
         font = Font::Load(file, 0);
@@ -903,7 +929,8 @@ void Renderer::Impl::UploadAtlas() {
 float Renderer::Impl::TextWidth(std::string_view text, float pixelSize) {
     if (!font) return 0;
     float w = 0;
-    for (size_t i = 0; i < text.size();) w += font->Advance(Utf8::Next(text, i), pixelSize);
+    for (size_t i = 0; i < text.size();)
+        w += font->Advance(Utf8::Next(text, i), pixelSize);
     return w;
 }
 
@@ -937,7 +964,7 @@ std::pair<GLuint, bool> Renderer::Impl::ResolveUiTexture(const std::string& name
     if (auto it = namedTextures.find(name); it != namedTextures.end() && it->second)
         return {cache.UseTexture(it->second), false};
     if (auto it = namedTargets.find(name); it != namedTargets.end() && it->second)
-        return {cache.UseTarget(it->second).color, true};  // rendered bottom row first
+        return {cache.UseTarget(it->second).color, true}; // rendered bottom row first
     if (missingTextures.count(name)) return {0, false};
     auto it = pathTextures.find(name);
     if (it == pathTextures.end()) {
@@ -978,7 +1005,8 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
                 state.texture = tex;
                 mode = kModeTexture;
                 if (flip)
-                    for (auto& c : uv) c.y = 1.0f - c.y;
+                    for (auto& c : uv)
+                        c.y = 1.0f - c.y;
             }
             batch.Quad(state, {map(q.position[0]), map(q.position[1]), map(q.position[2]), map(q.position[3])}, uv,
                        q.colour, mode);
@@ -990,11 +1018,16 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
             switch (t.alignment) {
             case TextAnchor::UpperCenter:
             case TextAnchor::MiddleCenter:
-            case TextAnchor::LowerCenter: x = t.rect.Center().x - width * 0.5f; break;
+            case TextAnchor::LowerCenter:
+                x = t.rect.Center().x - width * 0.5f;
+                break;
             case TextAnchor::UpperRight:
             case TextAnchor::MiddleRight:
-            case TextAnchor::LowerRight: x = t.rect.Max().x - width; break;
-            default: break;
+            case TextAnchor::LowerRight:
+                x = t.rect.Max().x - width;
+                break;
+            default:
+                break;
             }
             const float ascent = font->Ascender(t.pixelSize), descent = font->Descender(t.pixelSize);
             const float baseline = t.rect.min.y + (t.rect.size.y - (ascent - descent)) * 0.5f + ascent;
@@ -1003,7 +1036,7 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
     }
 }
 
-void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewProj) {
+void Renderer::Impl::BuildWorldImmediate(Camera& camera) {
     const Transform& ct = camera.transform();
     const glm::vec3 eye = ct.Position();
     const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
@@ -1022,7 +1055,8 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewPr
             for (size_t k = 0; k < pts.size(); ++k)
                 world[k] = line->UseWorldSpace() ? pts[k] : glm::vec3(p.world * glm::vec4(pts[k], 1.0f));
             std::vector<float> along(world.size(), 0.0f);
-            for (size_t k = 1; k < world.size(); ++k) along[k] = along[k - 1] + glm::length(world[k] - world[k - 1]);
+            for (size_t k = 1; k < world.size(); ++k)
+                along[k] = along[k - 1] + glm::length(world[k] - world[k - 1]);
             const float total = along.back() > 0 ? along.back() : 1.0f;
             glm::vec4 tint(1.0f);
             ImmediateBatch::State state;
@@ -1055,9 +1089,11 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewPr
             for (size_t k = 0; k + 1 < world.size(); ++k) {
                 const float u0 = along[k] / total, u1 = along[k + 1] / total;
                 const auto c0 = detail::ToBytes(colors[k]), c1 = detail::ToBytes(colors[k + 1]);
-                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode}, {right[k], {u0, 1}, c0, mode},
+                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
+                                       {right[k], {u0, 1}, c0, mode},
                                        {right[k + 1], {u1, 1}, c1, mode}});
-                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode}, {right[k + 1], {u1, 1}, c1, mode},
+                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
+                                       {right[k + 1], {u1, 1}, c1, mode},
                                        {left[k + 1], {u1, 0}, c1, mode}});
             }
         }
@@ -1097,7 +1133,7 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewPr
                 const float px = static_cast<float>(raster);
                 const float lineHeight = font->LineHeight(px);
                 const float scaleY = glm::length(glm::vec3(p.world[1]));
-                const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f);  // world units per raster pixel
+                const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f); // world units per raster pixel
                 if (unit <= 0) continue;
                 // Lines split at '\n'; the block is placed by its anchor around the origin.
                 std::vector<std::string_view> rows;
@@ -1141,7 +1177,6 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera, const glm::mat4& viewPr
             }
         if (!atlas || atlas->Generation() == generation) break;
     }
-    (void)viewProj;
 }
 
 // ---- public ---------------------------------------------------------------------------------
@@ -1151,24 +1186,40 @@ Renderer::Renderer(Engine& engine, std::shared_ptr<GraphicsContext> context)
     impl_->Init();
 }
 
-Renderer::~Renderer() { impl_->Shutdown(); }
+Renderer::~Renderer() {
+    impl_->Shutdown();
+}
 
-void Renderer::Render() { impl_->RenderFrame(impl_->context->DrawableSize()); }
-void Renderer::Render(glm::ivec2 screenSize) { impl_->RenderFrame(screenSize); }
-void Renderer::SetRenderEachFrame(bool on) { impl_->renderEachFrame = on; }
-bool Renderer::RenderEachFrame() const { return impl_->renderEachFrame; }
+void Renderer::Render() {
+    impl_->RenderFrame(impl_->context->DrawableSize());
+}
+void Renderer::Render(glm::ivec2 screenSize) {
+    impl_->RenderFrame(screenSize);
+}
+void Renderer::SetRenderEachFrame(bool on) {
+    impl_->renderEachFrame = on;
+}
+bool Renderer::RenderEachFrame() const {
+    return impl_->renderEachFrame;
+}
 void Renderer::Frame(double) {
     if (impl_->renderEachFrame) Render();
 }
-void Renderer::SetUiSource(UiSource source) { impl_->uiSource = std::move(source); }
+void Renderer::SetUiSource(UiSource source) {
+    impl_->uiSource = std::move(source);
+}
 
 void Renderer::SetActiveTarget(std::shared_ptr<RenderTexture> target) {
     impl_->activeTarget = std::move(target);
     if (impl_->ready && impl_->context->MakeCurrent()) impl_->BindTarget(impl_->activeTarget);
 }
 
-const std::shared_ptr<RenderTexture>& Renderer::ActiveTarget() const { return impl_->activeTarget; }
-glm::ivec2 Renderer::ActiveTargetSize() const { return impl_->TargetSize(impl_->activeTarget); }
+const std::shared_ptr<RenderTexture>& Renderer::ActiveTarget() const {
+    return impl_->activeTarget;
+}
+glm::ivec2 Renderer::ActiveTargetSize() const {
+    return impl_->TargetSize(impl_->activeTarget);
+}
 
 PixelImage Renderer::ReadPixels() {
     const glm::ivec2 s = ActiveTargetSize();
@@ -1241,8 +1292,12 @@ void Renderer::Finish() {
     if (impl_->ready && impl_->context->MakeCurrent()) glFinish();
 }
 
-void Renderer::SetShadowMapSize(int texels) { impl_->shadowSize = std::clamp(texels, 0, 4096); }
+void Renderer::SetShadowMapSize(int texels) {
+    impl_->shadowSize = std::clamp(texels, 0, 4096);
+}
 
-const Renderer::Stats& Renderer::LastStats() const { return impl_->stats; }
+const Renderer::Stats& Renderer::LastStats() const {
+    return impl_->stats;
+}
 
 } // namespace bb

@@ -26,7 +26,7 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
 }
 } // namespace
 
-GlProgram::~GlProgram() = default;  // GL objects go in Release(), while the context is known alive
+GlProgram::~GlProgram() = default; // GL objects go in Release(), while the context is known alive
 
 void GlProgram::Build(const char* name, const std::string& vertex, const std::string& fragment, bool gles,
                       const std::string& defines) {

@@ -146,7 +146,11 @@ void GpuCache::Sweep(bool all) {
         }
 }
 
-void GpuCache::Collect() { Sweep(false); }
-void GpuCache::ReleaseAll() { Sweep(true); }
+void GpuCache::Collect() {
+    Sweep(false);
+}
+void GpuCache::ReleaseAll() {
+    Sweep(true);
+}
 
 } // namespace bb::detail

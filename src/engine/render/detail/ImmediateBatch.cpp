@@ -49,7 +49,8 @@ void ImmediateBatch::Quad(const State& state, const std::array<glm::vec3, 4>& p,
     Begin(state);
     const glm::u8vec4 c = ToBytes(color);
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int k : order) vertices_.push_back({p[k], uv[k], c, mode});
+    for (int k : order)
+        vertices_.push_back({p[k], uv[k], c, mode});
     runs_.back().count += 6;
 }
 

@@ -14,7 +14,7 @@ struct ImVertex {
     glm::vec3 position;
     glm::vec2 uv;
     glm::u8vec4 color;
-    float mode;  // see the immediate fragment shader
+    float mode; // see the immediate fragment shader
 };
 
 // Geometry rebuilt every pass (UI, text, lines, particles, blob shadows): appended in drawing
@@ -22,7 +22,7 @@ struct ImVertex {
 class ImmediateBatch {
 public:
     struct State {
-        GLuint texture = 0;  // RGBA texture for mode 1
+        GLuint texture = 0; // RGBA texture for mode 1
         bool additive = false;
         bool depthTest = false;
         bool operator==(const State&) const = default;
