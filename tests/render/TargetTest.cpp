@@ -120,3 +120,25 @@ TEST_F(TargetTest, ResizingATargetRemakesIt) {
 }
 
 } // namespace
+
+namespace {
+
+bb::Routine CaptureAtEndOfFrame(bb::Renderer& renderer, bb::PixelImage& out) {
+    co_await bb::EndOfFrame{};
+    out = renderer.ReadPixels();
+}
+
+// Installed in the engine, the renderer draws inside the frame, before routines waiting for the
+// end of the frame: such a routine reads the finished picture (the capture aid's screenshot).
+TEST_F(RenderTest, EndOfFrameRoutinesReadTheFinishedFrame) {
+    renderer.reset();
+    auto& installed = engine->AddSystem<bb::Renderer>(*engine, window->Context());
+    AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 1, 1});
+    bb::PixelImage shot;
+    engine->StartRoutine(engine->Find("Camera"), CaptureAtEndOfFrame(installed, shot));
+    engine->StepHeadless();
+    ASSERT_EQ(shot.Size(), window->DrawableSize());
+    EXPECT_EQ(shot.At(3, 3), glm::u8vec4(0, 0, 255, 255));
+}
+
+} // namespace
