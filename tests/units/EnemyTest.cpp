@@ -228,6 +228,7 @@ TEST(EnemyEnding, DuringTheTutorialOnlyTheOpponentIsHiddenForTwoSeconds) {
     Enemy* intruder = b.Spawn(false, {0, 0, -2});
     ASSERT_TRUE(b.RunUntil([&] { return !intruder->gameObject().ActiveSelf(); }, 3.0));
     const double hiddenAt = b.engine->Time();
+    const Action state = intruder->mActionState;
     const glm::vec3 where = intruder->transform().Position();
     EXPECT_TRUE(Battle::Live(mine)) << "the player's soldier is unharmed";
     EXPECT_EQ(b.Texts("-1").size(), 1u);
@@ -236,6 +237,8 @@ TEST(EnemyEnding, DuringTheTutorialOnlyTheOpponentIsHiddenForTwoSeconds) {
 
     ASSERT_TRUE(b.RunUntil([&] { return intruder->gameObject().ActiveSelf(); }, 3.0));
     EXPECT_NEAR(b.engine->Time() - hiddenAt, 2.0, 0.03);
+    EXPECT_EQ(intruder->mActionState, state) << "same state";
+    EXPECT_EQ(Battle::ActionInt(intruder), state == Action::Run ? 1 : 0) << "and the pose that shows it";
     EXPECT_NEAR(glm::distance(intruder->transform().Position(), where), 0.0f, 0.05f);
     EXPECT_EQ(b.registry->ThenEnemyList, std::vector<Enemy*>{intruder});
 }
@@ -315,15 +318,24 @@ TEST(EnemyBehaviour, MarchesToTheWallPushesItAndRunsAgainWhenItLosesIt) {
 TEST(EnemyBehaviour, PushSpreadsThroughATouchingColumnOfComrades) {
     Battle b;
     std::vector<Enemy*> column;
-    for (int i = 0; i < 4; ++i)
-        column.push_back(b.Spawn(true, {0, 0, -1.0f - 0.6f * i}));
+    for (int i = 0; i < 4; ++i) column.push_back(b.Spawn(true, {0, 0, -1.5f - 0.6f * i}));
+    // How far from the wall each one stood when it started pushing.
+    std::vector<float> pushedAt(column.size(), -1.0f);
     ASSERT_TRUE(b.RunUntil(
         [&] {
-            for (Enemy* e : column)
-                if (e->mActionState != Action::Push) return false;
-            return true;
+            bool all = true;
+            for (size_t i = 0; i < column.size(); ++i) {
+                if (column[i]->mActionState == Action::Push && pushedAt[i] < 0)
+                    pushedAt[i] = b.WallZ() - Battle::Z(column[i]);
+                all = all && pushedAt[i] >= 0;
+            }
+            return all;
         },
         4.0));
+    // The front one touches the wall (its centre within the wall's half thickness plus its radius);
+    // the others take the push from the comrade in front while a body or more away.
+    EXPECT_LT(pushedAt[0], 1.0f);
+    for (size_t i = 1; i < column.size(); ++i) EXPECT_GT(pushedAt[i], 1.05f) << "soldier " << i;
     EXPECT_FLOAT_EQ(b.wall->moveSpeed, b.registry->speedMax - 0.8f) << "4 x 1 is limited to 2.2";
 }
 

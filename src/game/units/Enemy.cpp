@@ -181,6 +181,8 @@ void Enemy::HelpDisplay() {
     // A soldier ended while hidden stays in the pool.
     if (ended_ || gameObject().InPool()) return;
     gameObject().SetActive(true);
+    // Hiding reset the animator; the soldier kept its state.
+    SetActionInt(ActionValue());
 }
 
 void Enemy::SetAround() {
@@ -196,24 +198,25 @@ void Enemy::SetActionInt(int _id) {
     if (_animator) _animator->SetInteger("ActionState", _id);
 }
 
+int Enemy::ActionValue() const {
+    switch (mActionState) {
+    case EnumAction::Idle:
+        return 0;
+    case EnumAction::Run:
+        return 1;
+    case EnumAction::Push:
+        return isSideUP == isMy ? 3 : 2;
+    case EnumAction::Win:
+        return 4;
+    }
+    return 0;
+}
+
 void Enemy::SetActionState(EnumAction _action) {
     if (mActionState == EnumAction::Idle || mActionState == EnumAction::Win) return;
     const bool changed = _action != mActionState;
     mActionState = _action;
-    switch (_action) {
-    case EnumAction::Idle:
-        SetActionInt(0);
-        break;
-    case EnumAction::Run:
-        SetActionInt(1);
-        break;
-    case EnumAction::Push:
-        SetActionInt(isSideUP == isMy ? 3 : 2);
-        break;
-    case EnumAction::Win:
-        SetActionInt(4);
-        break;
-    }
+    SetActionInt(ActionValue());
     // A repeated request leaves the pushing set as it was, so the sum would come out the same; only
     // a speed left stale by the tutorial needs the recompute then.
     if (changed || !CenterWall::Instance->IsSpeedCurrent()) CenterWall::Instance->SetMoveSpeed();

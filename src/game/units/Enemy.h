@@ -77,6 +77,8 @@ private:
     void CapVelocityZ();
     void CapVelocityX();
     static Enemy* SoldierOf(const bb::Contact& contact);
+    // The "ActionState" value that shows mActionState where the soldier stands.
+    int ActionValue() const;
 
     bool ended_ = false;
     uint64_t helpDisplayCall_ = 0;
