@@ -46,6 +46,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Warnings and errors; information lines (a service saying it runs muted) are not faults.
+std::vector<std::string> Problems(const std::string& err) {
+    std::vector<std::string> out;
+    for (const auto& line : Lines(err))
+        if (line.rfind("[info]", 0) != 0 && line.rfind("[debug]", 0) != 0) out.push_back(line);
+    return out;
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string out, err;
@@ -91,7 +99,7 @@ TEST(EndToEnd, FirstRunCreatesTheRecordAndTheSecondReadsItBackUnchanged) {
     const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--steps", "300"};
     const RunResult first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.err, "");
+    EXPECT_TRUE(Problems(first.err).empty()) << first.err;
     EXPECT_NE(first.out.find("scene=BrawlboxScene steps=300 menu=Start"), std::string::npos) << first.out;
     const std::string file = ReadFile(data.path / "preferences.json");
     ExpectFirstRunRecord(StoredRecord(data.path));
@@ -123,7 +131,9 @@ TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFile(data.path / "preferences.json.bak"), "\x7f garbage {\"BrawlboxSave\": ");
     ExpectFirstRunRecord(StoredRecord(data.path));
-    EXPECT_EQ(Lines(r.err).size(), 1u) << "one warning about the backup: " << r.err;
+    const auto problems = Problems(r.err);
+    ASSERT_EQ(problems.size(), 1u) << "one warning about the backup: " << r.err;
+    EXPECT_NE(problems[0].find("preferences.json.bak"), std::string::npos) << problems[0];
 }
 
 TEST(EndToEnd, UnreadableSaveRecordIsKeptUnderItsBackupKey) {
