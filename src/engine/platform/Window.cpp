@@ -43,9 +43,13 @@ SDL_GLContext TryContext(SDL_Window* w, int profile, int major, int minor) {
 }
 } // namespace
 
-Window::Window(const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowError(std::string("window: SDL video did not start: ") + SDL_GetError());
+// Opens the window and its context on the video driver SDL picks (or `driver`); returns the
+// reason on failure, leaving the video subsystem as it found it.
+std::string Window::Open(const WindowOptions& options, const char* driver) {
+    if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) return std::string("SDL video did not start: ") + SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -61,18 +65,33 @@ Window::Window(const WindowOptions& options) {
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("window: cannot open a " + std::to_string(options.width) + "x" +
-                          std::to_string(options.height) + " window: " + why);
+        return "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+               " window: " + why;
     }
     SDL_GLContext gl = TryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
     if (!gl) gl = TryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     if (!gl) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
+        window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw WindowError("window: no OpenGL 3.3 or OpenGL ES 3.0 context: " + why);
+        return "no OpenGL 3.3 or OpenGL ES 3.0 context: " + why;
     }
     context_ = std::make_shared<GlContext>(window_, gl);
+    return {};
+}
+
+Window::Window(const WindowOptions& options) {
+    // A hidden window on a real display may not keep its pixels (nothing is shown, so nothing need
+    // be stored), which would spoil read-backs; the offscreen driver always keeps them. An explicit
+    // SDL_VIDEODRIVER wins, and where offscreen cannot make a context the usual driver is tried.
+    std::string failure;
+    if (options.hidden && !SDL_WasInit(SDL_INIT_VIDEO) && !SDL_getenv("SDL_VIDEODRIVER"))
+        failure = Open(options, "offscreen");
+    if (!context_) {
+        const std::string why = Open(options, nullptr);
+        if (!context_) throw WindowError("window: " + (failure.empty() ? why : failure + "; then " + why));
+    }
     context_->MakeCurrent();
     SetVsync(options.vsync && !options.hidden);
     // SDL starts with text entry on; the focused field turns it on when it needs it.

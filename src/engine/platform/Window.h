@@ -62,6 +62,7 @@ public:
 
 private:
     class GlContext;
+    std::string Open(const WindowOptions& options, const char* driver);
     SDL_Window* window_ = nullptr;
     std::shared_ptr<GlContext> context_;
     EventPump pump_;
