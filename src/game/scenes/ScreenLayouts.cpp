@@ -14,6 +14,7 @@
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIManager.h"
+#include "game/services/AudioManager.h"
 #include "game/units/HelpPlayer.h"
 
 namespace {
@@ -53,4 +54,6 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
                                 [chinese](bb::Engine& e) { return SettingLayout::About(UiKit(e, chinese)); });
 
     engine.CreateObject("HelpPlayer")->AddComponent<HelpPlayer>();
+    // The screens' clicks need the scene's audio manager; a second one would remove itself.
+    if (!engine.FindComponent<AudioManager>(true)) engine.CreateObject("AudioManager")->AddComponent<AudioManager>();
 }

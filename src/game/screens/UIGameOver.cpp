@@ -18,6 +18,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/StatScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -114,7 +115,7 @@ void UIGameOver::ToLayer() {
 
     record.mPowerWave -= 1;
     if (record.mPowerWave <= 0) record.mPowerWave = 0;
-    mGoldRewardVar = mGoldReward / 10;
+    mGoldRewardVar = Share(mGoldReward);
     if (_RewardText) _RewardText->SetText(std::to_string(mGoldReward) + " won!");
     if (uiSlider) uiSlider->transform().SetLocalPosition({0.0f, -170.0f, 0.0f});
     PlayEntrance();
@@ -199,7 +200,7 @@ bb::Routine UIGameOver::delay_get() {
     co_await bb::NextFixedStep{};
     co_await bb::NextFixedStep{};
     mGoldReward *= 3;
-    mGoldRewardVar = mGoldReward / 10;
+    mGoldRewardVar = Share(mGoldReward);
     if (BtnContinueX3) BtnContinueX3->SetInteractable(false);
     EffectGold(BtnContinueX3 ? &BtnContinueX3->transform() : nullptr);
 }
@@ -214,12 +215,18 @@ void UIGameOver::FxClick() {
     });
 }
 
+int32_t UIGameOver::Share(int32_t reward) {
+    // A tenth, but at least 1 while gold is owed: a share of 0 would never pay the reward off.
+    return reward > 0 ? std::max<int32_t>(1, reward / 10) : reward / 10;
+}
+
 void UIGameOver::EffectGold(bb::Transform* _starTra) {
     if (!_GoldObj || !engine().templates().Has(kCoinTemplate)) return;
     const glm::vec3 from = _starTra ? _starTra->Position() : _GoldObj->transform().Position();
     bb::Random& random = engine().random();
     for (int i = 0; i < kCoins; ++i) {
         bb::GameObject* coin = engine().Instantiate(kCoinTemplate, from, glm::quat(1, 0, 0, 0));
+        ++coinsInFlight_;
         coin->SetParent(_GoldObj, true);
         // Sized in canvas units like the counter it flies to, whatever the window's scale.
         coin->transform().SetLocalScale(glm::vec3(1.0f));
@@ -240,12 +247,16 @@ void UIGameOver::EffectGold(bb::Transform* _starTra) {
 
 void UIGameOver::CoinArrived(bb::GameObject* coin) {
     engine().Destroy(coin);
+    --coinsInFlight_;
     // Coins landing in the frame that already asked for the reload would pay past the reward.
     if (reloading_) return;
     ReqData& record = OnceData::Instance()._SaveData;
-    record.mGold += mGoldRewardVar;
+    // A late tripling can leave more unpaid than the coins still in the air carry at the new share;
+    // the last one pays the rest, or the screen would wait for coins that never come.
+    const int32_t pay = coinsInFlight_ == 0 ? std::max(mGoldRewardVar, mGoldReward) : mGoldRewardVar;
+    record.mGold += pay;
     if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
-    mGoldReward -= mGoldRewardVar;
+    mGoldReward -= pay;
     if (mGoldReward > 0) return;
     reloading_ = true;
     // A quick Continue can bring the last coin before the count has started or finished; the rest of

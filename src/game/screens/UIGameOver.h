@@ -39,6 +39,8 @@ public:
     bb::Button* BtnFx = nullptr;
     // Gold still to be paid by the coins in flight; all flights pay from it.
     int32_t mGoldReward = 0;
+    // Gold each coin pays: a tenth of mGoldReward, set by ToLayer and again by the tripling; at
+    // least 1 while gold is owed.
     int32_t mGoldRewardVar = 0;
     // Trophies still to move, signed: + toward the player.
     float mTrophyReward = 0;
@@ -59,6 +61,9 @@ public:
     void EffectGold(bb::Transform* _starTra);
     bb::Routine delay_get();
 
+    // The share a coin pays of `reward`.
+    static int32_t Share(int32_t reward);
+    int CoinsInFlight() const { return coinsInFlight_; }
     // Whether SetTrophyAction has run for this result.
     bool TrophyActionStarted() const { return trophyStarted_; }
     // Whether the last coin has asked for the reload.
@@ -74,6 +79,7 @@ private:
     void CoinArrived(bb::GameObject* coin);
     void PlayEntrance();
 
+    int coinsInFlight_ = 0;
     bool trophyStarted_ = false;
     bool reloading_ = false;
 };
