@@ -181,3 +181,30 @@ TEST_F(RenderTest, MissingUiTextureIsLoggedOnceAndDrawsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// World texts are rasterised at the size they cover on screen (in steps of 4 pixels), unless a
+// size is set.
+TEST_F(RenderTest, TextMeshRasterSizeFollowsItsSizeOnScreen) {
+    AddCamera({0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1}); // 60 degrees over 320 pixels
+    struct Case {
+        float distance;
+        int fixed;
+        int expected;
+    };
+    // 320 / (2 tan 30 * d) pixels per unit of a 1-unit line: 55.4 at 5, 13.9 at 20.
+    const Case cases[] = {{5, 0, 56}, {20, 0, 16}, {20, 64, 64}};
+    for (const Case& c : cases) {
+        bb::GameObject* t = engine->CreateObject("Caption");
+        t->transform().SetPosition({0, 0, c.distance});
+        auto& text = t->AddComponent<bb::TextMesh>("Q");
+        text.SetRasterSize(c.fixed);
+        Draw();
+        EXPECT_TRUE(renderer->Atlas()->Contains(U'Q', c.expected)) << "distance " << c.distance;
+        engine->Destroy(t);
+    }
+    EXPECT_EQ(renderer->Atlas()->GlyphCount(), 3u);
+}
+
+} // namespace

@@ -342,7 +342,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     });
     DrawMeshes(transparent, true, shadows);
 
-    BuildWorldImmediate(camera);
+    BuildWorldImmediate(camera, px.w);
     if (!batch.Empty()) {
         UploadAtlas();
         glDisable(GL_CULL_FACE);

@@ -157,7 +157,7 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
     }
 }
 
-void Renderer::Impl::BuildWorldImmediate(Camera& camera) {
+void Renderer::Impl::BuildWorldImmediate(Camera& camera, float viewportHeight) {
     const Transform& ct = camera.transform();
     const glm::vec3 eye = ct.Position();
     const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
@@ -250,10 +250,24 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera) {
             for (const Placed& p : texts) {
                 const auto* tm = static_cast<const TextMesh*>(p.component);
                 if (tm->AlwaysOnTop() != (onTop == 1) || !camera.Sees(p.layer) || tm->Text().empty()) continue;
-                const int raster = GlyphAtlas::ClampPixelSize(static_cast<float>(tm->RasterSize()));
+                const float scaleY = glm::length(glm::vec3(p.world[1]));
+                const glm::vec3 origin(p.world[3]);
+                int raster = tm->RasterSize();
+                if (raster <= 0) {
+                    // As many raster pixels as the line covers on screen, in steps of 4 so a text
+                    // that moves or grows reuses its glyphs.
+                    const float depth = glm::dot(origin - eye, camForward);
+                    if (!camera.Orthographic() && depth <= camera.NearClip()) continue;
+                    const float worldToPx =
+                        camera.Orthographic()
+                            ? viewportHeight / (2.0f * std::max(camera.OrthographicSize(), 1e-4f))
+                            : viewportHeight / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) * depth);
+                    const float onScreen = tm->Size() * scaleY * worldToPx;
+                    raster = static_cast<int>(std::ceil(onScreen / 4.0f)) * 4;
+                }
+                raster = GlyphAtlas::ClampPixelSize(static_cast<float>(raster));
                 const float px = static_cast<float>(raster);
                 const float lineHeight = font->LineHeight(px);
-                const float scaleY = glm::length(glm::vec3(p.world[1]));
                 const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f); // world units per raster pixel
                 if (unit <= 0) continue;
                 // Lines split at '\n'; the block is placed by its anchor around the origin.
@@ -274,7 +288,6 @@ void Renderer::Impl::BuildWorldImmediate(Camera& camera) {
                 const float blockHeight = lineHeight * static_cast<float>(rows.size());
                 const int a = static_cast<int>(tm->Anchor());
                 const float fx = static_cast<float>(a % 3) * 0.5f, fy = static_cast<float>(a / 3) * 0.5f;
-                const glm::vec3 origin(p.world[3]);
                 auto map = [&](glm::vec2 q) { return origin + camRight * (q.x * unit) - camUp * (q.y * unit); };
                 const float ascent = font->Ascender(px), descent = font->Descender(px);
                 auto drawBlock = [&](glm::vec2 shift, glm::vec4 color) {

@@ -36,7 +36,8 @@ public:
     // Drawn over everything instead of being hidden by what stands in front.
     bool AlwaysOnTop() const { return onTop_; }
     void SetAlwaysOnTop(bool on) { onTop_ = on; }
-    // Pixel size the glyphs are rasterised at: larger is sharper up close and costs atlas space.
+    // Pixel size the glyphs are rasterised at. 0 (the default) follows the size the text has on
+    // screen, so it stays sharp near and far; a fixed size saves atlas space for texts that zoom.
     int RasterSize() const { return rasterSize_; }
     void SetRasterSize(int px) { rasterSize_ = px; }
 
@@ -48,7 +49,7 @@ private:
     glm::vec4 outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth_ = 0.0f;
     bool onTop_ = false;
-    int rasterSize_ = 64;
+    int rasterSize_ = 0;
 };
 
 } // namespace bb
