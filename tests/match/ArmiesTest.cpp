@@ -5,8 +5,10 @@
 #include "game/match/GameManager.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
+#include "game/screens/UIGameStart.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,8 @@ struct Armies : ::testing::Test {
         Game().StartEnemy(true);
     }
     void OpponentsAlways(int n) {
-        for (auto& stage : OnceData::Instance()._StageDates) stage.ainumber = std::to_string(n) + "-" + std::to_string(n);
+        for (auto& stage : OnceData::Instance()._StageDates)
+            stage.ainumber = std::to_string(n) + "-" + std::to_string(n);
     }
 };
 
@@ -40,7 +43,8 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, const char* what, int i)
 TEST_F(Armies, TheLineUpStandsInRowsOfSevenFacingTheMenuCamera) {
     LineUp(8);
     ASSERT_EQ(Mine().size(), 8u);
-    for (int i = 0; i < 7; ++i) ExpectNear(Offset(Mine()[i]), glm::vec3(i - 3.0f, 1, -4), "row 0", i);
+    for (int i = 0; i < 7; ++i)
+        ExpectNear(Offset(Mine()[i]), glm::vec3(i - 3.0f, 1, -4), "row 0", i);
     ExpectNear(Offset(Mine()[7]), glm::vec3(-2.5f, 1, -3), "alone in row 1", 7);
     for (Enemy* e : Mine()) {
         EXPECT_TRUE(e->isInGameUI);
@@ -54,7 +58,8 @@ TEST_F(Armies, ABigLineUpIsSpacedOnePointTwoApart) {
     ASSERT_EQ(Mine().size(), 9u);
     ExpectNear(Offset(Mine()[1]), glm::vec3(1.2f * -2.0f, 1, -4), "row 0", 1);
     ExpectNear(Offset(Mine()[8]), glm::vec3(1.2f * -1.5f, 1, 1.2f - 4), "row 1", 8);
-    for (Enemy* e : Mine()) EXPECT_FLOAT_EQ(e->transform().LocalScale().x, 1.75f);
+    for (Enemy* e : Mine())
+        EXPECT_FLOAT_EQ(e->transform().LocalScale().x, 1.75f);
 }
 
 TEST_F(Armies, ARebuildReplacesTheLineUpQuietly) {
@@ -64,7 +69,8 @@ TEST_F(Armies, ARebuildReplacesTheLineUpQuietly) {
     EXPECT_EQ(Mine().size(), 5u);
     for (Enemy* e : first)
         if (std::find(Mine().begin(), Mine().end(), e) == Mine().end()) EXPECT_TRUE(e->gameObject().InPool());
-    for (EffectScore* s : engine->FindComponents<EffectScore>()) ADD_FAILURE() << "no text for a quiet removal";
+    for (EffectScore* s : engine->FindComponents<EffectScore>())
+        ADD_FAILURE() << "no text for a quiet removal";
     LineUp(0);
     EXPECT_TRUE(Mine().empty());
 }
@@ -75,7 +81,8 @@ TEST_F(Armies, TheMatchMovesTheLineUpOntoTheBoardAndSpawnsTheOpponentsAtTheirEnd
     Game().P_Then.mPower = 0.4f;
     Scenarios::EnterPairing();
     ASSERT_EQ(Mine().size(), 8u) << "the line-up is the player's army";
-    for (int i = 0; i < 7; ++i) ExpectNear(Mine()[i]->transform().Position(), glm::vec3(i - 3.0f, 0, -9), "row 0", i);
+    for (int i = 0; i < 7; ++i)
+        ExpectNear(Mine()[i]->transform().Position(), glm::vec3(i - 3.0f, 0, -9), "row 0", i);
     ExpectNear(Mine()[7]->transform().Position(), glm::vec3(-2.5f, 0, -8), "row 1", 7);
     for (Enemy* e : Mine()) {
         EXPECT_FALSE(e->isInGameUI);
@@ -97,4 +104,16 @@ TEST_F(Armies, ABigLineUpKeepsItsSpacingOnTheBoard) {
     Scenarios::EnterPairing();
     ExpectNear(Mine()[7]->transform().Position(), glm::vec3(1.2f * -2.5f, 0, -7.8f), "row 1", 7);
     EXPECT_FALSE(Theirs()[0]->isBig) << "the opponent never gets the big factor";
+}
+
+TEST_F(Armies, TheMatchSetUpReportsBothLevelBeginnings) {
+    OnceData::Instance()._SaveData.Level = 4;
+    Scenarios::EnterPairing();
+    auto* sdk = engine->GetSystem<bb::sdk::AnalyticsSdk>();
+    ASSERT_NE(sdk, nullptr);
+    std::vector<std::string> begun;
+    for (const auto& r : sdk->Records())
+        if (r.value("op", "") == "mission_begin") begun.push_back(r.value("mission_id", ""));
+    const std::string stage = "TrophyLevel" + std::to_string(UIGameStart::Instance->GetTrophyLv());
+    EXPECT_EQ(begun, (std::vector<std::string>{"Level4", stage}));
 }

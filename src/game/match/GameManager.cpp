@@ -2,12 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/services/StatScenes.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
@@ -90,11 +92,19 @@ void GameManager::StartEnemy(bool _isInit) {
     if (_isInit) {
         OnceData::Instance().Save();
         P_Then.mEnemyID = DrawOpponentSkin();
+        // Both skins are known now: everything in camp colours follows them.
+        if (p1Trans) p1Trans->SetColor();
+        if (p2Trans) p2Trans->SetColor();
+        if (_MenuDiceObj)
+            if (auto* menuDie = _MenuDiceObj->GetComponentInChildren<bb::MeshRenderer>(true))
+                menuDie->SetMaterial(GetPlayerMaterial(true));
         if (P_My.mNumber > 4 * MAP_EnemyMax) SetOn(_MenuDiceObj, false);
+        if (UIGameStart::Instance) UIGameStart::Instance->SetColor();
         // Each ending shortens the list, so the walk by index repeats until nothing is left.
         auto& lineUp = EnemyManager::Instance->MyEnemyList;
         while (!lineUp.empty())
-            for (size_t i = 0; i < lineUp.size(); ++i) lineUp[i]->DestroyPut(false);
+            for (size_t i = 0; i < lineUp.size(); ++i)
+                lineUp[i]->DestroyPut(false);
         for (int i = 0; i < P_My.mNumber; ++i) {
             const glm::vec3 at = starLandTrans->Position() + Formation::LineUpOffset(i, MAP_EnemyMax, Ad_BigEnemy);
             bb::GameObject* spawned = engine().pool().Spawn(enemyPrefab, at, starLandTrans->Rotation());
@@ -106,6 +116,9 @@ void GameManager::StartEnemy(bool _isInit) {
         }
         return;
     }
+    const int trophyLevel = UIGameStart::Instance ? UIGameStart::Instance->GetTrophyLv() : 0;
+    StatScenes::event_lv(StatScenes::LV_BEGIN, "Level" + std::to_string(OnceData::Instance()._SaveData.Level), "");
+    StatScenes::event_lv(StatScenes::LV_BEGIN, "TrophyLevel" + std::to_string(trophyLevel), "");
     for (Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
         soldier->transform().SetPosition(
             Formation::LineUpToBoard(soldier->transform().Position(), starLandTrans->Position(), MAP_HIGHT));
