@@ -87,6 +87,7 @@ void Engine::RunCreation(std::vector<Component*> list) {
         if (c->destroyed_) continue;
         c->created_ = true;
         pendingStart_.push_back(c);
+        startsDue_ = true;
         c->OnCreate();
     }
     for (auto* c : list)
@@ -99,6 +100,7 @@ void Engine::RefreshShown(Component& c) {
     const bool shouldShow = c.IsActiveAndEnabled();
     if (shouldShow == c.shown_) return;
     c.shown_ = shouldShow;
+    if (shouldShow && !c.started_) startsDue_ = true;
     if (shouldShow) {
         c.OnShow();
     } else {
@@ -187,6 +189,10 @@ GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
 }
 
 void Engine::FlushStarts() {
+    // Most pending components are hidden pool copies and screens: look at them only after something
+    // may have shown one. Cleared first, so a show from a first activation is seen next time.
+    if (!startsDue_) return;
+    startsDue_ = false;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;

@@ -170,6 +170,7 @@ private:
     bool inFixedStep_ = false;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
+    bool startsDue_ = false;  // a pending component may have become active since the last FlushStarts
     Engine* previous_ = nullptr;
 };
 
