@@ -63,6 +63,15 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.steps = *n;
              return std::string();
          }},
+        {"--simulate", "N",
+         "with --headless: play N whole matches, the player's camp by the player bot; prints a line per "
+         "match and a summary (progress stays in memory unless --data-dir is given)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n || *n == 0) return "--simulate needs a whole number of matches, not '" + v + "'";
+             o.simulate = *n;
+             return std::string();
+         }},
     };
     return flags;
 }

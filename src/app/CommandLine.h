@@ -16,6 +16,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> assetsDir;
     std::optional<bool> chinese;
     std::optional<uint64_t> steps;
+    std::optional<uint64_t> simulate;  // headless: play this many matches with the player bot
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

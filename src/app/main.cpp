@@ -5,11 +5,13 @@
 #include "game/data/TableError.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
+#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -137,6 +139,19 @@ int Run(int argc, char** argv) {
     if (!HasGameAssets(assets)) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
+    }
+    if (options.simulate) {
+        if (!options.headless) {
+            std::fprintf(stderr, "brawlbox: --simulate runs only with --headless\n%s", CommandLine::Usage().c_str());
+            return 2;
+        }
+        Simulator::Options sim;
+        sim.assets = assets;
+        // Simulated matches never touch the player's own progress unless asked to.
+        sim.dataDir = options.dataDir.value_or(fs::path());
+        sim.seed = options.seed;
+        sim.scene = SceneOptions{options.chinese};
+        return Simulator::Main(sim, *options.simulate, std::cout);
     }
     const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
 

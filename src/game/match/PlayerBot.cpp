@@ -59,12 +59,14 @@ glm::vec2 PlayerBot::DiePixel(const DicePlayer& die) const {
 }
 
 void PlayerBot::Post(int kind, const glm::vec2& pixel) {
-    auto* ui = engine().GetSystem<bb::UiSystem>();
-    if (!ui) return;
     bb::PointerEvent e;
     e.kind = static_cast<bb::PointerEvent::Kind>(kind);
     e.position = pixel;
-    ui->PostPointer(e);
+    if (pointer) {
+        pointer->Dispatch(e);
+        return;
+    }
+    if (auto* ui = engine().GetSystem<bb::UiSystem>()) ui->PostPointer(e);
 }
 
 void PlayerBot::OnFixedStep() {

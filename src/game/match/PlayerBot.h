@@ -3,13 +3,16 @@
 
 #include <glm/glm.hpp>
 
+namespace bb {
+class PointerInput;
+}
 class DicePlayer;
 
 // A test and simulation tool, not a game feature: plays the player's camp like a finger, only
-// through the UI's pointer path (down on the die, drags, release), so the touch input's rules apply
-// to it as to a player. Once a die is in hand it waits a reaction time, then drags toward its aim:
-// the largest group of opposing soldiers in the player's half, else just in front of the wall, with
-// a human-sized scatter. Its draws come from the engine's generator, so a seed replays it.
+// through the pointer path the window's event pump feeds (down on the die, drags, release), so the
+// UI's routing and the touch input's rules apply to it as to a player. Once a die is in hand it waits a reaction time,
+// then drags toward its aim: the largest group of opposing soldiers in the player's half, else just in front of the
+// wall, with a human-sized scatter. Its draws come from the engine's generator, so a seed replays it.
 class PlayerBot : public bb::Component {
 public:
     // Seconds between a die coming into the hand and the finger going down.
@@ -21,6 +24,8 @@ public:
     int dragSteps = 6;
     // Neighbours within this distance make a group.
     float groupRadius = 1.5f;
+    // The channel the UI listens to; without one the bot posts to the UI system directly.
+    bb::PointerInput* pointer = nullptr;
 
     // Where the bot would throw now: the centre of the largest group of opposing soldiers standing
     // in the player's half (ties: the earliest listed), else just in front of the wall on the

@@ -1,6 +1,7 @@
 #include "game/scenes/Simulator.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
@@ -82,6 +83,9 @@ private:
 
 Simulator::Simulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
+    if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
+    engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
     if (Scenarios::RunToStartScreen(*engine_, options.scene, kStartScreenSteps) < 0)
         throw std::runtime_error("simulator: the start screen did not come up");
 }
@@ -113,7 +117,7 @@ Simulator::Match Simulator::PlayMatch() {
     record.Level = std::max(record.Level, 3);
     OnceData::Instance().Save();
 
-    e.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    e.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
     Scenarios::EnterPairing();
     GameManager& game = *GameManager::Instance;
     Tally tally;

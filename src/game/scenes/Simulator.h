@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/PointerEvent.h"
 #include "game/scenes/SceneOptions.h"
 
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
 
 private:
     void ToStartScreen();
+    // The bot's finger; declared first so it outlives the UI system that listens to it.
+    bb::PointerInput pointer_;
     std::unique_ptr<bb::Engine> engine_;
     Options options_;
     int played_ = 0;
