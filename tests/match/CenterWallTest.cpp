@@ -100,9 +100,11 @@ TEST(CenterWallEnd, WinsAtExactlyTheEndZoneAndOpensTheResultTwoSecondsLaterWhile
     b.PlaceWall(b.game->MAP_HIGHT - 1.0f - 1e-4f);
     b.Step();
     ASSERT_FALSE(b.game->isPause) << "just short of 9 is still playing";
+    const uint64_t sounds = b.Sounds();
     b.PlaceWall(b.game->MAP_HIGHT - 1.0f);
     b.Step();
     EXPECT_TRUE(b.game->isPause);
+    EXPECT_EQ(b.Sounds(), sounds + 1) << "\"GameSuccess\"";
     EXPECT_TRUE(b.wall->_effectSuccess->ActiveSelf());
     EXPECT_EQ(pusher->mActionState, Action::Win);
     EXPECT_EQ(Battle::ActionInt(pusher), 4);

@@ -3,6 +3,7 @@
 // switcher, the registry with the shipped skin table, the ground, the centre wall and the templates,
 // on the real physics. No towers, dice or screens: the soldiers are spawned by hand.
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/TextMesh.h"
@@ -13,6 +14,7 @@
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/screens/UIManager.h"
+#include "game/services/AudioManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
@@ -67,6 +69,7 @@ struct Battle {
             game->enemyPrefab = BrawlboxScene::kSoldierTemplate;
             BattleObjects::Build(*engine, *game);
             menus = &engine->CreateObject("Canvas")->AddComponent<UIManager>();
+            engine->CreateObject("AudioManager")->AddComponent<AudioManager>();
             game->cameraGame = engine->CreateObject("CameraGame");
             game->cameraGame->transform().SetPosition(glm::vec3(0, 16, -15));
         }
@@ -121,6 +124,9 @@ struct Battle {
             if (s->_txtScore && s->_txtScore->Text() == text) out.push_back(s);
         return out;
     }
+
+    // One-shot sounds started so far.
+    uint64_t Sounds() const { return engine->GetSystem<bb::AudioSystem>()->OneShotCount(); }
 
     static bool Live(const Enemy* e) { return e->gameObject().ActiveInHierarchy() && !e->gameObject().InPool(); }
     static int ActionInt(const Enemy* e) { return e->_animator->GetInteger("ActionState"); }

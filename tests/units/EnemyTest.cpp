@@ -187,13 +187,16 @@ TEST(EnemyEnding, WithEffectShowsMinusOneAndTheBurstWithoutItNothing) {
     Battle b;
     Enemy* quiet = b.Spawn(true, {-2, 0, -6});
     Enemy* loud = b.Spawn(false, {2, 0, 6});
+    const uint64_t sounds = b.Sounds();
     quiet->DestroyPut(false);
+    EXPECT_EQ(b.Sounds(), sounds);
     EXPECT_TRUE(quiet->gameObject().InPool());
     EXPECT_TRUE(b.Texts("-1").empty());
     EXPECT_FALSE(quiet->effectDestory->ActiveSelf());
 
     const glm::vec3 at = loud->transform().Position();
     loud->DestroyPut(true);
+    EXPECT_EQ(b.Sounds(), sounds + 1) << "\"EnemyOver\"";
     EXPECT_TRUE(loud->gameObject().InPool());
     EXPECT_TRUE(b.registry->ThenEnemyList.empty());
     auto texts = b.Texts("-1");
@@ -205,6 +208,7 @@ TEST(EnemyEnding, WithEffectShowsMinusOneAndTheBurstWithoutItNothing) {
 
     loud->DestroyPut(true);
     EXPECT_EQ(b.Texts("-1").size(), 1u) << "an ended soldier is not ended twice";
+    EXPECT_EQ(b.Sounds(), sounds + 1);
 }
 
 TEST(EnemyEnding, OpposingSoldiersThatTouchBothDie) {
@@ -318,7 +322,8 @@ TEST(EnemyBehaviour, MarchesToTheWallPushesItAndRunsAgainWhenItLosesIt) {
 TEST(EnemyBehaviour, PushSpreadsThroughATouchingColumnOfComrades) {
     Battle b;
     std::vector<Enemy*> column;
-    for (int i = 0; i < 4; ++i) column.push_back(b.Spawn(true, {0, 0, -1.5f - 0.6f * i}));
+    for (int i = 0; i < 4; ++i)
+        column.push_back(b.Spawn(true, {0, 0, -1.5f - 0.6f * i}));
     // How far from the wall each one stood when it started pushing.
     std::vector<float> pushedAt(column.size(), -1.0f);
     ASSERT_TRUE(b.RunUntil(
@@ -335,7 +340,8 @@ TEST(EnemyBehaviour, PushSpreadsThroughATouchingColumnOfComrades) {
     // The front one touches the wall (its centre within the wall's half thickness plus its radius);
     // the others take the push from the comrade in front while a body or more away.
     EXPECT_LT(pushedAt[0], 1.0f);
-    for (size_t i = 1; i < column.size(); ++i) EXPECT_GT(pushedAt[i], 1.05f) << "soldier " << i;
+    for (size_t i = 1; i < column.size(); ++i)
+        EXPECT_GT(pushedAt[i], 1.05f) << "soldier " << i;
     EXPECT_FLOAT_EQ(b.wall->moveSpeed, b.registry->speedMax - 0.8f) << "4 x 1 is limited to 2.2";
 }
 
