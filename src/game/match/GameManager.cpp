@@ -9,6 +9,7 @@
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/services/AdManager.h"
 #include "game/services/StatScenes.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
@@ -119,6 +120,7 @@ void GameManager::StartEnemy(bool _isInit) {
     const int trophyLevel = UIGameStart::Instance ? UIGameStart::Instance->GetTrophyLv() : 0;
     StatScenes::event_lv(StatScenes::LV_BEGIN, "Level" + std::to_string(OnceData::Instance()._SaveData.Level), "");
     StatScenes::event_lv(StatScenes::LV_BEGIN, "TrophyLevel" + std::to_string(trophyLevel), "");
+    AdManager::Instance()->ShowLuStar();
     for (Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
         soldier->transform().SetPosition(
             Formation::LineUpToBoard(soldier->transform().Position(), starLandTrans->Position(), MAP_HIGHT));

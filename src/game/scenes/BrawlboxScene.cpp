@@ -7,6 +7,8 @@
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/ScreenLayouts.h"
 #include "game/screens/UIManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/JniAndroid.h"
 
 namespace {
 
@@ -40,6 +42,15 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
     game.DicePlayerPrefab = kDiceTemplate;
     game.EffectScorePrefab = kScoreTextTemplate;
     game.enemyPrefab = kSoldierTemplate;
+
+    // The scene's sound and vibration bridges. The music loop starts with the scene, once the
+    // manager's creation hook (held back while the scene is built) has given it its sources.
+    bb::GameObject* sound = engine.CreateObject("AudioManager");
+    sound->AddComponent<AudioManager>();
+    engine.scheduler().After(sound, 0.0, [sound] {
+        if (auto* audio = sound->GetComponent<AudioManager>()) audio->PlayMusic(kMusicClip);
+    });
+    engine.CreateObject("JniAndroid")->AddComponent<JniAndroid>();
 
     const float endZone = game.MAP_HIGHT + 1.5f;
     game.p1Trans = MakeTower(engine, "TowerMy", true, -endZone);
