@@ -1,6 +1,7 @@
 #include "game/scenes/ScreenLayouts.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -14,7 +15,6 @@
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIManager.h"
-#include "game/services/AudioManager.h"
 #include "game/units/HelpPlayer.h"
 
 namespace {
@@ -54,6 +54,10 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
                                 [chinese](bb::Engine& e) { return SettingLayout::About(UiKit(e, chinese)); });
 
     engine.CreateObject("HelpPlayer")->AddComponent<HelpPlayer>();
-    // The screens' clicks need the scene's audio manager; a second one would remove itself.
-    if (!engine.FindComponent<AudioManager>(true)) engine.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    // The see-through look of the aid's die and of the soldiers a tutorial pays out; the die tints it.
+    if (!game._HelpMaterial) {
+        game._HelpMaterial = bb::Material::Create(glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
+        game._HelpMaterial->SetName("Help");
+        game._HelpMaterial->SetBlend(bb::Material::Blend::Alpha);
+    }
 }

@@ -36,14 +36,14 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
 }
 
 bb::GameObject* SettingLayout::About(const UiKit& kit) {
-    bb::GameObject* root = kit.Anchored("AboutPanel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    root->AddComponent<bb::Image>().SetColor(P::shade);
+    // A card in the middle of the screen, so the hidden tap area stays reachable beside it.
+    bb::Image& card = kit.Image("AboutPanel", nullptr, {0, 0}, {520, 380}, P::cream, "panel");
+    bb::GameObject* root = &card.gameObject();
     root->AddComponent<bb::Button>();
     auto& about = root->AddComponent<AboutCo>();
-    bb::GameObject* card = &kit.Image("Card", root, {0, 0}, {520, 380}, P::cream, "panel").gameObject();
-    kit.Image("Dice", card, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
-    kit.Label("Name", card, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink).SetRaycastTarget(false);
-    about._verText = &kit.Label("Version", card, {0, -50}, {460, 50}, "", 34, P::ink);
-    kit.Label("Close", card, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26, P::ink * glm::vec4(1, 1, 1, 0.6f));
+    kit.Image("Dice", root, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
+    kit.Label("Name", root, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink);
+    about._verText = &kit.Label("Version", root, {0, -50}, {460, 50}, "", 34, P::ink);
+    kit.Label("Close", root, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26, P::ink * glm::vec4(1, 1, 1, 0.6f));
     return root;
 }

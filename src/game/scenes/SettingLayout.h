@@ -10,6 +10,6 @@ class UISetting;
 class SettingLayout {
 public:
     static UISetting& Build(const UiKit& kit, bb::GameObject* panel);
-    // The about panel: a screen-covering button with the version text; see AboutCo.
+    // The about panel: a card that is its own button, with the version text; see AboutCo.
     static bb::GameObject* About(const UiKit& kit);
 };

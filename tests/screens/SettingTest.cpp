@@ -1,0 +1,122 @@
+#include "ScreenTestKit.h"
+
+#include "engine/ui/Canvas.h"
+#include "game/screens/AboutCo.h"
+#include "game/screens/TouchCo.h"
+#include "game/screens/UISetting.h"
+
+#include <vector>
+
+using namespace screens_test;
+
+namespace {
+
+class Settings : public ScreenTest {
+protected:
+    UISetting& Panel() { return *Menus().menuSetting->GetComponent<UISetting>(); }
+    void Open() {
+        Tap(Menus().menuStar->FindChild("Settings"));
+        ASSERT_TRUE(Shown(Menus().menuSetting));
+        Step();  // its first activation sets up the language
+    }
+    bb::GameObject* SecretArea() { return Menus().menuStar->FindChild("AboutTap"); }
+    size_t AboutPanels() { return engine->FindComponents<AboutCo>().size(); }
+    // Taps the hidden area `taps` times, each `gap` seconds after the tap before it.
+    void TapSeries(int taps, double gap) {
+        for (int i = 0; i < taps; ++i) {
+            StepSeconds(gap - bb::Engine::kFixedStep);
+            Tap(SecretArea());
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Settings, NineQuickTapsOpenTheAboutPanel) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> series;  // (taps, gap before each), one after another
+        size_t panels;
+    };
+    const Case cases[] = {
+        {"nine quick taps", {{9, 0.3}}, 1},
+        {"nine taps half a second apart", {{9, 0.5}}, 1},
+        {"eight quick taps", {{8, 0.2}}, 0},
+        {"eighteen quick taps open one", {{18, 0.1}}, 1},
+        {"a slow gap restarts the count", {{5, 0.2}, {1, 0.7}, {7, 0.2}}, 0},
+        {"and the new series counts from that tap", {{5, 0.2}, {1, 0.7}, {8, 0.2}}, 1},
+        {"two series, two panels", {{9, 0.2}, {1, 0.8}, {8, 0.2}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        StepSeconds(1);
+        for (const auto& [taps, gap] : c.series) TapSeries(taps, gap);
+        EXPECT_EQ(AboutPanels(), c.panels);
+    }
+}
+
+TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
+    Boot();
+    StepSeconds(1);
+    TapSeries(9, 0.1);
+    ASSERT_EQ(AboutPanels(), 1u);
+    AboutCo* about = engine->FindComponents<AboutCo>().front();
+    Step();
+    EXPECT_EQ(about->_verText->GetText(), "v1.4.0");
+    EXPECT_TRUE(about->gameObject().Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
+    Tap(about);
+    EXPECT_EQ(AboutPanels(), 1u) << "taps in its first second do nothing";
+    StepSeconds(1);
+    Tap(about);
+    EXPECT_EQ(AboutPanels(), 0u);
+}
+
+TEST_F(Settings, TurningSoundOffClicksAndTurningItOnIsSilent) {
+    Boot();
+    Open();
+    bb::GameObject* sound = &Panel()._SoundButton->gameObject();
+    EXPECT_TRUE(Panel()._soundObj->ActiveSelf());
+    uint64_t before = Sounds();
+    Tap(sound);
+    EXPECT_EQ(Sounds(), before + 1) << "heard as sound goes off";
+    EXPECT_FALSE(OnceData::Instance().bIsSound);
+    EXPECT_FALSE(Panel()._soundObj->ActiveSelf());
+    before = Sounds();
+    Tap(&Panel()._MoreGameButton->gameObject());
+    EXPECT_EQ(Sounds(), before) << "every click is silent while sound is off";
+    Tap(sound);
+    EXPECT_EQ(Sounds(), before) << "silent as sound comes back on";
+    EXPECT_TRUE(OnceData::Instance().bIsSound);
+    EXPECT_TRUE(Panel()._soundObj->ActiveSelf());
+}
+
+TEST_F(Settings, VibrationTogglesAndReopeningShowsTheSwitchesAsTheyAre) {
+    Boot();
+    Open();
+    Tap(&Panel()._ShockButton->gameObject());
+    EXPECT_FALSE(OnceData::Instance().bIsVibrator);
+    EXPECT_FALSE(Panel()._shockObj->ActiveSelf());
+    Tap(&Panel()._SoundButton->gameObject());
+    Tap(&Panel()._CloseButton->gameObject());
+    EXPECT_FALSE(Shown(Menus().menuSetting));
+    EXPECT_TRUE(Shown(Menus().menuStar));
+    // Something else changes a switch while the panel is closed; reopening shows it.
+    OnceData::Instance().bIsVibrator = true;
+    Open();
+    EXPECT_FALSE(Panel()._soundObj->ActiveSelf());
+    EXPECT_TRUE(Panel()._shockObj->ActiveSelf());
+    EXPECT_EQ(Saved().ToJson().find("bIsSound"), std::string::npos) << "the switches are not saved";
+}
+
+TEST_F(Settings, ChineseHidesTheTwoExtraButtonsAndUsesTheChineseSwitchSprites) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        Boot({.chinese = chinese});
+        Open();
+        EXPECT_EQ(Panel()._MoreGameButton->gameObject().ActiveSelf(), !chinese);
+        EXPECT_EQ(Panel()._AppraiseButton->gameObject().ActiveSelf(), !chinese);
+        EXPECT_EQ(SpriteOf(&Panel()._SoundButton->gameObject()), chinese ? "Brawlbox/Image/34_zh" : "Brawlbox/Image/34");
+        EXPECT_EQ(SpriteOf(&Panel()._ShockButton->gameObject()), chinese ? "Brawlbox/Image/105_zh" : "Brawlbox/Image/105");
+    }
+}
