@@ -1,11 +1,18 @@
 #include "DiceBoard.h"
 
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/Vibrator.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/match/EffectScore.h"
+#include "game/services/JniAndroid.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 
 #include <cmath>
+#include <tuple>
 
 using namespace dice_testing;
 using State = DicePlayer::EnumDiceState;
@@ -276,6 +283,64 @@ TEST_F(DicePayoff, SettledDiePaysItsFaceDoubledOrBigByThePadsItLiesOn) {
         for (Enemy* e : fresh)
             e->DestroyPut(false);
     }
+}
+
+TEST_F(DicePayoff, PayoutTextSaysHowManyInTheCampsColourAndLanguage) {
+    for (const auto& [chinese, face, doubled, text] :
+         {std::tuple{false, 4, false, "+4 units!"}, {true, 4, false, "+4 单位!"}, {false, 3, true, "+6 units!"}}) {
+        Game().isChinese = chinese;
+        if (doubled) Pad(DJ::EnumDJType::toDouble, -2, 4);
+        Run(0.3);
+        DicePlayer* die = RestingDie(false, face, -2, 4);
+        ASSERT_TRUE(RunUntil([&] { return die->gameObject().InPool(); }, 3.0));
+        const EffectScore* shown = nullptr;
+        for (const EffectScore* t : engine->FindComponents<EffectScore>())
+            if (t->_txtScore->Text() == text) shown = t;
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_EQ(shown->_txtScore->Color(), Game().GetPlayerColor(false));
+        while (!Soldiers(false).empty())
+            Soldiers(false).back()->DestroyPut(false);
+    }
+}
+
+TEST_F(DicePayoff, TutorialPayoutMarksItsSoldiersAndTheDieWearsTheTutorialLook) {
+    Game().mHelp = 21;
+    DicePlayer* die = Hand(true);
+    die->SetHelpMaterial();
+    EXPECT_EQ(die->_renderer->GetMaterial(), Game()._HelpMaterial);
+    glm::vec4 faded = Game().GetPlayerColor(true);
+    faded.a = 0.4f;
+    EXPECT_EQ(Game()._HelpMaterial->Color(), faded);
+    EXPECT_EQ(die->lineRender->StartColor(), faded);
+    DicePlayer* opponents = Hand(false);
+    opponents->SetHelpMaterial();
+    EXPECT_EQ(opponents->_renderer->GetMaterial(), Game().GetPlayerMaterial(false)) << "only the player's die";
+
+    const size_t before = Soldiers(true).size();
+    DicePlayer* resting = RestingDie(true, 2, 1, -4);
+    ASSERT_TRUE(RunUntil([&] { return resting->gameObject().InPool(); }, 3.0));
+    ASSERT_EQ(Soldiers(true).size(), before + 2);
+    for (size_t i = before; i < Soldiers(true).size(); ++i) {
+        EXPECT_EQ(Soldiers(true)[i]->_HelpID, 3);
+        EXPECT_EQ(Soldiers(true)[i]->_renderer->GetMaterial(), Game()._HelpMaterial);
+    }
+    Game().mHelp = 0;
+    die->SetMaterial();
+    EXPECT_EQ(die->_renderer->GetMaterial(), Game().GetPlayerMaterial(true));
+    EXPECT_EQ(die->lineRender->StartColor(), Game().GetPlayerColor(true));
+}
+
+TEST_F(DiceThrow, PlayersDieVibratesAtEveryChangeOfItsUpperFace) {
+    auto& vibrator = engine->AddSystem<bb::RecordingVibrator>();
+    engine->CreateObject("JniAndroid")->AddComponent<JniAndroid>();
+    Throw(true, {1, 0, -4});
+    const auto mine = vibrator.requests;
+    ASSERT_FALSE(mine.empty());
+    for (int v : mine)
+        EXPECT_EQ(v, 20);
+    vibrator.requests.clear();
+    Throw(false, {1, 0, 4});
+    EXPECT_TRUE(vibrator.requests.empty()) << "the opponent's dice do not vibrate";
 }
 
 TEST_F(DicePayoff, PadBelongsToTheLastDieStillInsideIt) {

@@ -60,6 +60,21 @@ float AngleGap(float a, float b) {
 
 } // namespace
 
+TEST_F(ObstacleBoard, ShownRootLaysOutTheCurrentStagesRow) {
+    for (auto& stage : OnceData::Instance()._StageDates)
+        stage.obstacle = 2;
+    const ObstacSprit& row = Game()._ObstacSprits[2];
+    Game().ObstacObj->SetActive(true);
+    engine->StepHeadless();
+    const auto laid = Obstacles();
+    ASSERT_EQ(static_cast<int>(laid.size()), row.mObsNum);
+    for (const Obstac* o : laid) {
+        EXPECT_EQ(o->mType, row.mType);
+        EXPECT_EQ(o->mMoveState, row.mMoveState);
+        EXPECT_EQ(o->_MoveSpeed, O::SpeedOf(row.mMoveSpeed));
+    }
+}
+
 TEST_F(ObstacleBoard, RingStandsAtTheRadiusInWholeDegreeStepsAndTurnsAtItsSpeed) {
     Game().isPause = true; // laid out, not yet turning
     auto ring = Lay(4, -4, O::EnumObsType::obGlass, O::EnumObsMoveState::obRotate);
