@@ -22,8 +22,9 @@
 
 namespace {
 
-// The pairing screen releases the pause this long after it opens.
+// The pairing screen releases the pause this long after it opens, give or take its steps.
 constexpr double kPairingSeconds = 3.0;
+constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
 
@@ -121,8 +122,10 @@ Simulator::Match Simulator::PlayMatch() {
     Scenarios::EnterPairing();
     GameManager& game = *GameManager::Instance;
     Tally tally;
-    const int pairingSteps = static_cast<int>(std::lround(kPairingSeconds / bb::Engine::kFixedStep));
-    for (int i = 0; i < pairingSteps; ++i) {
+    // The pairing screen releases the pause when its sequence ends; a scene without one is
+    // released here at the same moment.
+    const double opened = e.Time();
+    while (game.isPause && e.Time() - opened < kPairingSeconds + kPairingGrace) {
         e.StepHeadless();
         tally.Observe(game);
     }
