@@ -72,6 +72,19 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.simulate = *n;
              return std::string();
          }},
+        {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
+         [](AppOptions& o, const std::string&) {
+             o.mute = true;
+             return std::string();
+         }},
+        {"--ads", "SETTINGS",
+         "how the local ad stand-in behaves: key=value[,key=value...], e.g. fill_rate=0 or "
+         "close_early_rate=1, applied over the BRAWLBOX_ADS variable (the keys are in the README)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--ads needs key=value settings");
+             o.ads = v;
+             return std::string();
+         }},
     };
     return flags;
 }

@@ -17,6 +17,8 @@ struct AppOptions {
     std::optional<bool> chinese;
     std::optional<uint64_t> steps;
     std::optional<uint64_t> simulate;  // headless: play this many matches with the player bot
+    bool mute = false;
+    std::optional<std::string> ads; // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

@@ -1,12 +1,15 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Vibrator.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
+#include "sdk/ads/AdSdkSettings.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -94,7 +97,7 @@ int RunWindowed(bb::Engine& engine, const AppOptions& options) {
         SDL_CreateWindow("Brawlbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800, SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -119,7 +122,8 @@ int RunWindowed(bb::Engine& engine, const AppOptions& options) {
         SDL_Delay(1);
     }
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    // Not SDL_Quit: the engine's sound and gamepad still hold their subsystems until it is gone.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     PrintStatus(engine);
     return 0;
 }
@@ -139,6 +143,19 @@ int Run(int argc, char** argv) {
     if (!HasGameAssets(assets)) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
+    }
+    if (options.ads) {
+        // Through the variable, so every engine of this run (the simulator makes its own) sees it;
+        // the flag's settings come last and win key by key.
+        std::string flags = std::getenv("BRAWLBOX_ADS") ? std::getenv("BRAWLBOX_ADS") : "";
+        flags += (flags.empty() ? "" : ",") + *options.ads;
+        try {
+            bb::sdk::AdSdkSettings::FromEnvironment().Apply(*options.ads);
+        } catch (const std::invalid_argument& e) {
+            std::fprintf(stderr, "brawlbox: --ads: %s\n%s", e.what(), CommandLine::Usage().c_str());
+            return 2;
+        }
+        ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
     }
     if (options.simulate) {
         if (!options.headless) {
@@ -160,6 +177,10 @@ int Run(int argc, char** argv) {
     // A folder that cannot be used leaves the progress in memory; the store says so in the log.
     engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
     GameBoot::Start(engine, SceneOptions{options.chinese});
+    // After the table check, so a broken table stays a one-line stop. Headless runs never open a
+    // sound device; without one the game runs silent all the same.
+    bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute});
+    if (!options.headless) bb::InstallPlatformVibrator(engine);
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
 }
 
@@ -167,7 +188,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        const int code = Run(argc, argv);
+        SDL_Quit();
+        return code;
     } catch (const TableError& e) {
         std::fprintf(stderr, "brawlbox: %s\n", e.what());
         return 2;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,7 +159,15 @@ TEST(EndToEnd, HeadlessWithoutStepsStopsAtTheStartScreen) {
 TEST(EndToEnd, UsageErrorsPrintTheUsageAndExitTwo) {
     TempDir empty;
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--lang", "fr"}, {"--steps", "x"}, {"stray"},
+        {"--bogus"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--lang", "fr"},
+        {"--steps", "x"},
+        {"stray"},
+        {"--ads="},
+        {"--headless", "--ads", "bogus=1"},
+        {"--headless", "--ads", "fill_rate"},
     };
     for (const auto& args : cases) {
         const RunResult r = RunGame(args);
@@ -172,4 +181,62 @@ TEST(EndToEnd, UsageErrorsPrintTheUsageAndExitTwo) {
     const RunResult help = RunGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, CommandLine::Usage());
+}
+
+namespace {
+// Sets an environment variable for the scope (the game inherits it), restoring the old value after.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(const char* n, const std::string& value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v;
+        ::setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
+};
+
+int BannerImpressions(const fs::path& dataDir) {
+    int n = 0;
+    std::istringstream in(ReadFile(dataDir / "analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("op", "") == "custom_event" && j.value("event_id", "") == "横幅") ++n;
+    }
+    return n;
+}
+} // namespace
+
+// The banner asked for at start-up is the ad stand-in's first answer that reaches analytics.
+TEST(EndToEnd, AdsFlagDecidesTheStandInsAnswersOverItsVariable) {
+    ScopedEnv variable("BRAWLBOX_ADS", "fill_rate=0");
+    struct Case {
+        std::vector<std::string> ads;
+        int impressions;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--ads", "fill_rate=1,load_fail_rate=0"}, 1},
+        {{"--ads=fill_rate=1,load_fail_rate=0", "--ads", "load_fail_rate=1"}, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir data;
+        std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--steps", "300"};
+        args.insert(args.end(), c.ads.begin(), c.ads.end());
+        const RunResult r = RunGame(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(BannerImpressions(data.path), c.impressions) << (c.ads.empty() ? "variable only" : c.ads.back());
+    }
+}
+
+TEST(EndToEnd, MuteKeepsTheWindowedGameFromOpeningASoundDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (const bool mute : {false, true}) {
+        TempDir data;
+        std::vector<std::string> args = {"--data-dir", data.path.string(), "--steps", "30"};
+        if (mute) args.push_back("--mute");
+        const RunResult r = RunGame(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("audio: dummy at") != std::string::npos, !mute) << r.err;
+        EXPECT_EQ(r.err.find("audio: muted") != std::string::npos, mute) << r.err;
+    }
 }
