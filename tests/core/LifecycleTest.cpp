@@ -187,3 +187,27 @@ TEST(Lifecycle, ObjectDestroyedByItsOwnCreationHookIsRemovedSafely) {
     engine.StepHeadless();
     EXPECT_EQ(engine.Find("other")->GetComponent<Counter>()->fixed, 1);
 }
+
+TEST(Lifecycle, FixedStepsKeepCreationOrderWhateverOrderObjectsAreShownIn) {
+    std::vector<std::string> log;
+    Engine engine;
+    auto* a = engine.CreateObject("a");
+    a->AddComponent<Recorder>(&log);
+    auto* b = engine.CreateObject("b");
+    b->AddComponent<Recorder>(&log);
+    auto* c = engine.CreateObject("c");
+    c->AddComponent<Recorder>(&log);
+    a->SetActive(false);
+    c->SetActive(false);
+    engine.FixedStep();
+    c->SetActive(true);
+    a->SetActive(true);
+    b->SetActive(false);
+    b->SetActive(true);  // hidden and shown again between two steps: still one update
+    log.clear();
+    engine.FixedStep();
+    std::vector<std::string> fixed;
+    for (const auto& line : log)
+        if (line.find(":fixed") != std::string::npos) fixed.push_back(line);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed"}));
+}

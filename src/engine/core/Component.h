@@ -64,6 +64,7 @@ private:
     bool started_ = false;    // OnFirstActive has run
     bool shown_ = false;      // OnShow ran more recently than OnHide
     bool destroyed_ = false;
+    bool listedActive_ = false;  // in the engine's list of shown components
 };
 
 } // namespace bb

@@ -100,6 +100,10 @@ void Engine::RefreshShown(Component& c) {
     const bool shouldShow = c.IsActiveAndEnabled();
     if (shouldShow == c.shown_) return;
     c.shown_ = shouldShow;
+    if (shouldShow && !c.listedActive_) {
+        c.listedActive_ = true;
+        activeAdds_.push_back(&c);
+    }
     if (shouldShow && !c.started_) startsDue_ = true;
     if (shouldShow) {
         c.OnShow();
@@ -161,6 +165,10 @@ void Engine::RemoveNow(GameObject* root) {
         for (auto& c : o->components_) {
             Component* raw = c.get();
             std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
+            if (raw->listedActive_) {
+                std::replace(active_.begin(), active_.end(), raw, static_cast<Component*>(nullptr));
+                activeAdds_.erase(std::remove(activeAdds_.begin(), activeAdds_.end(), raw), activeAdds_.end());
+            }
             pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), raw), pendingStart_.end());
             pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), raw), pendingCreate_.end());
         }
@@ -204,14 +212,42 @@ void Engine::FlushStarts() {
                         pendingStart_.end());
 }
 
+void Engine::UpdateActiveList() {
+    // Drop what was hidden or removed since the last loop, then merge the newly shown in creation order.
+    active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                 [](Component* c) {
+                                     if (!c) return true;
+                                     if (c->shown_) return false;
+                                     c->listedActive_ = false;
+                                     return true;
+                                 }),
+                  active_.end());
+    if (activeAdds_.empty()) return;
+    std::vector<Component*> adds;
+    adds.swap(activeAdds_);
+    adds.erase(std::remove_if(adds.begin(), adds.end(),
+                              [](Component* c) {
+                                  if (c->shown_) return false;
+                                  c->listedActive_ = false;
+                                  return true;
+                              }),
+               adds.end());
+    const auto bySequence = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
+    std::sort(adds.begin(), adds.end(), bySequence);
+    const size_t old = active_.size();
+    active_.insert(active_.end(), adds.begin(), adds.end());
+    std::inplace_merge(active_.begin(), active_.begin() + static_cast<std::ptrdiff_t>(old), active_.end(), bySequence);
+}
+
 void Engine::FixedStep() {
     inFixedStep_ = true;
     ++fixedSteps_;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFixedStep(kFixedStep);
     FlushStarts();
-    const size_t n = components_.size();
+    UpdateActiveList();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = active_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
     }
     // By index: a system may be added lazily (first tween, first body) from inside a step.
@@ -227,9 +263,10 @@ void Engine::Frame(double dt) {
     ++frames_;
     frameDelta_ = dt;
     FlushStarts();
-    const size_t n = components_.size();
+    UpdateActiveList();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = active_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
     }
     scheduler_.Run(Time());

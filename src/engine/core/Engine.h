@@ -127,6 +127,7 @@ private:
     void EndBuild(bool abandoned = false);
     void RunCreation(std::vector<Component*> list);
     void FlushStarts();
+    void UpdateActiveList();
     void FlushDestroyed();
     void RemoveNow(GameObject* root);
     void ResumeRoutines(std::vector<uint64_t>& waiting);
@@ -146,6 +147,10 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;     // creation order; removed entries are null until compacted
+    // Shown components in creation order: the step and frame loops walk only these, not the hidden
+    // pool copies and panels. Newly shown ones wait in activeAdds_ until the next loop begins.
+    std::vector<Component*> active_;
+    std::vector<Component*> activeAdds_;
     std::vector<Component*> pendingCreate_;  // waiting for the build scope to close
     std::vector<Component*> pendingStart_;   // created, first activation not yet run
     std::vector<GameObject*> pendingDestroy_;
