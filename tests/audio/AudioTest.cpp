@@ -84,7 +84,7 @@ TEST_F(AudioTest, DiskOutputHoldsEveryOneShotOfAStep) {
             if (c.low) source.PlayOneShot(low);
             if (c.high) source.PlayOneShot(high);
             engine->StepHeadless();
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            WaitForDiskAudio(out, 0.6);
         }
         const auto mixed = ReadMixedMono(out);
         ASSERT_GT(mixed.size(), 44100u * 3 / 10) << "disk driver wrote too little";
@@ -107,7 +107,7 @@ TEST_F(AudioTest, MutedSystemWritesSilence) {
         auto& source = engine->CreateObject("Speaker")->AddComponent<bb::AudioSource>();
         source.PlayOneShot(engine->resources().Load<bb::AudioClip>("sound/Low"));
         engine->StepHeadless();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        WaitForDiskAudio(out, 0.4);
     }
     const auto mixed = ReadMixedMono(out);
     ASSERT_FALSE(mixed.empty());

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the audio tests: writing tone files and reading what the disk driver mixed.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audiotest {
@@ -43,6 +45,20 @@ inline void WriteTone(const std::filesystem::path& file, double hz, double secon
 }
 
 // Interleaved float stereo, as the device is opened.
+// The disk driver mixes in real time on its own thread and lags on a loaded machine: waits until
+// `seconds` more of 44.1 kHz stereo floats have reached `file` than it held on the call (10 s at most).
+inline void WaitForDiskAudio(const std::filesystem::path& file, double seconds) {
+    std::error_code ec;
+    const auto sizeNow = [&]() -> std::uintmax_t {
+        const auto n = std::filesystem::file_size(file, ec);
+        return ec ? 0 : n;
+    };
+    const std::uintmax_t target = sizeNow() + static_cast<std::uintmax_t>(seconds * 44100) * 2 * sizeof(float);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sizeNow() < target && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 inline std::vector<float> ReadMixedMono(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<float> stereo;

@@ -129,8 +129,8 @@ TEST(ServicesWiring, AMatchEndSoundsThroughTheScenesManagerAndReportsBothLevelId
             expected.insert(expected.end(), ended.begin(), ended.end());
             EXPECT_EQ(Missions(log), expected);
 
-            // The disk driver mixes in real time: give the end sound time to reach the file.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // Give the end sound time to reach the file.
+            audiotest::WaitForDiskAudio(mixed, 0.5);
         }
         const auto mix = audiotest::ReadMixedMono(mixed);
         ASSERT_GT(mix.size(), 44100u / 4);

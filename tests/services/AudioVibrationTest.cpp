@@ -60,7 +60,7 @@ protected:
             player.names = names;
             player.audio = &audio;
             engine->StepHeadless();
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            WaitForDiskAudio(out, 0.6);
             engine.reset();
         }
         return ReadMixedMono(out);
