@@ -14,6 +14,7 @@
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenLayouts.h"
+#include "game/screens/AdOverlay.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdEventQueue.h"
 #include "sdk/ads/AdSdk.h"
@@ -157,6 +158,10 @@ protected:
     }
     uint64_t Sounds() const { return engine->GetSystem<bb::AudioSystem>()->OneShotCount(); }
     bb::sdk::AdSdk& Ads() { return *engine->GetSystem<bb::sdk::AdSdk>(); }
+    bool AdCovering() const {
+        auto* overlay = engine->FindComponent<AdOverlay>();
+        return overlay && overlay->Covering();
+    }
 
     static bb::GameObject* At(bb::GameObject* node, std::initializer_list<int> path) {
         for (int i : path) node = node ? node->Child(i) : nullptr;

@@ -226,6 +226,7 @@ TEST_F(Shop, EachRewardedVideoGrantsFiftyGold) {
         Tap(video);
         ASSERT_TRUE(StepUntil([&] { return Record().mGold == 5 + 50 * n; }, 1000)) << "video " << n;
         EXPECT_EQ(Saved().mGold, 5 + 50 * n);
+        ASSERT_TRUE(StepUntil([&] { return !AdCovering(); }, 100)) << "the video's screen closes";
     }
     StepSeconds(2);
     EXPECT_EQ(Record().mGold, 105) << "nothing more without a new request";

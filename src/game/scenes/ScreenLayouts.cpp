@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
@@ -12,6 +15,7 @@
 #include "game/scenes/ShopLayout.h"
 #include "game/scenes/StartScreenLayout.h"
 #include "game/scenes/UiKit.h"
+#include "game/screens/AdOverlay.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIManager.h"
@@ -25,6 +29,37 @@ void Fill(bb::GameObject* panel) {
     rect.SetAnchoredPosition({0, 0});
 }
 } // namespace
+
+void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
+    using P = UiKit::Palette;
+    bb::GameObject* root = kit.engine().CreateObject("AdOverlay");
+    bb::RectTransform::Of(*root);
+    root->AddComponent<bb::Canvas>().SetSortingOrder(kAdSortingOrder);
+    auto& overlay = root->AddComponent<AdOverlay>();
+    overlay.chinese = kit.Chinese();
+    overlay.cameras[0] = game.cameraUI;
+    overlay.cameras[1] = game.cameraGame;
+
+    bb::GameObject* banner = kit.Anchored("Banner", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
+    banner->AddComponent<bb::Image>().SetColor(P::ink);
+    kit.Image("Badge", banner, {-300, 0}, {90, 56}, P::gold, "pill");
+    kit.Label("Ad", banner, {-300, 0}, {90, 56}, "AD", 30, P::ink);
+    kit.Image("Dice", banner, {-190, 0}, {96, 96}, P::white, "icon_dice");
+    kit.Label("Copy", banner, {90, 14}, {420, 56}, kit.Say("Roll, throw, win!", "掷骰子，赢大奖！"), 36, P::white);
+    kit.Label("Small", banner, {90, -34}, {420, 36}, kit.Say("sponsored", "赞助内容"), 24, P::white * glm::vec4(1, 1, 1, 0.6f));
+    overlay.banner = banner;
+
+    bb::GameObject* cover = kit.Stretch("Cover", root);
+    cover->AddComponent<bb::Image>().SetColor({0.05f, 0.06f, 0.1f, 0.96f});
+    overlay.title = &kit.Label("Title", cover, {0, 470}, {600, 70}, "", 44, P::gold);
+    bb::GameObject* screen = &kit.Image("Screen", cover, {0, 60}, {620, 620}, P::sky, "card").gameObject();
+    kit.Image("Dice", screen, {0, 60}, {300, 300}, P::white, "icon_dice");
+    kit.Image("Play", screen, {0, -190}, {140, 140}, P::white, "icon_video");
+    overlay.countdown = &kit.Label("Countdown", cover, {0, -330}, {640, 70}, "", 44, P::white);
+    overlay.hint = &kit.Label("Hint", cover, {0, -400}, {640, 44}, "", 28, P::white * glm::vec4(1, 1, 1, 0.7f));
+    overlay.closeButton = &kit.Button("Close", cover, {300, 580}, {84, 84}, "btn_close");
+    overlay.cover = cover;
+}
 
 void ScreenLayouts::EnsureUi(bb::Engine& engine) {
     if (!engine.GetSystem<bb::UiSystem>()) engine.AddSystem<bb::UiSystem>(engine);
@@ -46,6 +81,8 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
     if (menus.menuResult) ResultLayout::Build(kit, menus.menuResult, ready ? ready->_SliderTransform : nullptr);
     if (menus.menuShop) ShopLayout::Build(kit, menus.menuShop, game);
     if (menus.menuSetting) SettingLayout::Build(kit, menus.menuSetting);
+
+    BuildAdOverlay(kit, game);
 
     const bool chinese = game.isChinese;
     engine.templates().Register(UIGameOver::kCoinTemplate,

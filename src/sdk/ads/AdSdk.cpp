@@ -325,20 +325,28 @@ void AdSdk::ShowInterstitial(const std::string& placement) {
     const bool fail = Chance(settings_.playFailRate);
     const bool click = Chance(settings_.clickRate);
     const double t0 = now + kShowDelay, length = settings_.interstitialLength;
+    const uint64_t id = ++screenId_;
+    screen_ = ScreenAd{AdKind::Interstitial, placement, t0, fail ? 0.5 : length};
+    auto current = [this, id] { return !closedByViewer_.count(id); };
+    auto closing = [this, id] {
+        if (closedByViewer_.count(id)) return false;
+        if (screenId_ == id) screen_.reset();
+        return true;
+    };
     Post(t0, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialShow(placement); }));
     Post(t0 + 0.01, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialVideoStart(placement); }));
     if (fail) {
-        Post(t0 + 0.5, nullptr, on([placement](InterstitialListener& l) {
+        Post(t0 + 0.5, current, on([placement](InterstitialListener& l) {
                  l.OnInterstitialVideoFail(placement, {"3001", "video playback error"});
              }));
-        Post(t0 + 0.5 + kCloseDelay, nullptr,
+        Post(t0 + 0.5 + kCloseDelay, closing,
              on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
         return;
     }
     if (click)
-        Post(t0 + length / 2, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialClick(placement); }));
-    Post(t0 + length, nullptr, on([placement](InterstitialListener& l) { l.OnInterstitialVideoEnd(placement); }));
-    Post(t0 + length + kCloseDelay, nullptr,
+        Post(t0 + length / 2, current, on([placement](InterstitialListener& l) { l.OnInterstitialClick(placement); }));
+    Post(t0 + length, current, on([placement](InterstitialListener& l) { l.OnInterstitialVideoEnd(placement); }));
+    Post(t0 + length + kCloseDelay, closing,
          on([placement](InterstitialListener& l) { l.OnInterstitialClose(placement); }));
 }
 
@@ -383,23 +391,63 @@ void AdSdk::ShowVideo(const std::string& placement) {
              }));
         return;
     }
+    const uint64_t id = ++screenId_;
+    screen_ = ScreenAd{AdKind::Video, placement, t0, length};
+    auto current = [this, id] { return !closedByViewer_.count(id); };
+    auto closing = [this, id] {
+        if (closedByViewer_.count(id)) return false;
+        if (screenId_ == id) screen_.reset();
+        return true;
+    };
     Post(t0, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoPlayStart(placement); }));
-    if (click) Post(t0 + length / 3, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoClick(placement); }));
+    if (click) Post(t0 + length / 3, current, on([placement](RewardedVideoListener& l) { l.OnVideoClick(placement); }));
     if (early) {
-        Post(t0 + length * watched, nullptr,
+        Post(t0 + length * watched, closing,
              on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, false); }));
         return;
     }
-    Post(t0 + length, nullptr, on([placement](RewardedVideoListener& l) { l.OnVideoPlayEnd(placement); }));
+    Post(t0 + length, current, on([placement](RewardedVideoListener& l) { l.OnVideoPlayEnd(placement); }));
     Post(
         t0 + length + 0.01,
-        [this] {
+        [this, id] {
+            if (closedByViewer_.count(id)) return false;
             ++counters_.rewards;
             return true;
         },
         on([placement](RewardedVideoListener& l) { l.OnReward(placement); }));
-    Post(t0 + length + kCloseDelay, nullptr,
+    Post(t0 + length + kCloseDelay, closing,
          on([placement](RewardedVideoListener& l) { l.OnVideoClosed(placement, true); }));
+}
+
+std::optional<AdSdk::ScreenAd> AdSdk::OnScreen() const {
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+double AdSdk::Clock() const {
+    std::lock_guard lock(mutex_);
+    return NowLocked();
+}
+
+void AdSdk::CloseOnScreen() {
+    std::lock_guard lock(mutex_);
+    if (!screen_) return;
+    const double now = NowLocked();
+    const ScreenAd ad = *screen_;
+    // Played to the end: its own close is already on the way.
+    if (ad.kind == AdKind::Video && now >= ad.startsAt + ad.length) return;
+    closedByViewer_.insert(screenId_);
+    screen_.reset();
+    const std::string placement = ad.placement;
+    if (ad.kind == AdKind::Video) {
+        Post(now + kQuickAnswer, nullptr, [placement](const Listeners& l) {
+            if (l.video) l.video->OnVideoClosed(placement, false);
+        });
+    } else {
+        Post(now + kQuickAnswer, nullptr, [placement](const Listeners& l) {
+            if (l.interstitial) l.interstitial->OnInterstitialClose(placement);
+        });
+    }
 }
 
 // Banners -----------------------------------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +100,22 @@ public:
     Counters Stats() const;
     std::string Channel() const;
 
+    // The full-screen ad the viewer has in front of the game, as the SDK's own ad screen shows it:
+    // from the show until its close. A host draws it and passes the viewer's close button on.
+    enum class AdKind { Interstitial, Video };
+    struct ScreenAd {
+        AdKind kind = AdKind::Video;
+        std::string placement;
+        double startsAt = 0;  // on the SDK's clock; the ad is up from then
+        double length = 0;    // seconds it plays; a video rewards only when played to the end
+    };
+    std::optional<ScreenAd> OnScreen() const;
+    // The viewer closes the ad on screen. A video closed before its end reports its close without a
+    // reward (the pending end and reward never come); a finished one closes as it would anyway.
+    void CloseOnScreen();
+    // The SDK's clock: game time in the Game clock, seconds since start in the Real one.
+    double Clock() const;
+
 private:
     enum class Kind { Interstitial, Video, Banner };
     struct Listeners {
@@ -152,6 +170,9 @@ private:
     std::map<std::pair<Kind, std::string>, Slot> slots_;
     std::vector<std::tuple<Kind, std::string, Extras>> heldLoads_;
     bb::Random random_;
+    std::optional<ScreenAd> screen_;
+    uint64_t screenId_ = 0;                 // the show on screen_
+    std::set<uint64_t> closedByViewer_;     // shows whose later events are void
     Counters counters_;
     std::string channel_;
     double clock_ = 0; // game clock as last published
