@@ -157,3 +157,20 @@ TEST_F(Upgrades, TheGiantsVideoRebuildsTheLineUpBigAndDisablesItsButton) {
     ASSERT_EQ(static_cast<int>(lineUp.size()), Game().P_My.mNumber);
     for (const Enemy* e : lineUp) EXPECT_TRUE(e->isBig);
 }
+
+// A video that starts late can reward after the match has begun; the level is kept, the army stays.
+TEST_F(Upgrades, ARewardThatArrivesDuringTheMatchKeepsTheLevelAndLeavesTheArmyOnTheBoard) {
+    Boot();
+    Tap(Menus().menuStar->FindChild("Start"));
+    ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 300));
+    const auto army = EnemyManager::Instance->MyEnemyList;
+    ASSERT_FALSE(army.empty());
+    engine->StartRoutine(&Screen().gameObject(), Screen().delay_get());
+    engine->StartRoutine(&Screen().gameObject(), Screen().delay_big());
+    Step(3);
+    EXPECT_EQ(Record().myStarNumLv, 1);
+    EXPECT_EQ(Saved().myStarNumLv, 1);
+    EXPECT_EQ(EnemyManager::Instance->MyEnemyList, army);
+    for (const Enemy* e : army) EXPECT_LT(e->transform().Position().x, 20.0f) << "still on the board";
+    EXPECT_FALSE(Game().Ad_BigEnemy);
+}

@@ -226,7 +226,7 @@ bb::Routine UIGameStart::delay_get() {
     OnceData& data = OnceData::Instance();
     // A second reward for the same request must not step past the table.
     if (data._SaveData.myStarNumLv < static_cast<int>(data._enemyUpdates.size()) - 1) data._SaveData.myStarNumLv += 1;
-    SetButtonData();
+    ApplyUpgrade();
 }
 
 bb::Routine UIGameStart::delay_get_pow() {
@@ -238,12 +238,29 @@ bb::Routine UIGameStart::delay_get_pow() {
         record.myStarPowerLv += 1;
         record.mPowerWave += 2;
     }
-    SetButtonData();
+    ApplyUpgrade();
+}
+
+bool UIGameStart::OnStartScreen() {
+    return UIManager::Instance && UIManager::Instance->mMenuIndex == UIManager::EnumMenu::Start;
+}
+
+void UIGameStart::ApplyUpgrade() {
+    // A video can start late (a pending show played by a later load) and reward once the match has
+    // begun: rebuilding the line-up then would pull the army off the board. The level is saved now
+    // and drawn by the next start screen.
+    if (OnStartScreen()) {
+        SetButtonData();
+    } else {
+        OnceData::Instance().Save();
+    }
 }
 
 bb::Routine UIGameStart::delay_big() {
     co_await bb::NextFixedStep{};
     co_await bb::NextFixedStep{};
+    // Only the starting army is big, and it has already set out.
+    if (!OnStartScreen()) co_return;
     if (GameManager* game = GameManager::Instance) {
         game->Ad_BigEnemy = true;
         game->StartEnemy(true);

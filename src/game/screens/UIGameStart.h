@@ -78,4 +78,7 @@ private:
     template <class MakeRoutine>
     void RewardByVideo(MakeRoutine routine);
     void DrawUpgrade(bb::Button* button, int level, int price);
+    static bool OnStartScreen();
+    // After a rewarded level step: redraw and rebuild on the start screen, only save elsewhere.
+    void ApplyUpgrade();
 };
