@@ -72,6 +72,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.simulate = *n;
              return std::string();
          }},
+        {"--career", "",
+         "with --simulate: play the matches through the screens from the record in --data-dir (a new "
+         "one starts with the three tutorial matches), a bot pressing the buttons; prints a line per "
+         "match and 'career N matches: W won, L lost, trophies T, gold G'",
+         [](AppOptions& o, const std::string&) {
+             o.career = true;
+             return std::string();
+         }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
          [](AppOptions& o, const std::string&) {
              o.mute = true;

@@ -17,6 +17,7 @@ struct AppOptions {
     std::optional<bool> chinese;
     std::optional<uint64_t> steps;
     std::optional<uint64_t> simulate;  // headless: play this many matches with the player bot
+    bool career = false;                // with simulate: through the screens, from the stored record
     bool mute = false;
     std::optional<std::string> ads; // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
 };

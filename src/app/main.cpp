@@ -7,6 +7,7 @@
 #include "game/data/TableError.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
+#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
 #include "sdk/ads/AdSdkSettings.h"
@@ -157,10 +158,22 @@ int Run(int argc, char** argv) {
         }
         ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
     }
+    if (options.career && !options.simulate) {
+        std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
+        return 2;
+    }
     if (options.simulate) {
         if (!options.headless) {
             std::fprintf(stderr, "brawlbox: --simulate runs only with --headless\n%s", CommandLine::Usage().c_str());
             return 2;
+        }
+        if (options.career) {
+            CareerSimulator::Options career;
+            career.assets = assets;
+            career.dataDir = options.dataDir.value_or(fs::path());
+            career.seed = options.seed;
+            career.scene = SceneOptions{options.chinese};
+            return CareerSimulator::Main(career, *options.simulate, std::cout);
         }
         Simulator::Options sim;
         sim.assets = assets;

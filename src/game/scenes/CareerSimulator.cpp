@@ -1,0 +1,234 @@
+#include "game/scenes/CareerSimulator.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
+#include "game/data/OnceData.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerBot.h"
+#include "game/scenes/BrawlboxScene.h"
+#include "game/scenes/Scenarios.h"
+#include "game/scenes/ScreenLayouts.h"
+#include "game/screens/AdOverlay.h"
+#include "game/screens/UIGameOver.h"
+#include "game/screens/UIGameStart.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIReady.h"
+#include "game/screens/UIShop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+
+using Menu = UIManager::EnumMenu;
+
+constexpr int kStartScreenSteps = 3000;
+// A rewarded video asked for on a screen plays, rewards and closes well within this.
+constexpr double kVideoWait = 40;
+
+bool Covered(bb::Engine& e) {
+    auto* overlay = e.FindComponent<AdOverlay>();
+    return overlay && overlay->Covering();
+}
+
+bool Pressable(const bb::Button* b) { return b && b->gameObject().ActiveInHierarchy() && b->IsInteractable(); }
+
+} // namespace
+
+CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
+    engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    ScreenLayouts::EnsureUi(*engine_);
+    // The buttons and the dice take the same pointer, as one finger.
+    engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
+    if (Scenarios::RunToStartScreen(*engine_, options.scene, kStartScreenSteps) < 0)
+        throw std::runtime_error("career: the start screen did not come up");
+}
+
+CareerSimulator::~CareerSimulator() = default;
+
+void CareerSimulator::Step(int n) {
+    for (int i = 0; i < n; ++i) engine_->StepHeadless();
+}
+
+bool CareerSimulator::StepUntil(const std::function<bool()>& done, double seconds) {
+    const double until = engine_->Time() + seconds;
+    while (!done()) {
+        if (engine_->Time() >= until) return false;
+        Step();
+    }
+    return true;
+}
+
+void CareerSimulator::Tap(const bb::GameObject* widget) {
+    if (!widget) return;
+    // A finger waits for the ad in front of the game to go.
+    StepUntil([&] { return !Covered(*engine_); }, kVideoWait);
+    const glm::vec2 at = engine_->GetSystem<bb::UiSystem>()->ScreenRect(*widget).Center();
+    pointer_.Dispatch({bb::PointerEvent::Kind::Down, at, 0});
+    pointer_.Dispatch({bb::PointerEvent::Kind::Up, at, 0});
+    Step();
+}
+
+void CareerSimulator::ToStartScreen() {
+    for (int i = 0; i < kStartScreenSteps; ++i) {
+        if (engine_->scenes().ActiveName() == BrawlboxScene::kName && !engine_->scenes().HasPending() &&
+            Scenarios::AtStartScreen() && UIGameStart::Instance)
+            return;
+        Step();
+    }
+    throw std::runtime_error("career: the start screen did not come back");
+}
+
+void CareerSimulator::Upgrade() {
+    UIGameStart& screen = *UIGameStart::Instance;
+    OnceData& data = OnceData::Instance();
+    // Cheapest affordable step first; a step offered for a video is watched once per visit.
+    bool watched[2] = {false, false};
+    for (int round = 0; round < 40; ++round) {
+        const ReqData& record = data._SaveData;
+        const int top = static_cast<int>(data._enemyUpdates.size()) - 1;
+        bb::Button* buttons[2] = {screen._ButtonEnemyNum, screen._ButtonEnemyPower};
+        const int levels[2] = {record.myStarNumLv, record.myStarPowerLv};
+        int best = -1, bestPrice = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (levels[k] >= top) continue;
+            const EnemyUpdate& row = data._enemyUpdates[levels[k]];
+            const int price = k == 0 ? row.Nmoney : row.Pmoney;
+            if (price < 1) {
+                if (watched[k]) continue;
+                watched[k] = true;
+                Tap(&buttons[k]->gameObject());
+                // The video's reward (if the SDK gives one) lands two steps after it; then its screen closes.
+                StepUntil([&] { return Covered(*engine_); }, kVideoWait);
+                StepUntil([&] { return !Covered(*engine_); }, kVideoWait);
+                Step(5);
+                best = -2;
+                break;
+            }
+            if (record.mGold >= price && (best < 0 || price < bestPrice)) {
+                best = k;
+                bestPrice = price;
+            }
+        }
+        if (best == -2) continue;
+        if (best < 0) return;
+        Tap(&buttons[best]->gameObject());
+    }
+}
+
+void CareerSimulator::Shop() {
+    UIManager& menus = *UIManager::Instance;
+    Tap(menus.menuStar->FindChild("Shop"));
+    UIShop* shop = menus.menuShop->GetComponent<UIShop>();
+    if (!shop || !menus.menuShop->ActiveSelf()) return;
+    // The opening has unlocked what the trophies allow; the cheapest affordable skin is bought.
+    OnceData& data = OnceData::Instance();
+    int pick = -1;
+    for (int i = 0; i < ReqData::kShopItems; ++i) {
+        if (data._SaveData.ArrShopEnemy[i] != 1) continue;
+        const int price = data._shopDate[i].StoreMoney;
+        if (price <= data._SaveData.mGold && (pick < 0 || price < data._shopDate[pick].StoreMoney)) pick = i;
+    }
+    if (pick >= 0) {
+        for (int turns = 0; turns < 3 && shop->mPageIndex != pick / 9; ++turns)
+            Tap(menus.menuShop->FindChild("PageForward"));
+        Tap(&shop->cellObject[pick]->gameObject());
+    }
+    Tap(menus.menuShop->FindChild("Close"));
+}
+
+void CareerSimulator::Result(bool& won, bool& finished) {
+    UIManager& menus = *UIManager::Instance;
+    const int loads = engine_->scenes().LoadCount();
+    if (menus.mMenuIndex != Menu::Win && menus.mMenuIndex != Menu::Failed) {
+        finished = false;
+        engine_->scenes().ReloadActive();
+        Step();
+        return;
+    }
+    finished = true;
+    won = menus.mMenuIndex == Menu::Win;
+    UIGameOver& result = *UIGameOver::Instance;
+    auto paying = [&] { return engine_->scenes().LoadCount() > loads || result.CoinsInFlight() > 0; };
+    // Three times the gold if the video rewards; otherwise the plain Continue.
+    Tap(&result.BtnContinueX3->gameObject());
+    StepUntil([&] { return paying() || Covered(*engine_); }, 5);
+    StepUntil([&] { return paying() || !Covered(*engine_); }, kVideoWait);
+    if (!StepUntil(paying, 1)) Tap(&result.BtnContinue->gameObject());
+    if (!StepUntil([&] { return engine_->scenes().LoadCount() > loads; }, 30))
+        throw std::runtime_error("career: the result screen did not reload the scene");
+}
+
+CareerSimulator::Match CareerSimulator::PlayMatch() {
+    ToStartScreen();
+    Match m;
+    m.index = ++played_;
+    Upgrade();
+    Shop();
+
+    const ReqData& record = OnceData::Instance()._SaveData;
+    m.stage = UIGameStart::Instance->GetTrophyLv();
+    m.tutorial = record.Level < 3;
+    m.armyLevel = record.myStarNumLv;
+    m.powerLevel = record.myStarPowerLv;
+    m.skin = GameManager::Instance->P_My.mEnemyID;
+
+    engine_->CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
+    Tap(UIManager::Instance->menuStar->FindChild("Start"));
+    auto over = [] {
+        const Menu menu = UIManager::Instance->mMenuIndex;
+        return menu == Menu::Win || menu == Menu::Failed;
+    };
+    const double until = engine_->Time() + options_.maxMatchSeconds;
+    while (!over() && engine_->Time() < until) {
+        // The tutorial ends when its close button has come in.
+        if (UIReady* ready = UIReady::Instance; ready && GameManager::Instance->mHelp > 0) {
+            bb::Button* close = ready->_HelpCloseButton;
+            const auto* image = close ? close->gameObject().GetComponent<bb::Image>() : nullptr;
+            if (Pressable(close) && image && image->Color().a >= 1.0f) {
+                Tap(&close->gameObject());
+                continue;
+            }
+        }
+        Step();
+    }
+    Result(m.won, m.finished);
+    m.trophies = record.mTrophy;
+    m.gold = record.mGold;
+    return m;
+}
+
+std::string CareerSimulator::Match::Line() const {
+    char buf[240];
+    std::snprintf(buf, sizeof buf, "match %d: stage %d%s, %s, trophies %.0f, gold %d, army lv %d, power lv %d, skin %d",
+                  index, stage, tutorial ? " (tutorial)" : "", finished ? (won ? "won" : "lost") : "unfinished",
+                  trophies, gold, armyLevel, powerLevel, skin);
+    return buf;
+}
+
+std::string CareerSimulator::Summary(const std::vector<Match>& matches) {
+    int won = 0, lost = 0;
+    for (const Match& m : matches)
+        if (m.finished) (m.won ? won : lost)++;
+    const double trophies = matches.empty() ? 0 : matches.back().trophies;
+    const int gold = matches.empty() ? 0 : matches.back().gold;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(), won,
+                  lost, trophies, gold);
+    return buf;
+}
+
+int CareerSimulator::Main(const Options& options, uint64_t count, std::ostream& out) {
+    CareerSimulator career(options);
+    std::vector<Match> matches;
+    for (uint64_t i = 0; i < count; ++i) {
+        matches.push_back(career.PlayMatch());
+        out << matches.back().Line() << '\n' << std::flush;
+    }
+    out << Summary(matches) << '\n';
+    return 0;
+}

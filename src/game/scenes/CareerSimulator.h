@@ -1,0 +1,73 @@
+#pragma once
+#include "engine/core/PointerEvent.h"
+#include "game/scenes/SceneOptions.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bb {
+class Engine;
+class GameObject;
+} // namespace bb
+
+// Whole careers headless, through the screens: from the record in the data folder (a new one begins
+// with the three tutorial matches), a bot presses the buttons with the pointer as a finger would
+// (upgrades and skins by a simple policy, start, the tutorial's close button once it shows, Continue
+// x3 and, when its video brings no reward, Continue), the player bot throws the dice, and each
+// match ends with the result screen's own reload. Same seed, same careers.
+class CareerSimulator {
+public:
+    struct Options {
+        std::filesystem::path assets;
+        std::filesystem::path dataDir;  // empty: the record stays in memory
+        uint64_t seed = 1;
+        SceneOptions scene;
+        // A match still running after this many game seconds is reported unfinished and abandoned.
+        double maxMatchSeconds = 900;
+    };
+
+    struct Match {
+        int index = 0;  // from 1
+        int stage = 0;  // stage row the match was played at
+        bool tutorial = false;
+        bool finished = false;
+        bool won = false;
+        double trophies = 0;  // after the match
+        int gold = 0;
+        int armyLevel = 0;  // upgrade levels the match was played with
+        int powerLevel = 0;
+        int skin = 0;
+        std::string Line() const;
+    };
+
+    explicit CareerSimulator(const Options& options);
+    ~CareerSimulator();
+
+    Match PlayMatch();
+    bb::Engine& engine() { return *engine_; }
+
+    // "career N matches: W won, L lost, trophies T, gold G" (the last match's totals).
+    static std::string Summary(const std::vector<Match>& matches);
+    // Plays `count` matches, printing a line each and the summary. Returns the process exit code.
+    static int Main(const Options& options, uint64_t count, std::ostream& out);
+
+private:
+    void Step(int n = 1);
+    bool StepUntil(const std::function<bool()>& done, double seconds);
+    // A press and release at the middle of the widget, then a step for the UI to handle it.
+    void Tap(const bb::GameObject* widget);
+    void ToStartScreen();
+    void Shop();
+    void Upgrade();
+    void Result(bool& won, bool& finished);
+
+    std::unique_ptr<bb::Engine> engine_;
+    Options options_;
+    bb::PointerInput pointer_;
+    int played_ = 0;
+};
