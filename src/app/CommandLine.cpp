@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
@@ -11,6 +13,14 @@ std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
         if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
         value = value * 10 + digit;
     }
+    return value;
+}
+
+std::optional<double> CommandLine::ParseSeconds(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
     return value;
 }
 
@@ -80,6 +90,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.career = true;
              return std::string();
          }},
+        {"--show", "SCREEN",
+         "open one screen in a prepared state: start, pairing, match, win, loss, shop, settings or about "
+         "(progress stays in memory unless --data-dir is given)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--show needs a screen");
+             o.show = v;  // the game knows its screens; main checks the name
+             return std::string();
+         }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
          [](AppOptions& o, const std::string&) {
              o.mute = true;
@@ -91,6 +109,40 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--ads needs key=value settings");
              o.ads = v;
+             return std::string();
+         }},
+        {"--quick-match", "",
+         "start a match as soon as the start screen is up, as its start button would, skipping the "
+         "tutorial (the save record then counts it like any played match)",
+         [](AppOptions& o, const std::string&) {
+             o.quickMatch = true;
+             return std::string();
+         }},
+        {"--bot", "", "the player bot plays the player's camp, through the same pointer path as a finger",
+         [](AppOptions& o, const std::string&) {
+             o.bot = true;
+             return std::string();
+         }},
+        {"--screenshot", "FILE",
+         "draw in a hidden window (no display needed) and write the frame at game time --at as a PNG, then exit",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--screenshot needs a file name");
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--at", "SECONDS", "with --screenshot: the game time of the frame (default 0: the first frame)",
+         [](AppOptions& o, const std::string& v) {
+             const auto s = ParseSeconds(v);
+             if (!s) return "--at needs seconds of game time, not '" + v + "'";
+             o.at = *s;
+             return std::string();
+         }},
+        {"--portraits", "DIR",
+         "draw every skin's portrait for the shop into DIR/enemyIcon_<skin>.png, then exit (the build "
+         "does this into its assets)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--portraits needs a folder");
+             o.portraits = v;
              return std::string();
          }},
     };

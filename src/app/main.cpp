@@ -8,6 +8,7 @@
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/CareerSimulator.h"
+#include "game/scenes/ScreenShow.h"
 #include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
 #include "sdk/ads/AdSdkSettings.h"
@@ -84,6 +85,7 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
             }
             engine.StepHeadless();
         }
+        if (options.show) ScreenShow::Prepare(engine, *options.show);
     }
     PrintStatus(engine);
     return 0;
@@ -158,6 +160,11 @@ int Run(int argc, char** argv) {
         }
         ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
     }
+    if (options.show && !ScreenShow::Known(*options.show)) {
+        std::fprintf(stderr, "brawlbox: --show takes start, pairing, match, win, loss, shop, settings or about, not '%s'\n%s",
+                     options.show->c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
     if (options.career && !options.simulate) {
         std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
         return 2;
@@ -188,7 +195,8 @@ int Run(int argc, char** argv) {
     bb::Engine engine(options.seed);
     engine.resources().SetRoot(assets);
     // A folder that cannot be used leaves the progress in memory; the store says so in the log.
-    engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
+    // A prepared screen plays with the record; the player's own stays untouched unless asked.
+    if (!options.show || options.dataDir) engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
     GameBoot::Start(engine, SceneOptions{options.chinese});
     // After the table check, so a broken table stays a one-line stop. Headless runs never open a
     // sound device; without one the game runs silent all the same.
