@@ -22,63 +22,69 @@ constexpr int kPerPage = 9;
 // Children 0 portrait, 1 lock panel, 2 frame, 3 worn mark, 4 price panel.
 bb::Button& Cell(const UiKit& kit, bb::GameObject* page, int i) {
     const int slot = i % kPerPage;
-    const glm::vec2 at(-212.0f + 212.0f * static_cast<float>(slot % 3), 150.0f - 190.0f * static_cast<float>(slot / 3));
-    bb::Button& cell = kit.Button("Cell" + std::to_string(i), page, at, {196, 176}, "cell");
+    const glm::vec2 at(-196.0f + 196.0f * static_cast<float>(slot % 3), 116.0f - 138.0f * static_cast<float>(slot / 3));
+    const glm::vec2 size(180, 128);
+    bb::Button& cell = kit.Button("Cell" + std::to_string(i), page, at, size, "cell");
     bb::GameObject* c = &cell.gameObject();
-    auto& portrait = kit.Node("Portrait", c, {0, 4}, {168, 146})->AddComponent<bb::RawImage>();
+    auto& portrait = kit.Node("Portrait", c, {0, 2}, {160, 110})->AddComponent<bb::RawImage>();
     portrait.SetRaycastTarget(false);
-    bb::Image& lock = kit.Image("Lock", c, {0, 0}, {196, 176}, P::ink * glm::vec4(1, 1, 1, 0.78f), "cell_lock");
+    bb::Image& lock = kit.Image("Lock", c, {0, 0}, size, P::ink * glm::vec4(1, 1, 1, 0.78f), "cell_lock");
     lock.SetRaycastTarget(false);
-    kit.Label("Trophy", &lock.gameObject(), {18, -52}, {120, 40}, "0", 30, P::white).SetRaycastTarget(false);
-    kit.Image("Icon", &lock.gameObject(), {-42, -52}, {36, 36}, P::white, "icon_trophy").SetRaycastTarget(false);
-    kit.Image("Frame", c, {0, 0}, {196, 176}, P::white, "cell_frame").SetRaycastTarget(false);
-    kit.Image("Worn", c, {68, 58}, {52, 52}, P::white, "icon_check").SetRaycastTarget(false);
-    bb::Image& price = kit.Image("Price", c, {0, -60}, {172, 46}, P::ink * glm::vec4(1, 1, 1, 0.82f), "pill");
+    kit.Label("Trophy", &lock.gameObject(), {16, -40}, {110, 36}, "0", 26, P::white).SetRaycastTarget(false);
+    kit.Image("Icon", &lock.gameObject(), {-36, -40}, {30, 30}, P::white, "icon_trophy").SetRaycastTarget(false);
+    kit.Image("Frame", c, {0, 0}, size, P::white, "cell_frame").SetRaycastTarget(false);
+    kit.Image("Worn", c, {64, 42}, {44, 44}, P::white, "icon_check").SetRaycastTarget(false);
+    bb::Image& price = kit.Image("Price", c, {0, -42}, {156, 40}, P::ink * glm::vec4(1, 1, 1, 0.82f), "pill");
     price.SetRaycastTarget(false);
-    kit.Label("Amount", &price.gameObject(), {18, 0}, {120, 42}, "0", 30, P::gold).SetRaycastTarget(false);
-    kit.Image("Coin", &price.gameObject(), {-56, 0}, {34, 34}, P::white, "icon_coin").SetRaycastTarget(false);
+    kit.Label("Amount", &price.gameObject(), {16, 0}, {110, 38}, "0", 26, P::gold).SetRaycastTarget(false);
+    kit.Image("Coin", &price.gameObject(), {-50, 0}, {30, 30}, P::white, "icon_coin").SetRaycastTarget(false);
     return cell;
 }
 } // namespace
 
 UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& game) {
     auto& shop = panel->AddComponent<UIShop>();
-    // The lower part hides the line-up; the window at the top shows the preview soldier.
-    kit.Anchored("Shade", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 900})->AddComponent<bb::Image>().SetColor(P::shade);
+    // Opaque above and below, the start screen's empty middle band left open as the window the
+    // preview soldier is seen through.
+    kit.Anchored("Top", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 110})->AddComponent<bb::Image>().SetColor(P::ink);
+    kit.Anchored("Bottom", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 480})->AddComponent<bb::Image>().SetColor(P::ink);
     kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white);
     bb::Button& close = kit.Button("Close", panel, {300, 588}, {84, 84}, "btn_close");
     close.onClick.AddListener([&shop] { shop.CloseClick(); });
-    kit.Image("Window", panel, {0, 398}, {300, 250}, P::white, "window_frame").SetRaycastTarget(false);
 
-    kit.Image("Board", panel, {0, -78}, {700, 660}, P::cream, "panel");
+    kit.Image("Board", panel, {0, 298}, {700, 480}, P::cream, "panel");
     const char* titles[kPages][2] = {{"COMMON", "平  民"}, {"RARE", "稀  有"}, {"HERO", "英  雄"}};
     for (int p = 0; p < kPages; ++p) {
-        bb::GameObject* page = kit.Node("Page" + std::to_string(p), panel, {0, -78}, {680, 640});
-        kit.Label("Title", page, {0, 282}, {400, 56}, kit.Say(titles[p][0], titles[p][1]), 40, P::ink);
+        bb::GameObject* page = kit.Node("Page" + std::to_string(p), panel, {0, 298}, {680, 460});
+        kit.Label("Title", page, {0, 200}, {400, 48}, kit.Say(titles[p][0], titles[p][1]), 36, P::ink);
         shop.pageObject.push_back(page);
         for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i) shop.cellObject.push_back(&Cell(kit, page, i));
     }
-    bb::Button& back = kit.Button("PageBack", panel, {-318, -78}, {72, 140}, "btn_arrow_left");
+    bb::Button& back = kit.Button("PageBack", panel, {-318, 298}, {64, 124}, "btn_arrow_left");
     back.onClick.AddListener([&shop] { shop.SetPage(-1); });
-    bb::Button& forward = kit.Button("PageForward", panel, {318, -78}, {72, 140}, "btn_arrow_right");
+    bb::Button& forward = kit.Button("PageForward", panel, {318, 298}, {64, 124}, "btn_arrow_right");
     forward.onClick.AddListener([&shop] { shop.SetPage(1); });
+    kit.Image("Window", panel, {0, -52}, {420, 216}, P::white, "window_frame").SetRaycastTarget(false);
 
-    bb::Button& video = kit.Button("VideoGold", panel, {0, -444}, {340, 82}, "btn_purple");
-    kit.Image("Play", &video.gameObject(), {-110, 0}, {48, 48}, P::white, "icon_video");
-    kit.Label("Amount", &video.gameObject(), {10, 0}, {160, 70}, "+50", 40, P::white);
-    kit.Image("Coin", &video.gameObject(), {110, 0}, {46, 46}, P::white, "icon_coin");
+    kit.Label("Hint", panel, {0, -214}, {640, 44}, kit.Say("Tap a skin to wear it", "点击皮肤即可穿上"), 30,
+              P::white * glm::vec4(1, 1, 1, 0.8f));
+    bb::Button& video = kit.Button("VideoGold", panel, {0, -318}, {360, 96}, "btn_purple");
+    kit.Image("Play", &video.gameObject(), {-116, 4}, {52, 52}, P::white, "icon_video");
+    kit.Label("Amount", &video.gameObject(), {10, 4}, {160, 80}, "+50", 44, P::white);
+    kit.Image("Coin", &video.gameObject(), {116, 4}, {50, 50}, P::white, "icon_coin");
     video.onClick.AddListener([&shop] { shop.BuyVideoGold(); });
 
     bb::Text& message = kit.Label("Message", panel, {0, 0}, {360, 60}, "", 40, P::gold);
     message.gameObject().SetActive(false);
     shop.EffectPrefab = &message;
 
-    // The preview soldier stands where the menu camera sees it above the window.
+    // The preview soldier stands where the menu camera sees it through the window, in front of the
+    // line-up.
     bb::Engine& engine = kit.engine();
     if (!game.enemyPrefab.empty() && engine.templates().Has(game.enemyPrefab)) {
         bb::GameObject* stand = engine.CreateObject("ShopPreview");
         const glm::vec3 spot = game.starLandTrans ? game.starLandTrans->Position() : glm::vec3(0.0f);
-        stand->transform().SetPosition(spot + glm::vec3(0.0f, 2.9f, -7.6f));
+        stand->transform().SetPosition(spot + glm::vec3(0.0f, 1.6f, -8.2f));
         bb::GameObject* soldier = engine.Instantiate(game.enemyPrefab);
         soldier->SetParent(stand, false);
         soldier->transform().SetLocalPosition(glm::vec3(0.0f));
