@@ -60,10 +60,10 @@ TEST_F(AdScreens, ClosingAVideoBeforeItsEndGrantsNothing) {
     }
 }
 
-TEST_F(AdScreens, TheBannerTakesAStripAtTheBottomAndTheCamerasTheRest) {
+TEST_F(AdScreens, TheBannerTakesAStripAtTheBottomAndTheBoardTheRest) {
     Boot();
-    bb::Camera* camera = Game().cameraUI->GetComponent<bb::Camera>();
-    if (!camera) camera = &Game().cameraUI->AddComponent<bb::Camera>();
+    bb::Camera* camera = Game().cameraGame->GetComponent<bb::Camera>();
+    if (!camera) camera = &Game().cameraGame->AddComponent<bb::Camera>();
     ASSERT_TRUE(StepUntil([&] { return Overlay().banner->ActiveSelf(); }, 200)) << "the start-up banner";
     Step();
     const bb::UiRect strip = ui->ScreenRect(*Overlay().banner);

@@ -28,6 +28,8 @@ bb::GameObject* LadderLayout::Build(const UiKit& kit, const std::string& name, b
     (void)bar;
     Block(kit, "Current", ladder, -225, false);
     Block(kit, "Next", ladder, 225, true);
-    kit.Label("Arrow", ladder, {0, -32}, {200, 40}, kit.Say("NEXT STAGE", "下一阶段"), 20, P::white);
+    // On its own pill: the ladder stands on the light menu and on the dark result screen.
+    bb::GameObject* next = &kit.Image("NextPill", ladder, {0, -32}, {190, 40}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill").gameObject();
+    kit.Label("Arrow", next, {0, 0}, {180, 36}, kit.Say("NEXT STAGE", "下一阶段"), 20, P::white);
     return ladder;
 }

@@ -37,8 +37,8 @@ void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
     root->AddComponent<bb::Canvas>().SetSortingOrder(kAdSortingOrder);
     auto& overlay = root->AddComponent<AdOverlay>();
     overlay.chinese = kit.Chinese();
-    overlay.cameras[0] = game.cameraUI;
-    overlay.cameras[1] = game.cameraGame;
+    // The start screen's layout keeps its bottom free for the banner by itself; the board shrinks.
+    overlay.cameras[0] = game.cameraGame;
 
     bb::GameObject* banner = kit.Anchored("Banner", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
     banner->AddComponent<bb::Image>().SetColor(P::ink);

@@ -1,6 +1,8 @@
 #include "game/scenes/ShopLayout.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -17,6 +19,11 @@ namespace {
 using P = UiKit::Palette;
 
 constexpr int kPages = 3;
+// The window's middle, canvas units from the centre; the preview soldier's feet stand near its
+// bottom, this far in front of the camera, so the whole figure fits the window.
+constexpr float kWindowY = -52;
+constexpr float kPreviewFeetY = -140;
+constexpr float kPreviewDistance = 8.0f;
 constexpr int kPerPage = 9;
 
 // Children 0 portrait, 1 lock panel, 2 frame, 3 worn mark, 4 price panel.
@@ -64,7 +71,7 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
     back.onClick.AddListener([&shop] { shop.SetPage(-1); });
     bb::Button& forward = kit.Button("PageForward", panel, {318, 298}, {64, 124}, "btn_arrow_right");
     forward.onClick.AddListener([&shop] { shop.SetPage(1); });
-    kit.Image("Window", panel, {0, -52}, {420, 216}, P::white, "window_frame").SetRaycastTarget(false);
+    kit.Image("Window", panel, {0, kWindowY}, {420, 216}, P::white, "window_frame").SetRaycastTarget(false);
 
     kit.Label("Hint", panel, {0, -214}, {640, 44}, kit.Say("Tap a skin to wear it", "点击皮肤即可穿上"), 30,
               P::white * glm::vec4(1, 1, 1, 0.8f));
@@ -78,17 +85,25 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
     message.gameObject().SetActive(false);
     shop.EffectPrefab = &message;
 
-    // The preview soldier stands where the menu camera sees it through the window, in front of the
-    // line-up.
+    // The preview soldier stands in front of the line-up, seen by the menu camera in the window.
     bb::Engine& engine = kit.engine();
     if (!game.enemyPrefab.empty() && engine.templates().Has(game.enemyPrefab)) {
         bb::GameObject* stand = engine.CreateObject("ShopPreview");
         const glm::vec3 spot = game.starLandTrans ? game.starLandTrans->Position() : glm::vec3(0.0f);
-        stand->transform().SetPosition(spot + glm::vec3(0.0f, 1.6f, -8.2f));
+        glm::vec3 at = spot + glm::vec3(0.0f, 1.7f, -8.2f);
+        if (const auto* camera = game.cameraUI ? game.cameraUI->GetComponent<bb::Camera>() : nullptr) {
+            const glm::vec2 reference(720, 1280);
+            const glm::vec2 pixel(reference.x * 0.5f, reference.y * 0.5f - kPreviewFeetY);
+            const bb::Ray ray = camera->ScreenPointToRay(pixel, reference);
+            at = ray.origin + ray.direction * kPreviewDistance;
+        }
+        stand->transform().SetPosition(at);
         bb::GameObject* soldier = engine.Instantiate(game.enemyPrefab);
         soldier->SetParent(stand, false);
         soldier->transform().SetLocalPosition(glm::vec3(0.0f));
         shop._Enemy = soldier->GetComponent<Enemy>();
+        // It stands in the air in front of the camera, held where it is.
+        if (auto* body = soldier->GetComponent<bb::RigidBody>()) body->SetKinematic(true);
         stand->SetActive(false);
         shop._PreviewRoot = stand;
     }

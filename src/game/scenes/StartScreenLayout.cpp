@@ -46,7 +46,9 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     bb::Button& settings = kit.Button("Settings", panel, {300, 588}, {84, 84}, "btn_gear");
     settings.onClick.AddListener([&screen] { screen.SetSettingClick(); });
 
-    kit.Label("Logo", panel, {0, 478}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::white);
+    // Dark on the light menu backdrop, with a soft gold shadow.
+    kit.Label("LogoShadow", panel, {3, 473}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::gold);
+    kit.Label("Logo", panel, {0, 478}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::ink);
     // Nine quick taps on the logo open the about panel.
     bb::GameObject* secret = kit.Node("AboutTap", panel, {0, 478}, {420, 96});
     secret->AddComponent<bb::Image>();
