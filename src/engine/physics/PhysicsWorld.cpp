@@ -5,8 +5,11 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/PhysicsSlots.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace bb {
 
@@ -24,6 +27,9 @@ constexpr float kContactOffset = 0.01f;
 constexpr float kDefaultMargin = 0.04f;
 // Marks Bullet objects that never rotate: static colliders, kinematic bodies, rotation frozen.
 constexpr int kCannotTurn = 1;
+constexpr float kWorldBound = 1000.0f;
+// The broadphase's fixed capacity; objects beyond it stay out of the simulation (with a warning).
+constexpr int kMaxObjects = 16383;
 // Enough for resting dice and pushing crowds; Bullet's 10 cost a sixth more per step in a crowd.
 constexpr int kDefaultSolverIterations = 6;
 
@@ -134,7 +140,16 @@ struct WakeCallback : btBroadphaseAabbCallback {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Bullet leaves sphere against box to its general convex test, whose penetration search runs for
+    // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+    // Sweep and prune: a crowd that moves a little every step costs a few swaps per body, where a
+    // tree re-inserts and re-queries every body that leaves its fattened box. No ray accelerator:
+    // queries are rare and walk the list. Objects beyond the bounds are clamped to them (found as
+    // overlapping there, sorted out by the narrow phase).
+    bt32BitAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
+                                 btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -147,12 +162,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::vector<ContactTracker::Event> events;
     int bodiesInWorld = 0;
+    bool warnedFull = false;
     uint32_t layerMatrix[32];
     LayerFilter layerFilter;
 
     Impl() {
         std::fill(std::begin(layerMatrix), std::end(layerMatrix), ~0u);
         layerFilter.matrix = layerMatrix;
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&layerFilter);
         gCalculateCombinedFrictionCallback = &MeanFriction;
         gCalculateCombinedRestitutionCallback = &MeanRestitution;
@@ -244,8 +263,20 @@ struct PhysicsWorld::Impl {
         BuildOwnObject(c);
     }
 
+    // The broadphase cannot grow: a full world leaves newcomers out rather than corrupting it.
+    bool HasRoom() {
+        if (world.getNumCollisionObjects() < kMaxObjects) return true;
+        if (!warnedFull) {
+            warnedFull = true;
+            if (Engine* e = Engine::Current())
+                e->log().Warning("physics: " + std::to_string(kMaxObjects) + " objects in the world; more stay out");
+        }
+        return false;
+    }
+
     // Static colliders and triggers: an object of their own at the collider's pose.
     void BuildOwnObject(ColliderSlot& c) {
+        if (!HasRoom()) return;
         Collider& collider = *c.member.collider;
         const Transform& t = collider.gameObject().transform();
         c.lastPosition = t.Position();
@@ -350,6 +381,7 @@ struct PhysicsWorld::Impl {
             parts.push_back({c, relPos + relRot * (partScale * collider.Center()), relRot, Volume(shape)});
         }
         if (parts.empty()) return; // no solid collider: nothing to simulate yet
+        if (!HasRoom()) return;
 
         glm::vec3 com(0.0f);
         float total = 0.0f;
