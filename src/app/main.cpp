@@ -1,8 +1,12 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/PortraitTool.h"
+#include "app/WindowedGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Vibrator.h"
+#include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
 #include "game/scenes/GameBoot.h"
@@ -25,6 +29,8 @@ namespace {
 
 // Headless runs without --steps stop at the start screen; this bounds a run that never gets there.
 constexpr uint64_t kHeadlessStepLimit = 30000;
+// And a quick match that never ends (two bots can tie for ever).
+constexpr uint64_t kHeadlessMatchLimit = 90000;
 
 bool HasGameAssets(const fs::path& dir) {
     std::error_code ec;
@@ -72,10 +78,35 @@ void PrintStatus(bb::Engine& engine) {
     std::printf("%s\n", line.c_str());
 }
 
+// Flags that make no sense together; empty when the line is coherent.
+std::string WindowFlagsFault(const AppOptions& options) {
+    if (options.screenshot && options.headless) return "--screenshot draws the game: leave out --headless";
+    if (options.at && !options.screenshot) return "--at goes with --screenshot FILE";
+    if (options.simulate && (options.quickMatch || options.bot || options.screenshot))
+        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
+    if (options.portraits && (options.headless || options.screenshot || options.simulate))
+        return "--portraits is a run of its own";
+    return std::string();
+}
+
 int RunHeadless(bb::Engine& engine, const AppOptions& options) {
+    GameSession session(engine, options, nullptr);
     if (options.steps) {
-        for (uint64_t i = 0; i < *options.steps; ++i)
+        for (uint64_t i = 0; i < *options.steps; ++i) {
             engine.StepHeadless();
+            session.AfterStep();
+        }
+    } else if (options.quickMatch) {
+        // A quick match without --steps runs to the match's end.
+        uint64_t steps = 0;
+        while (!GameSession::MatchOver()) {
+            if (++steps > kHeadlessMatchLimit) {
+                std::fprintf(stderr, "brawlbox: the match did not end\n");
+                return 1;
+            }
+            engine.StepHeadless();
+            session.AfterStep();
+        }
     } else {
         uint64_t steps = 0;
         while (!Scenarios::AtStartScreen()) {
@@ -92,43 +123,17 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
 }
 
 int RunWindowed(bb::Engine& engine, const AppOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+    std::unique_ptr<WindowedGame> game;
+    try {
+        game = std::make_unique<WindowedGame>(engine, options);
+    } catch (const bb::WindowError& e) {
+        std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", e.what());
         return 1;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("Brawlbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return 1;
-    }
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    uint64_t steps = 0;
-    bool running = true;
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (event.type == SDL_QUIT) running = false;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) / frequency;
-        last = now;
-        int maxSteps = 8;
-        if (options.steps) maxSteps = static_cast<int>(std::min<uint64_t>(8, *options.steps - steps));
-        steps += static_cast<uint64_t>(engine.Advance(elapsed, maxSteps));
-        if (options.steps && steps >= *options.steps) running = false;
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 32, 40, 56));
-            SDL_UpdateWindowSurface(window);
-        }
-        SDL_Delay(1);
-    }
-    SDL_DestroyWindow(window);
-    // Not SDL_Quit: the engine's sound and gamepad still hold their subsystems until it is gone.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    const int code = game->Run();
+    game.reset();
     PrintStatus(engine);
-    return 0;
+    return code;
 }
 
 int Run(int argc, char** argv) {
@@ -165,6 +170,11 @@ int Run(int argc, char** argv) {
                      options.show->c_str(), CommandLine::Usage().c_str());
         return 2;
     }
+    if (const std::string fault = WindowFlagsFault(options); !fault.empty()) {
+        std::fprintf(stderr, "brawlbox: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
+    if (options.portraits) return PortraitTool::Run(assets, *options.portraits);
     if (options.career && !options.simulate) {
         std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
         return 2;
@@ -200,7 +210,7 @@ int Run(int argc, char** argv) {
     GameBoot::Start(engine, SceneOptions{options.chinese});
     // After the table check, so a broken table stays a one-line stop. Headless runs never open a
     // sound device; without one the game runs silent all the same.
-    bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute});
+    bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute || options.screenshot.has_value()});
     if (!options.headless) bb::InstallPlatformVibrator(engine);
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
 }

@@ -4,22 +4,21 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
-#include "engine/render/Primitives.h"
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/EffectScoreTemplate.h"
 #include "game/scenes/SkinTable.h"
 #include "game/scenes/SoldierTemplate.h"
+#include "game/scenes/looks/BoardLook.h"
 #include "game/units/EnemyManager.h"
 
 namespace {
 
 constexpr float kGroundDepth = 1.0f;
-constexpr float kWallHeight = 1.4f;
+// Lower than the soldiers, so the pushers on the far side stay in sight of the board camera.
+constexpr float kWallHeight = 0.9f;
 constexpr float kWallThickness = 1.2f;
 
 void BuildGround(bb::Engine& engine, const GameManager& game) {
@@ -29,18 +28,7 @@ void BuildGround(bb::Engine& engine, const GameManager& game) {
     // The top face is the board surface at y = 0.
     ground->transform().SetPosition(glm::vec3(0.0f, -kGroundDepth * 0.5f, 0.0f));
     ground->AddComponent<bb::BoxCollider>(size);
-    ground->AddComponent<bb::MeshRenderer>(bb::Primitives::Box(size),
-                                           bb::Material::Create(glm::vec4(0.55f, 0.78f, 0.42f, 1.0f)));
-    // The two camps' halves, lightly tinted, drawn just above the surface.
-    const glm::vec2 half(2.0f * game.MAP_WIDE, game.MAP_HIGHT);
-    for (float side : {-1.0f, 1.0f}) {
-        bb::GameObject* tint = engine.CreateObject(side < 0 ? "HalfMy" : "HalfThen", ground);
-        tint->transform().SetLocalPosition(glm::vec3(0.0f, kGroundDepth * 0.5f + 0.005f, side * game.MAP_HIGHT * 0.5f));
-        auto material = bb::Material::Create(
-            side < 0 ? glm::vec4(0.35f, 0.55f, 1.0f, 0.12f) : glm::vec4(1.0f, 0.35f, 0.35f, 0.12f), false);
-        material->SetBlend(bb::Material::Blend::Alpha);
-        tint->AddComponent<bb::MeshRenderer>(bb::Primitives::Plane(half), material);
-    }
+    BoardLook::DressGround(engine, *ground, size, game);
 }
 
 void BuildWall(bb::Engine& engine, const GameManager& game) {
@@ -52,10 +40,7 @@ void BuildWall(bb::Engine& engine, const GameManager& game) {
     // Kinematic: it follows its transform and shoves the soldiers in its way.
     wall->AddComponent<bb::RigidBody>(1.0f).SetKinematic(true);
     wall->AddComponent<bb::BoxCollider>(size).SetCenter(glm::vec3(0.0f, kWallHeight * 0.5f, 0.0f));
-    bb::GameObject* mesh = engine.CreateObject("Mesh", wall);
-    mesh->transform().SetLocalPosition(glm::vec3(0.0f, kWallHeight * 0.5f, 0.0f));
-    mesh->AddComponent<bb::MeshRenderer>(bb::Primitives::RoundedBox(size, 0.12f),
-                                         bb::Material::Create(glm::vec4(0.62f, 0.52f, 0.44f, 1.0f)));
+    BoardLook::DressWall(engine, *wall, size);
 
     auto& centerWall = wall->AddComponent<CenterWall>();
 
@@ -102,8 +87,7 @@ void BuildDisplayStand(bb::Engine& engine, const GameManager& game) {
     const glm::vec3 size(10.0f, 0.4f, 9.0f);
     stand->transform().SetPosition(game.starLandTrans->Position() + glm::vec3(0.0f, 1.0f - size.y * 0.5f, -1.0f));
     stand->AddComponent<bb::BoxCollider>(size);
-    stand->AddComponent<bb::MeshRenderer>(bb::Primitives::RoundedBox(size, 0.15f),
-                                          bb::Material::Create(glm::vec4(0.93f, 0.86f, 0.7f, 1.0f)));
+    BoardLook::DressStand(engine, *stand, size);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/scenes/BattleObjects.h"
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/ScreenLayouts.h"
+#include "game/scenes/looks/StageLook.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/JniAndroid.h"
@@ -69,6 +70,7 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
     game.ObstacObj = engine.CreateObject("ObstacObj");
     BattleObjects::Build(engine, game);
     DiceLoopScene::Build(engine, game);
+    StageLook::Build(engine, game);
 
     bb::GameObject* canvas = engine.CreateObject("Canvas");
     auto& menus = canvas->AddComponent<UIManager>();

@@ -26,6 +26,10 @@
 #include "game/match/onTouch.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
+#include "game/scenes/looks/DiceLook.h"
+#include "game/scenes/looks/ObstacleLook.h"
+#include "game/scenes/looks/PadLook.h"
+#include "game/scenes/looks/TowerLook.h"
 #include "game/units/RobotPlayer.h"
 
 #include <array>
@@ -37,58 +41,18 @@ namespace {
 using bb::Engine;
 using bb::GameObject;
 
-// Face markers: name, outward direction. Opposite faces add up to 7.
+// Face markers: name, outward direction, on the faces that show their number of pips.
 struct Face {
     const char* name;
     glm::vec3 normal;
 };
-constexpr std::array<Face, 6> kFaces{
-    {{"1", {0, 1, 0}}, {"2", {0, 0, 1}}, {"3", {1, 0, 0}}, {"4", {-1, 0, 0}}, {"5", {0, 0, -1}}, {"6", {0, -1, 0}}}};
-
-// Pip spots of a face in its own plane, as multiples of a third of the face.
-std::vector<glm::vec2> Pips(int n) {
-    const glm::vec2 c(0, 0), tl(-1, 1), tr(1, 1), bl(-1, -1), br(1, -1), ml(-1, 0), mr(1, 0);
-    switch (n) {
-    case 1:
-        return {c};
-    case 2:
-        return {tl, br};
-    case 3:
-        return {tl, c, br};
-    case 4:
-        return {tl, tr, bl, br};
-    case 5:
-        return {tl, tr, c, bl, br};
-    default:
-        return {tl, tr, ml, mr, bl, br};
-    }
-}
-
-// The turn that takes +y to the face's normal.
-glm::mat4 FaceFrame(const glm::vec3& normal) {
-    const glm::vec3 up(0, 1, 0);
-    if (glm::length(normal - up) < 1e-4f) return glm::mat4(1.0f);
-    if (glm::length(normal + up) < 1e-4f) return glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(1, 0, 0));
-    const glm::vec3 axis = glm::normalize(glm::cross(up, normal));
-    return glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), axis);
-}
-
-std::shared_ptr<bb::Mesh> DieMesh(float size) {
-    std::vector<bb::Mesh::Part> parts;
-    parts.push_back(
-        {bb::Primitives::RoundedBox(glm::vec3(size), size * 0.14f, 3), glm::mat4(1.0f), glm::vec4(1.0f), 0});
-    const auto pip = bb::Primitives::Cylinder(size * 0.085f, size * 0.085f, size * 0.03f, 12);
-    const float half = size * 0.5f;
-    const float spread = size * 0.27f;
-    for (int f = 0; f < 6; ++f) {
-        const glm::mat4 frame = FaceFrame(kFaces[f].normal);
-        for (const glm::vec2& spot : Pips(f + 1)) {
-            const glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(spot.x * spread, half, spot.y * spread));
-            parts.push_back({pip, frame * local, glm::vec4(1.0f), 1});
-        }
-    }
-    return bb::Mesh::Merge(parts);
-}
+constexpr auto& kPipFaces = DiceLook::kFaceNormals;
+constexpr std::array<Face, 6> kFaces{{{"1", kPipFaces[0]},
+                                      {"2", kPipFaces[1]},
+                                      {"3", kPipFaces[2]},
+                                      {"4", kPipFaces[3]},
+                                      {"5", kPipFaces[4]},
+                                      {"6", kPipFaces[5]}}};
 
 // A world-space canvas lying flat, `size` world units square, with one image filling it.
 bb::Image* FlatImage(Engine& engine, GameObject* parent, const char* name, float size, float y,
@@ -110,24 +74,12 @@ bb::Image* FlatImage(Engine& engine, GameObject* parent, const char* name, float
     return &image;
 }
 
-bb::ParticleBurst::Settings Burst(int count, const glm::vec4& start, const glm::vec4& end, float speed, uint64_t seed) {
-    bb::ParticleBurst::Settings s;
-    s.count = count;
-    s.startColor = start;
-    s.endColor = end;
-    s.speedMin = speed * 0.5f;
-    s.speedMax = speed;
-    s.spreadDegrees = 70;
-    s.seed = seed;
-    return s;
-}
-
 } // namespace
 
 void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) {
     bb::Templates& t = engine.templates();
-    const auto dieMesh = DieMesh(kDieSize);
-    const auto pipMaterial = bb::Material::Create({0.08f, 0.08f, 0.1f, 1.0f});
+    const auto dieMesh = DiceLook::DieMesh(kDieSize);
+    const auto pipMaterial = DiceLook::PipMaterial();
     const std::string diceName = diceTemplate;
 
     t.Register(diceName, [dieMesh, pipMaterial, diceName](Engine& e) {
@@ -167,16 +119,12 @@ void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) 
         return root;
     });
 
-    t.Register(kMarkerTemplate, [](Engine& e) {
-        GameObject* root = e.CreateObject(kMarkerTemplate);
-        // Child 0 is the flat canvas, its child 0 the image in the camp's colour.
-        FlatImage(e, root, "Image", 1.1f, 0.03f, glm::vec4(1.0f));
-        return root;
-    });
+    // Child 0 is the flat canvas, its child 0 the image in the camp's colour.
+    t.Register(kMarkerTemplate, [](Engine& e) { return DiceLook::Marker(e, kMarkerTemplate); });
 
     t.Register(kDiceEffectTemplate, [](Engine& e) {
         GameObject* root = e.CreateObject(kDiceEffectTemplate);
-        root->AddComponent<bb::ParticleBurst>(Burst(24, {1, 0.95f, 0.6f, 1}, {1, 0.6f, 0.2f, 0}, 3.0f, 11));
+        DiceLook::DressPayoffEffect(*root);
         return root;
     });
 
@@ -189,38 +137,25 @@ void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) 
         trigger.SetTrigger(true);
         auto& pad = root->AddComponent<DJ>();
         pad.effPrefab = kPadEffectTemplate;
-        pad.ImBg = FlatImage(e, root, "ImBg", 1.0f, 0.02f, glm::vec4(1.0f));
-        pad.ImEffect = FlatImage(e, root, "ImEffect", 1.15f, 0.025f, glm::vec4(1.0f));
-        auto icon = [&](const char* name, const char* text) {
-            GameObject* obj = e.CreateObject(name, root);
-            obj->transform().SetLocalPosition({0, 0.35f, 0});
-            auto& label = obj->AddComponent<bb::TextMesh>(text);
-            label.SetSize(0.45f);
-            label.SetColor({1, 1, 1, 1});
-            label.SetOutline({0, 0, 0, 1}, 0.08f);
-            return obj;
-        };
-        pad.Imagex2 = icon("Imagex2", "x2");
-        pad.ImageBig = icon("ImageBig", "BIG");
+        PadLook::Dress(e, *root, pad);
         return root;
     });
 
     t.Register(kPadEffectTemplate, [](Engine& e) {
         GameObject* root = e.CreateObject(kPadEffectTemplate);
-        root->AddComponent<bb::ParticleBurst>(Burst(30, {1, 1, 1, 1}, {0.6f, 0.9f, 1, 0}, 4.0f, 12));
+        PadLook::DressClaimEffect(*root);
         return root;
     });
 
-    const auto glassMaterial = bb::Material::Create({0.7f, 0.9f, 1.0f, 0.45f});
-    glassMaterial->SetBlend(bb::Material::Blend::Alpha);
-    const auto woodMaterial = bb::Material::Create({0.62f, 0.42f, 0.22f, 1.0f});
+    const auto glassMaterial = ObstacleLook::Material(Obstac::EnumObsType::obGlass);
+    const auto woodMaterial = ObstacleLook::Material(Obstac::EnumObsType::obWood);
     auto obstacle = [](Engine& e, const char* name, Obstac::EnumObsType type, const glm::vec3& size,
                        const std::shared_ptr<bb::Material>& material) {
         GameObject* root = e.CreateObject(name);
         auto& body = root->AddComponent<bb::RigidBody>(1.0f);
         body.SetKinematic(true);
         root->AddComponent<bb::BoxCollider>(size).SetRestitution(0.3f);
-        root->AddComponent<bb::MeshRenderer>(bb::Primitives::Box(size), material);
+        ObstacleLook::Dress(*root, type, size, material);
         root->AddComponent<Obstac>().mType = type;
         return root;
     };
@@ -245,6 +180,7 @@ void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) 
 }
 
 void DiceLoopScene::DressTower(Engine& engine, Tower& tower) {
+    TowerLook::Dress(engine, tower);
     GameObject& body = tower.gameObject();
     const auto controller = bb::AnimatorControllerBuilder()
                                 .Bool("Fire")

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Primitives.h"
+#include "game/scenes/looks/SoldierLook.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyDestoryEffect.h"
 
@@ -53,13 +54,7 @@ std::shared_ptr<const bb::AnimatorController> SoldierController() {
 
 struct SoldierParts {
     std::shared_ptr<const bb::AnimatorController> controller = SoldierController();
-    std::shared_ptr<bb::Mesh> body = bb::Primitives::Capsule(SoldierTemplate::kRadius, SoldierTemplate::kHeight);
-    std::shared_ptr<bb::Mesh> eye = bb::Primitives::Sphere(0.035f, 8, 6);
-    std::shared_ptr<bb::Mesh> hand = bb::Primitives::Sphere(0.06f, 8, 6);
-    std::shared_ptr<bb::Material> eyeMaterial = bb::Material::Create(glm::vec4(0.05f, 0.05f, 0.08f, 1.0f));
-    std::shared_ptr<bb::Material> glove = bb::Material::Create(glm::vec4(0.95f, 0.95f, 0.92f, 1.0f));
-    // Until the set-up dresses the soldier in its skin.
-    std::shared_ptr<bb::Material> skinPlaceholder = bb::Material::Create(glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
+    std::shared_ptr<const SoldierLook::Kit> look = SoldierLook::MakeKit();
 };
 
 bb::GameObject* BuildSoldier(bb::Engine& engine, const SoldierParts& parts) {
@@ -88,41 +83,14 @@ bb::GameObject* BuildSoldier(bb::Engine& engine, const SoldierParts& parts) {
     root->AddComponent<bb::Animator>(parts.controller);
     root->AddComponent<bb::BlobShadow>(r * 1.4f);
 
-    bb::GameObject* bodyObj = engine.CreateObject("Body", root);
-    bodyObj->transform().SetLocalPosition(glm::vec3(0.0f, h * 0.5f, 0.0f));
-    auto& bodyRenderer = bodyObj->AddComponent<bb::MeshRenderer>(parts.body, parts.skinPlaceholder);
-    for (float side : {-1.0f, 1.0f}) {
-        bb::GameObject* eye = engine.CreateObject("Eye", bodyObj);
-        eye->transform().SetLocalPosition(glm::vec3(side * 0.08f, h * 0.25f, r * 0.92f));
-        eye->AddComponent<bb::MeshRenderer>(parts.eye, parts.eyeMaterial);
-    }
-
-    bb::GameObject* head = engine.CreateObject("Head", root);
-    head->transform().SetLocalPosition(glm::vec3(0.0f, h, 0.0f));
-    bb::GameObject* arm = engine.CreateObject("Arm", root);
-    arm->transform().SetLocalPosition(glm::vec3(r + 0.04f, h * 0.42f, 0.06f));
-    arm->AddComponent<bb::MeshRenderer>(parts.hand, parts.glove);
-
-    soldier._renderer = &bodyRenderer;
-    soldier._headObj = head;
-    soldier._armObj = arm;
+    // The figure, its body renderer and the head and arm points.
+    SoldierLook::Dress(engine, *root, soldier, *parts.look);
     soldier.effectDestoryPrefab = SoldierTemplate::kDeathEffect;
     return root;
 }
 
 bb::GameObject* BuildDeathEffect(bb::Engine& engine) {
-    bb::GameObject* root = engine.CreateObject("EnemyDestoryEffect");
-    bb::ParticleBurst::Settings s;
-    s.count = 14;
-    s.lifetime = 0.5f;
-    s.speedMin = 1.5f;
-    s.speedMax = 3.5f;
-    s.spreadDegrees = 70.0f;
-    s.startSize = 0.18f;
-    s.endSize = 0.04f;
-    s.startColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.9f);
-    s.endColor = glm::vec4(0.7f, 0.7f, 0.7f, 0.0f);
-    root->AddComponent<bb::ParticleBurst>(s);
+    bb::GameObject* root = SoldierLook::DeathEffect(engine, "EnemyDestoryEffect");
     root->AddComponent<EnemyDestoryEffect>();
     return root;
 }

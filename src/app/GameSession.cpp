@@ -1,0 +1,55 @@
+#include "app/GameSession.h"
+
+#include "engine/core/Engine.h"
+#include "game/data/OnceData.h"
+#include "game/match/CenterWall.h"
+#include "game/match/GameManager.h"
+#include "game/match/PlayerBot.h"
+#include "game/scenes/BrawlboxScene.h"
+#include "game/scenes/Scenarios.h"
+#include "game/scenes/ScreenShow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Save levels below this are the tutorial matches.
+constexpr int kFirstLevelWithoutTutorial = 3;
+
+} // namespace
+
+GameSession::GameSession(bb::Engine& engine, const AppOptions& options, bb::PointerInput* pointer)
+    : engine_(engine), options_(options), pointer_(pointer) {}
+
+bool GameSession::MatchOver() {
+    const GameManager* game = GameManager::Instance;
+    const CenterWall* wall = CenterWall::Instance;
+    if (!game || !wall || !game->isPause) return false;
+    return std::fabs(wall->transform().Position().z) >= game->MAP_HIGHT - 1;
+}
+
+void GameSession::AfterStep() {
+    // A reload is pending or under way: the objects seen now are about to go.
+    if (engine_.scenes().HasPending() || engine_.scenes().ActiveName() != BrawlboxScene::kName) return;
+
+    if (options_.quickMatch && !quickStarted_ && Scenarios::AtStartScreen()) {
+        quickStarted_ = true;
+        // Straight into a real match: the tutorial would hand the player's dice to the aid. Only
+        // in memory; the record keeps it if the game saves it later, as after any played match.
+        ReqData& record = OnceData::Instance()._SaveData;
+        record.Level = std::max(record.Level, kFirstLevelWithoutTutorial);
+        // The pairing screen does the set-up and releases the pause 3 s later, as in play.
+        Scenarios::EnterPairing();
+    }
+
+    if (options_.show && !showPrepared_ && Scenarios::AtStartScreen()) {
+        showPrepared_ = true;
+        ScreenShow::Prepare(engine_, *options_.show);
+    }
+
+    if (options_.bot && GameManager::Instance && engine_.scenes().LoadCount() != botLoad_) {
+        botLoad_ = engine_.scenes().LoadCount();
+        engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = pointer_;
+    }
+}

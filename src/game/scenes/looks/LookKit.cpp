@@ -1,0 +1,45 @@
+#include "game/scenes/looks/LookKit.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/screens/ScreenSprites.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+glm::mat4 LookKit::At(const glm::vec3& position, const glm::vec3& eulerDegrees, const glm::vec3& scale) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(bb::Transform::Euler(eulerDegrees)) *
+           glm::scale(glm::mat4(1.0f), scale);
+}
+
+bb::GameObject* LookKit::Part(bb::Engine& engine, bb::GameObject* parent, const std::string& name,
+                              std::shared_ptr<bb::Mesh> mesh, std::shared_ptr<bb::Material> material,
+                              const glm::vec3& localPosition) {
+    bb::GameObject* part = engine.CreateObject(name, parent);
+    part->transform().SetLocalPosition(localPosition);
+    part->AddComponent<bb::MeshRenderer>(std::move(mesh), std::move(material));
+    return part;
+}
+
+bb::Image* LookKit::FlatImage(bb::Engine& engine, bb::GameObject* parent, const std::string& name, float size, float y,
+                              const glm::vec4& color, const std::string& sprite) {
+    bb::GameObject* canvasObj = engine.CreateObject(name + "Canvas", parent);
+    canvasObj->AddComponent<bb::Canvas>().SetRenderMode(bb::Canvas::RenderMode::World);
+    // A hundred canvas units to the side; lying flat, facing up.
+    bb::RectTransform::Of(*canvasObj).SetSizeDelta({100, 100});
+    canvasObj->transform().SetLocalPosition({0, y, 0});
+    canvasObj->transform().SetLocalEulerAngles({90, 0, 0});
+    canvasObj->transform().SetLocalScale(glm::vec3(size / 100.0f));
+    bb::GameObject* imageObj = engine.CreateObject(name, canvasObj);
+    auto& rect = bb::RectTransform::Of(*imageObj);
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    auto& image = imageObj->AddComponent<bb::Image>();
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    // A stripped-down asset folder (some tests make one) still gets a working board.
+    if (!sprite.empty()) ScreenSprites::Set(image, sprite);
+    return &image;
+}

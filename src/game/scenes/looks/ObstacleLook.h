@@ -1,0 +1,24 @@
+#pragma once
+#include "game/match/Obstac.h"
+
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+namespace bb {
+class GameObject;
+class Material;
+} // namespace bb
+
+// The obstacles: a translucent glass pane in a pale frame with two glints, and a wooden crate
+// with dark boards round its edges and a brace. They hang over the board, so each casts a soft
+// shadow on it to show where it is.
+class ObstacleLook {
+public:
+    // The body's material (glass is translucent); the glass fragments wear the same one.
+    static std::shared_ptr<bb::Material> Material(Obstac::EnumObsType type);
+    // Adds the renderer (sub-mesh 0 in `body`, 1 in the trim) and the shadow to an obstacle
+    // whose collider is a box of `size` centred on it.
+    static void Dress(bb::GameObject& root, Obstac::EnumObsType type, const glm::vec3& size,
+                      const std::shared_ptr<bb::Material>& body);
+};

@@ -1,0 +1,50 @@
+#include "game/scenes/looks/StageLook.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/match/GameManager.h"
+#include "game/scenes/DiceLoopScene.h"
+#include "game/scenes/looks/DiceLook.h"
+#include "game/scenes/looks/LookPalette.h"
+
+void StageLook::Build(bb::Engine& engine, GameManager& game) {
+    bb::GameObject* sun = engine.CreateObject("Sun");
+    // High and from the front left of the player, so faces turned to the board camera are lit.
+    sun->transform().SetEulerAngles({52, 28, 0});
+    auto& light = sun->AddComponent<bb::Light>();
+    light.SetColor({1.0f, 0.97f, 0.9f});
+    light.SetIntensity(0.8f);
+    light.SetAmbient({0.62f, 0.66f, 0.74f}, {0.42f, 0.40f, 0.36f});
+
+    if (bb::GameObject* board = game.cameraGame) {
+        board->transform().SetPosition({0, kBoardCameraHeight, -kBoardCameraBack});
+        board->transform().SetEulerAngles({kBoardCameraPitch, 0, 0});
+        auto& camera = board->AddComponent<bb::Camera>();
+        camera.SetFieldOfView(kBoardCameraFov);
+        camera.SetClipPlanes(0.5f, 120.0f);
+        camera.SetBackgroundColor(LookPalette::kSky);
+    }
+
+    if (bb::GameObject* menu = game.cameraUI) {
+        // The line-up stands in rows from 4 units before the spot, turned toward -z; the camera
+        // looks at its middle from a little above, leaving the upper screen to the menus.
+        if (game.starLandTrans) {
+            const glm::vec3 spot = game.starLandTrans->Position();
+            // Full rows run from x = -3 to 3.5.
+            menu->transform().SetPosition(spot + glm::vec3(0.25f, 3.4f, -17.0f));
+            menu->transform().LookAt(spot + glm::vec3(0.25f, 1.2f, -3.0f));
+        }
+        auto& camera = menu->AddComponent<bb::Camera>();
+        camera.SetFieldOfView(56.0f);
+        camera.SetClipPlanes(0.5f, 120.0f);
+        camera.SetBackgroundColor(LookPalette::kMenuSky);
+    }
+
+    if (game._MenuDiceObj) {
+        // On the stand's front corner, before the line-up, turning on itself.
+        if (game.starLandTrans)
+            game._MenuDiceObj->transform().SetPosition(game.starLandTrans->Position() + glm::vec3(2.7f, 1.7f, -4.6f));
+        DiceLook::DressMenuDie(engine, *game._MenuDiceObj, DiceLoopScene::kDieSize * 1.5f);
+    }
+}
