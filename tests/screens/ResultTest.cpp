@@ -106,6 +106,9 @@ TEST_F(Result, ALossWithNoTrophiesCountsNothingAndOnlyTheCoinsWrite) {
     EXPECT_EQ(Screen().mPan, 0);
     EXPECT_EQ(PlayerChange()->GetText(), "0");
     EXPECT_EQ(engine->prefs().GetString("BrawlboxSave"), before) << "nothing written yet";
+    const auto& stages = OnceData::Instance()._StageDates;
+    EXPECT_EQ(TextOf(At(Screen().uiTrophy, {2, 0})), std::to_string(stages[1].number)) << "the ladder is drawn all the same";
+    EXPECT_EQ(TextOf(At(Screen().uiTrophy, {1, 3})), stages[0].name);
     const int loads = engine->scenes().LoadCount();
     Tap(Screen().BtnContinue);
     ASSERT_TRUE(StepUntil([&] { return Reloaded(loads); }));

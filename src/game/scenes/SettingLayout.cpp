@@ -25,11 +25,15 @@ bb::Button& Switch(const UiKit& kit, const char* name, bb::GameObject* parent, f
 UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     auto& setting = panel->AddComponent<UISetting>();
     kit.Stretch("Shade", panel)->AddComponent<bb::Image>().SetColor(P::shade);
-    bb::GameObject* card = &kit.Image("Card", panel, {0, 30}, {580, 720}, P::cream, "panel").gameObject();
-    kit.Label("Title", card, {0, 300}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
-    setting._CloseButton = &kit.Button("Close", card, {242, 300}, {80, 80}, "btn_close");
-    setting._SoundButton = &Switch(kit, "Sound", card, 150, "Brawlbox/Image/34", setting._soundObj);
-    setting._ShockButton = &Switch(kit, "Vibration", card, 0, "Brawlbox/Image/105", setting._shockObj);
+    // The Chinese panel hides the two extra buttons (see UISetting), so its card is shorter.
+    const bool extras = !kit.Chinese();
+    const float top = extras ? 300 : 190;
+    bb::GameObject* card =
+        &kit.Image("Card", panel, {0, extras ? 30.0f : 60.0f}, {580, extras ? 720.0f : 500.0f}, P::cream, "panel").gameObject();
+    kit.Label("Title", card, {0, top}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
+    setting._CloseButton = &kit.Button("Close", card, {242, top}, {80, 80}, "btn_close");
+    setting._SoundButton = &Switch(kit, "Sound", card, top - 150, "Brawlbox/Image/34", setting._soundObj);
+    setting._ShockButton = &Switch(kit, "Vibration", card, top - 300, "Brawlbox/Image/105", setting._shockObj);
     setting._MoreGameButton = &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
     setting._AppraiseButton = &kit.TextButton("Feedback", card, {0, -270}, {440, 100}, kit.Say("FEEDBACK", "反馈"), 38, "btn_orange");
     return setting;

@@ -84,6 +84,8 @@ void UIGameOver::ToLayer() {
     if (uiTrophy) {
         uiTrophy->SetParent(_TrophyPoint, true);
         uiTrophy->transform().SetLocalPosition(glm::vec3(0.0f));
+        // Drawn now too: a result that moves no trophies has no counting step to draw it.
+        if (UIGameStart::Instance) UIGameStart::Instance->SetTrophyData(uiTrophy);
     }
 
     const auto menu = UIManager::Instance ? UIManager::Instance->mMenuIndex : UIManager::EnumMenu::Empty;
