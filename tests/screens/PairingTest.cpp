@@ -37,7 +37,7 @@ protected:
 TEST_F(Pairing, TheOpponentsTrophiesAreDrawnAroundThePlayersTruncatedTotal) {
     struct Case {
         double trophies;
-        int lo, hi;  // both included
+        int lo, hi; // both included
     };
     for (const Case c : {Case{0, 0, 6}, Case{3, 0, 9}, Case{3.9, 0, 9}, Case{100, 95, 106}}) {
         SCOPED_TRACE(c.trophies);
@@ -79,7 +79,7 @@ TEST_F(Pairing, TheSequenceRollsSevenPicksBringsTheBarInAndReleasesTheMatchAtThr
     record.Level = 3;
     Boot({.record = record});
     PressStart();
-    Step();  // the panel's first activation starts the sequence
+    Step(); // the panel's first activation starts the sequence
     EXPECT_EQ(TextOf(At(Screen().myName, {0, 0})), "Mia");
     EXPECT_EQ(TextOf(At(Screen().myName, {1, 0})), "42");
     EXPECT_EQ(Screen().myImage->Color(), Game().GetPlayerColor(true));
@@ -102,7 +102,8 @@ TEST_F(Pairing, TheSequenceRollsSevenPicksBringsTheBarInAndReleasesTheMatchAtThr
         if (releasedAt < 0 && !Game().isPause) releasedAt = engine->Time() - shownAt;
     }
     ASSERT_EQ(ticks.size(), 11u) << "the timer stops after tick 11";
-    for (int n = 1; n <= 11; ++n) EXPECT_NEAR(ticks[n - 1], 1.0 + 0.2 * (n - 1), 0.021) << "tick " << n;
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_NEAR(ticks[n - 1], 1.0 + 0.2 * (n - 1), 0.021) << "tick " << n;
     EXPECT_NEAR(starAt, 2.4, 0.021);
     EXPECT_NEAR(releasedAt, 3.0, 0.021);
     EXPECT_TRUE(Shown(Screen()._SliderTransform)) << "the entrance brought the bar in";
@@ -115,7 +116,7 @@ TEST_F(Pairing, TheSequenceRollsSevenPicksBringsTheBarInAndReleasesTheMatchAtThr
 TEST_F(Pairing, TheBalanceBarFollowsTheWallAndKeepsADefeatMarker) {
     BootAt(0);
     RunPairing();
-    Game().isPause = true;  // the bar follows the wall also while paused; the soldiers stand still
+    Game().isPause = true; // the bar follows the wall also while paused; the soldiers stand still
     CenterWall& wall = *CenterWall::Instance;
     bb::GameObject* myLead = At(&Screen().myImage->gameObject(), {0});
     bb::GameObject* thenLead = At(&Screen().thenImage->gameObject(), {0});
@@ -127,11 +128,10 @@ TEST_F(Pairing, TheBalanceBarFollowsTheWallAndKeepsADefeatMarker) {
         bool myLeadOn, thenLeadOn, myDefeatOn, thenDefeatOn;
     };
     const Case cases[] = {
-        {0, 0.5f, false, false, false, false},    // exactly at the centre: no lead
-        {4.5f, 0.75f, true, false, false, false},
-        {-4.5f, 0.25f, false, true, false, false},
-        {9, 1.0f, true, false, false, true},      // the opponent's end zone
-        {0, 0.5f, false, false, false, true},     // the defeat marker stays
+        {0, 0.5f, false, false, false, false}, // exactly at the centre: no lead
+        {4.5f, 0.75f, true, false, false, false}, {-4.5f, 0.25f, false, true, false, false},
+        {9, 1.0f, true, false, false, true},  // the opponent's end zone
+        {0, 0.5f, false, false, false, true}, // the defeat marker stays
         {-9, 0.0f, false, true, true, true},
     };
     for (const auto& c : cases) {
@@ -149,7 +149,8 @@ TEST_F(Pairing, TheBalanceBarFollowsTheWallAndKeepsADefeatMarker) {
 TEST_F(Pairing, OutsideATutorialThePromptsShowNothing) {
     BootAt(0, 3);
     RunPairing();
-    for (Help h : {Help::Waiting, Help::TochDown, Help::OverOnce}) Screen().SetHelpState(h, 0);
+    for (Help h : {Help::Waiting, Help::TochDown, Help::OverOnce})
+        Screen().SetHelpState(h, 0);
     Step();
     EXPECT_FALSE(Shown(Screen()._HelpWaiting));
     EXPECT_FALSE(Shown(Hand()));
@@ -164,14 +165,15 @@ TEST_F(Pairing, TheInstructionFollowsTheTutorialStageAndTheLanguage) {
         bool chinese;
         const char* text;
     };
-    const Case cases[] = {{0, true, "请掷骰子"}, {0, false, "Please roll the dice"}, {1, true, "瞄准敌人"},
-                          {1, false, "Aim at the enemy"}, {2, true, "借助道具"}, {2, false, "Use buff"}};
+    const Case cases[] = {{0, true, "请掷骰子"}, {0, false, "Please roll the dice"},
+                          {1, true, "瞄准敌人"}, {1, false, "Aim at the enemy"},
+                          {2, true, "借助道具"}, {2, false, "Use buff"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         BootAt(0, c.level, c.chinese);
         RunPairing();
         EXPECT_TRUE(Shown(Screen()._HelpWaiting)) << "the release shows the waiting panel";
-        Game().isPause = true;  // the aid stays out of it
+        Game().isPause = true; // the aid stays out of it
         Screen().SetHelpState(Help::TochDown, 0);
         EXPECT_EQ(Screen()._HelpText->GetText(), c.text);
         EXPECT_FALSE(Shown(Screen()._HelpWaiting));
@@ -205,7 +207,7 @@ TEST_F(Pairing, PromptsMoveLiftAndHideTheHandAndTheTextIsWrittenOnce) {
 }
 
 TEST_F(Pairing, RepeatedPayoutsOfferTheCloseButtonOnceAndClosingEndsTheTutorial) {
-    BootAt(0, 1);  // second tutorial match: mHelp 11
+    BootAt(0, 1); // second tutorial match: mHelp 11
     RunPairing();
     Game().isPause = true;
     ASSERT_EQ(Game().mHelp, 11);
@@ -218,7 +220,8 @@ TEST_F(Pairing, RepeatedPayoutsOfferTheCloseButtonOnceAndClosingEndsTheTutorial)
     StepSeconds(0.3);
     const float midFade = image->Color().a;
     EXPECT_GT(midFade, 0.0f);
-    for (int i = 0; i < 4; ++i) Screen().SetHelpState(Help::OverOnce, 0);  // the other soldiers of the payout
+    for (int i = 0; i < 4; ++i)
+        Screen().SetHelpState(Help::OverOnce, 0); // the other soldiers of the payout
     EXPECT_EQ(image->Color().a, midFade) << "the fade starts once";
     EXPECT_EQ(Game().mHelp, 12);
     StepSeconds(0.4);

@@ -52,7 +52,7 @@ struct CountCase {
     double saved;
     const char* mine;
     const char* theirs;
-    const char* theirCount;  // the opponent's count text at the end
+    const char* theirCount; // the opponent's count text at the end
 };
 
 } // namespace
@@ -107,7 +107,8 @@ TEST_F(Result, ALossWithNoTrophiesCountsNothingAndOnlyTheCoinsWrite) {
     EXPECT_EQ(PlayerChange()->GetText(), "0");
     EXPECT_EQ(engine->prefs().GetString("BrawlboxSave"), before) << "nothing written yet";
     const auto& stages = OnceData::Instance()._StageDates;
-    EXPECT_EQ(TextOf(At(Screen().uiTrophy, {2, 0})), std::to_string(stages[1].number)) << "the ladder is drawn all the same";
+    EXPECT_EQ(TextOf(At(Screen().uiTrophy, {2, 0})), std::to_string(stages[1].number))
+        << "the ladder is drawn all the same";
     EXPECT_EQ(TextOf(At(Screen().uiTrophy, {1, 3})), stages[0].name);
     const int loads = engine->scenes().LoadCount();
     Tap(Screen().BtnContinue);
@@ -172,7 +173,7 @@ TEST_F(Result, ALateContinueX3TriplesWhatIsStillUnpaid) {
     record.Level = 3;
     Boot({.record = record, .ads = ads});
     EndMatch(true, 20);
-    Step(30);  // the video is loaded by now
+    Step(30); // the video is loaded by now
     const int loads = engine->scenes().LoadCount();
     Tap(Screen().BtnContinue);
     Step(15);

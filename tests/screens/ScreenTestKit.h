@@ -95,7 +95,7 @@ inline ReqData FirstRun() {
 
 struct BootOptions {
     fs::path assets = kBuiltAssets;
-    std::optional<ReqData> record;  // stored before the scene loads; none: the first start
+    std::optional<ReqData> record; // stored before the scene loads; none: the first start
     bool chinese = false;
     uint64_t seed = 1;
     bb::sdk::AdSdkSettings ads = QuickAds();
@@ -109,7 +109,7 @@ protected:
 
     void Boot(const BootOptions& o = {}) {
         ui = nullptr;
-        engine.reset();  // one world at a time: the newest live engine is the current one
+        engine.reset(); // one world at a time: the newest live engine is the current one
         engine = Scenarios::NewEngine(o.assets, {}, o.seed);
         if (o.record) engine->prefs().SetString("BrawlboxSave", o.record->ToJson());
         AdEventQueue::Of(*engine);
@@ -124,7 +124,8 @@ protected:
     }
 
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->StepHeadless();
+        for (int i = 0; i < n; ++i)
+            engine->StepHeadless();
     }
     void StepSeconds(double s) { Step(static_cast<int>(s / bb::Engine::kFixedStep + 0.5)); }
     // Steps until `done` holds; false when it did not within maxSteps.
@@ -164,7 +165,8 @@ protected:
     }
 
     static bb::GameObject* At(bb::GameObject* node, std::initializer_list<int> path) {
-        for (int i : path) node = node ? node->Child(i) : nullptr;
+        for (int i : path)
+            node = node ? node->Child(i) : nullptr;
         return node;
     }
     static std::string TextOf(const bb::GameObject* node) {

@@ -17,7 +17,7 @@ protected:
     void Open() {
         Tap(Menus().menuStar->FindChild("Settings"));
         ASSERT_TRUE(Shown(Menus().menuSetting));
-        Step();  // its first activation sets up the language
+        Step(); // its first activation sets up the language
     }
     bb::GameObject* SecretArea() { return Menus().menuStar->FindChild("AboutTap"); }
     size_t AboutPanels() { return engine->FindComponents<AboutCo>().size(); }
@@ -35,7 +35,7 @@ protected:
 TEST_F(Settings, NineQuickTapsOpenTheAboutPanel) {
     struct Case {
         const char* what;
-        std::vector<std::pair<int, double>> series;  // (taps, gap before each), one after another
+        std::vector<std::pair<int, double>> series; // (taps, gap before each), one after another
         size_t panels;
     };
     const Case cases[] = {
@@ -51,7 +51,8 @@ TEST_F(Settings, NineQuickTapsOpenTheAboutPanel) {
         SCOPED_TRACE(c.what);
         Boot();
         StepSeconds(1);
-        for (const auto& [taps, gap] : c.series) TapSeries(taps, gap);
+        for (const auto& [taps, gap] : c.series)
+            TapSeries(taps, gap);
         EXPECT_EQ(AboutPanels(), c.panels);
     }
 }
@@ -116,7 +117,9 @@ TEST_F(Settings, ChineseHidesTheTwoExtraButtonsAndUsesTheChineseSwitchSprites) {
         Open();
         EXPECT_EQ(Panel()._MoreGameButton->gameObject().ActiveSelf(), !chinese);
         EXPECT_EQ(Panel()._AppraiseButton->gameObject().ActiveSelf(), !chinese);
-        EXPECT_EQ(SpriteOf(&Panel()._SoundButton->gameObject()), chinese ? "Brawlbox/Image/34_zh" : "Brawlbox/Image/34");
-        EXPECT_EQ(SpriteOf(&Panel()._ShockButton->gameObject()), chinese ? "Brawlbox/Image/105_zh" : "Brawlbox/Image/105");
+        EXPECT_EQ(SpriteOf(&Panel()._SoundButton->gameObject()),
+                  chinese ? "Brawlbox/Image/34_zh" : "Brawlbox/Image/34");
+        EXPECT_EQ(SpriteOf(&Panel()._ShockButton->gameObject()),
+                  chinese ? "Brawlbox/Image/105_zh" : "Brawlbox/Image/105");
     }
 }

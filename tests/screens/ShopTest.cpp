@@ -112,7 +112,8 @@ TEST_F(Shop, ExactlyThePriceBuysTheSkinAndWearsIt) {
     EXPECT_EQ(Saved().mGold, 0);
     EXPECT_EQ(Saved().ArrShopEnemy[skin], 3);
     for (const Enemy* e : EnemyManager::Instance->MyEnemyList)
-        EXPECT_EQ(e->_renderer->GetMaterial(), EnemyManager::Instance->_enemySprits[skin]._mater) << "line-up re-dressed";
+        EXPECT_EQ(e->_renderer->GetMaterial(), EnemyManager::Instance->_enemySprits[skin]._mater)
+            << "line-up re-dressed";
     EXPECT_EQ(Screen()._Enemy->_renderer->GetMaterial(), EnemyManager::Instance->_enemySprits[skin]._mater)
         << "preview re-dressed";
 }
@@ -141,7 +142,7 @@ TEST_F(Shop, LockedAndUnaffordableSkinsOnlySayWhy) {
 TEST_F(Shop, TappingTheWornSkinShowsNothingButRedrawsAndSaves) {
     BootWith(0, 0);
     Open();
-    StepSeconds(1);  // the opening's message has gone
+    StepSeconds(1); // the opening's message has gone
     ASSERT_FALSE(Shown(&Message().gameObject()));
     const auto before = Codes();
     engine->prefs().SetString("BrawlboxSave", "written-over");
@@ -196,7 +197,8 @@ TEST_F(Shop, PagesWrapByOnePageAtEitherEnd) {
         EXPECT_EQ(shownPage(), 0) << "forward from page 2";
         const char* zh[] = {"平  民", "稀  有", "英  雄"};
         const char* en[] = {"COMMON", "RARE", "HERO"};
-        for (int p = 0; p < 3; ++p) EXPECT_EQ(TextOf(At(Screen().pageObject[p], {0})), chinese ? zh[p] : en[p]);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(TextOf(At(Screen().pageObject[p], {0})), chinese ? zh[p] : en[p]);
     }
 }
 

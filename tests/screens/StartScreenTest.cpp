@@ -37,7 +37,7 @@ TEST_F(StartScreen, LadderShowsTheCurrentAndNextStageAndTheProgressBetweenThem) 
     AssetsWithTables assets;
     assets.SetTable("StageDate", kFourStages);
     const LadderCase cases[] = {
-        {0, "0", "20", "Yard", "stage_1", 0.0f},       // a new player
+        {0, "0", "20", "Yard", "stage_1", 0.0f}, // a new player
         {19, "0", "20", "Yard", "stage_1", 0.95f},
         {20, "20", "50", "Sand", "stage_2", 0.0f},
         {150, "50", "100", "Meadow", "stage_3", 1.0f}, // beyond the last threshold: full
@@ -76,8 +76,8 @@ TEST_F(StartScreen, IconTakesThePlayersCampColour) {
 namespace {
 struct NameCase {
     const char* what;
-    std::vector<std::string> typed;          // committed texts, in order
-    std::string composing;                   // left in the IME when the edit ends
+    std::vector<std::string> typed; // committed texts, in order
+    std::string composing;          // left in the IME when the edit ends
     std::string stored;
 };
 } // namespace
@@ -101,7 +101,8 @@ TEST_F(StartScreen, NameFieldStoresWhatWasTypedAndAnEmptyFieldStoresPlayer) {
         bb::InputField* field = Screen()._inputName;
         Tap(field);
         ASSERT_TRUE(field->IsFocused());
-        for (const auto& t : c.typed) ui->PostText(t);
+        for (const auto& t : c.typed)
+            ui->PostText(t);
         if (!c.composing.empty()) ui->PostComposition(c.composing, 1);
         ui->PostKey(bb::UiKey::Enter);
         Step();
@@ -122,7 +123,8 @@ TEST_F(StartScreen, ClearingTheNameFieldStoresPlayer) {
     bb::InputField* field = Screen()._inputName;
     Tap(field);
     ui->PostText("Zed");
-    for (int i = 0; i < 3; ++i) ui->PostKey(bb::UiKey::Backspace);
+    for (int i = 0; i < 3; ++i)
+        ui->PostKey(bb::UiKey::Backspace);
     // Leaving the field by tapping elsewhere ends the edit too.
     Tap(Screen().goleText);
     EXPECT_EQ(Record().myPlayerName, "Player");

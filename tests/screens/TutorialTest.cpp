@@ -126,7 +126,7 @@ TEST_F(Tutorial, ClosingTheTutorialMidDragLeavesTheAidIdle) {
     Step(5);
     ASSERT_EQ(Aid().mState, State::MouseDrag);
     DicePlayer* die = Aid()._robotPlayer;
-    Game().mHelp = 0;  // what the close button's fade ends with
+    Game().mHelp = 0; // what the close button's fade ends with
     const glm::vec3 aim = Aid().movePosition;
     const glm::vec3 marker = die->EndPoint();
     StepSeconds(5);

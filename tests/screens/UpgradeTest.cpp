@@ -155,7 +155,8 @@ TEST_F(Upgrades, TheGiantsVideoRebuildsTheLineUpBigAndDisablesItsButton) {
     EXPECT_FALSE(big->Interactable());
     const auto& lineUp = EnemyManager::Instance->MyEnemyList;
     ASSERT_EQ(static_cast<int>(lineUp.size()), Game().P_My.mNumber);
-    for (const Enemy* e : lineUp) EXPECT_TRUE(e->isBig);
+    for (const Enemy* e : lineUp)
+        EXPECT_TRUE(e->isBig);
 }
 
 // A video that starts late can reward after the match has begun; the level is kept, the army stays.
@@ -171,6 +172,7 @@ TEST_F(Upgrades, ARewardThatArrivesDuringTheMatchKeepsTheLevelAndLeavesTheArmyOn
     EXPECT_EQ(Record().myStarNumLv, 1);
     EXPECT_EQ(Saved().myStarNumLv, 1);
     EXPECT_EQ(EnemyManager::Instance->MyEnemyList, army);
-    for (const Enemy* e : army) EXPECT_LT(e->transform().Position().x, 20.0f) << "still on the board";
+    for (const Enemy* e : army)
+        EXPECT_LT(e->transform().Position().x, 20.0f) << "still on the board";
     EXPECT_FALSE(Game().Ad_BigEnemy);
 }

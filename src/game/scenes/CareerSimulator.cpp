@@ -35,7 +35,9 @@ bool Covered(bb::Engine& e) {
     return overlay && overlay->Covering();
 }
 
-bool Pressable(const bb::Button* b) { return b && b->gameObject().ActiveInHierarchy() && b->IsInteractable(); }
+bool Pressable(const bb::Button* b) {
+    return b && b->gameObject().ActiveInHierarchy() && b->IsInteractable();
+}
 
 } // namespace
 
@@ -51,7 +53,8 @@ CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
 CareerSimulator::~CareerSimulator() = default;
 
 void CareerSimulator::Step(int n) {
-    for (int i = 0; i < n; ++i) engine_->StepHeadless();
+    for (int i = 0; i < n; ++i)
+        engine_->StepHeadless();
 }
 
 bool CareerSimulator::StepUntil(const std::function<bool()>& done, double seconds) {

@@ -24,7 +24,7 @@ class CareerSimulator {
 public:
     struct Options {
         std::filesystem::path assets;
-        std::filesystem::path dataDir;  // empty: the record stays in memory
+        std::filesystem::path dataDir; // empty: the record stays in memory
         uint64_t seed = 1;
         SceneOptions scene;
         // A match still running after this many game seconds is reported unfinished and abandoned.
@@ -32,14 +32,14 @@ public:
     };
 
     struct Match {
-        int index = 0;  // from 1
-        int stage = 0;  // stage row the match was played at
+        int index = 0; // from 1
+        int stage = 0; // stage row the match was played at
         bool tutorial = false;
         bool finished = false;
         bool won = false;
-        double trophies = 0;  // after the match
+        double trophies = 0; // after the match
         int gold = 0;
-        int armyLevel = 0;  // upgrade levels the match was played with
+        int armyLevel = 0; // upgrade levels the match was played with
         int powerLevel = 0;
         int skin = 0;
         std::string Line() const;

@@ -15,8 +15,7 @@ namespace {
 using P = UiKit::Palette;
 
 // Pointers pass through: the match's touch input lies beneath this screen.
-template <class T>
-T& PassThrough(T& graphic) {
+template <class T> T& PassThrough(T& graphic) {
     graphic.SetRaycastTarget(false);
     return graphic;
 }
@@ -33,7 +32,8 @@ NameBlock Names(const UiKit& kit, const char* name, bb::GameObject* parent, floa
     bb::Image& plate = PassThrough(kit.Image("Plate", root, {0, 24}, {460, 96}, P::white, "plate"));
     PassThrough(kit.Label("Name", &plate.gameObject(), {0, 2}, {420, 80}, defaultName, 40, P::white));
     auto& group = plate.gameObject().AddComponent<bb::CanvasGroup>();
-    bb::Image& label = PassThrough(kit.Image("Trophies", root, {0, -54}, {176, 52}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill"));
+    bb::Image& label =
+        PassThrough(kit.Image("Trophies", root, {0, -54}, {176, 52}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill"));
     PassThrough(kit.Label("Count", &label.gameObject(), {18, 0}, {120, 48}, "0", 30, P::white));
     PassThrough(kit.Image("Icon", &label.gameObject(), {-58, 0}, {38, 38}, P::white, "icon_trophy"));
     return {root, &group, &label.gameObject()};
@@ -43,9 +43,12 @@ NameBlock Names(const UiKit& kit, const char* name, bb::GameObject* parent, floa
 bb::Image& ChangeBlock(const UiKit& kit, const char* name, bb::GameObject* bar, float x) {
     bb::GameObject* block = kit.Node(name, bar, {x, 0}, {96, 96});
     bb::Image& portrait = PassThrough(kit.Image("Portrait", block, {0, 0}, {84, 84}, P::white, "portrait"));
-    bb::GameObject* lead = &PassThrough(kit.Image("Lead", &portrait.gameObject(), {0, 50}, {56, 40}, P::white, "icon_crown")).gameObject();
+    bb::GameObject* lead =
+        &PassThrough(kit.Image("Lead", &portrait.gameObject(), {0, 50}, {56, 40}, P::white, "icon_crown")).gameObject();
     lead->SetActive(false);
-    bb::GameObject* defeat = &PassThrough(kit.Image("Defeat", &portrait.gameObject(), {0, 0}, {76, 76}, P::white, "icon_defeat")).gameObject();
+    bb::GameObject* defeat =
+        &PassThrough(kit.Image("Defeat", &portrait.gameObject(), {0, 0}, {76, 76}, P::white, "icon_defeat"))
+             .gameObject();
     defeat->SetActive(false);
     PassThrough(kit.Image("Ring", block, {0, 0}, {96, 96}, P::white, "ring"));
     bb::Text& change = kit.Label("Change", block, {0, 76}, {160, 48}, "", 38, P::gold);
@@ -79,13 +82,14 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     entrance.barTo = glm::vec3(kBarPosition, 0);
     entrance.fadeOut = {mine.plate, theirs.plate, &versusGroup};
     // The labels end below the bar's ends; at the release they move into the bar where they stand.
-    entrance.glides = {{mine.label, glm::vec3(-kLabelX, kLabelY + 250, 0)}, {theirs.label, glm::vec3(kLabelX, kLabelY - 250, 0)}};
+    entrance.glides = {{mine.label, glm::vec3(-kLabelX, kLabelY + 250, 0)},
+                       {theirs.label, glm::vec3(kLabelX, kLabelY - 250, 0)}};
 
     bb::GameObject* help = kit.Stretch("Help", panel);
     PassThrough(kit.Image("Hand", help, {70, -40}, {128, 160}, P::white, UIReady::kHandDown));
     bb::Image& waiting = PassThrough(kit.Image("Waiting", help, {0, 170}, {560, 110}, P::shade, "panel"));
-    PassThrough(kit.Label("Text", &waiting.gameObject(), {0, 0}, {520, 90}, kit.Say("Watch the demo throw...", "先看示范投掷..."),
-                          34, P::white));
+    PassThrough(kit.Label("Text", &waiting.gameObject(), {0, 0}, {520, 90},
+                          kit.Say("Watch the demo throw...", "先看示范投掷..."), 34, P::white));
     bb::Image& mask = PassThrough(kit.Image("Mask", help, {0, 230}, {720, 330}, P::shade, ""));
     auto& group = mask.gameObject().AddComponent<bb::CanvasGroup>();
     group.SetAlpha(0.0f);

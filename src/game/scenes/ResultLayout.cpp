@@ -28,7 +28,8 @@ UIGameOver& ResultLayout::Build(const UiKit& kit, bb::GameObject* panel, bb::Gam
 
     bb::GameObject* reward = kit.Node("Reward", panel, {0, -104}, {420, 70});
     kit.Image("Coin", reward, {-150, 0}, {58, 58}, P::white, "icon_coin");
-    screen._RewardText = &kit.Label("Text", reward, {36, 0}, {320, 64}, "0 won!", 46, P::gold, bb::TextAnchor::MiddleLeft);
+    screen._RewardText =
+        &kit.Label("Text", reward, {36, 0}, {320, 64}, "0 won!", 46, P::gold, bb::TextAnchor::MiddleLeft);
 
     screen.BtnContinueX3 = &kit.Button("ContinueX3", panel, {0, -236}, {460, 124}, "Brawlbox/Image/46");
     screen.BtnContinue = &kit.Button("Continue", panel, {-58, -380}, {320, 100}, "Brawlbox/Image/49");

@@ -5,8 +5,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/PairingLayout.h"
@@ -17,8 +17,8 @@
 #include "game/scenes/UiKit.h"
 #include "game/screens/AdOverlay.h"
 #include "game/screens/UIGameOver.h"
-#include "game/screens/UIReady.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIReady.h"
 #include "game/units/HelpPlayer.h"
 
 namespace {
@@ -40,13 +40,15 @@ void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
     // The start screen's layout keeps its bottom free for the banner by itself; the board shrinks.
     overlay.cameras[0] = game.cameraGame;
 
-    bb::GameObject* banner = kit.Anchored("Banner", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
+    bb::GameObject* banner =
+        kit.Anchored("Banner", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
     banner->AddComponent<bb::Image>().SetColor(P::ink);
     kit.Image("Badge", banner, {-300, 0}, {90, 56}, P::gold, "pill");
     kit.Label("Ad", banner, {-300, 0}, {90, 56}, "AD", 30, P::ink);
     kit.Image("Dice", banner, {-190, 0}, {96, 96}, P::white, "icon_dice");
     kit.Label("Copy", banner, {90, 14}, {420, 56}, kit.Say("Roll, throw, win!", "掷骰子，赢大奖！"), 36, P::white);
-    kit.Label("Small", banner, {90, -34}, {420, 36}, kit.Say("sponsored", "赞助内容"), 24, P::white * glm::vec4(1, 1, 1, 0.6f));
+    kit.Label("Small", banner, {90, -34}, {420, 36}, kit.Say("sponsored", "赞助内容"), 24,
+              P::white * glm::vec4(1, 1, 1, 0.6f));
     overlay.banner = banner;
 
     bb::GameObject* cover = kit.Stretch("Cover", root);

@@ -11,7 +11,8 @@
 #include <algorithm>
 
 const std::vector<std::string>& ScreenShow::Names() {
-    static const std::vector<std::string> names = {"start", "pairing", "match", "win", "loss", "shop", "settings", "about"};
+    static const std::vector<std::string> names = {"start", "pairing", "match",    "win",
+                                                   "loss",  "shop",    "settings", "about"};
     return names;
 }
 
@@ -22,7 +23,8 @@ bool ScreenShow::Known(const std::string& name) {
 
 void ScreenShow::Steps(bb::Engine& engine, double seconds) {
     const int n = static_cast<int>(seconds / bb::Engine::kFixedStep + 0.5);
-    for (int i = 0; i < n; ++i) engine.StepHeadless();
+    for (int i = 0; i < n; ++i)
+        engine.StepHeadless();
 }
 
 void ScreenShow::Tap(bb::Engine& engine, const bb::GameObject* widget) {
@@ -57,10 +59,10 @@ bool ScreenShow::Prepare(bb::Engine& engine, const std::string& name) {
     engine.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
     Tap(engine, menus.menuStar->FindChild("Start"));
     if (name == "pairing") {
-        Steps(engine, 1.7);  // the opponent's name and trophies are rolling
+        Steps(engine, 1.7); // the opponent's name and trophies are rolling
         return true;
     }
-    Steps(engine, 3.1);  // released
+    Steps(engine, 3.1); // released
     if (name == "match") {
         Steps(engine, 9);
         return true;
@@ -68,6 +70,6 @@ bool ScreenShow::Prepare(bb::Engine& engine, const std::string& name) {
     GameManager& game = *GameManager::Instance;
     game.P_Then.mTrophy = std::max(game.P_Then.mTrophy, 7.0f);
     menus.SetMenuIndex(name == "win" ? UIManager::EnumMenu::Win : UIManager::EnumMenu::Failed);
-    Steps(engine, 1.2);  // the result has come in and the trophies are being counted
+    Steps(engine, 1.2); // the result has come in and the trophies are being counted
     return true;
 }

@@ -29,13 +29,16 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     const bool extras = !kit.Chinese();
     const float top = extras ? 300 : 190;
     bb::GameObject* card =
-        &kit.Image("Card", panel, {0, extras ? 30.0f : 60.0f}, {580, extras ? 720.0f : 500.0f}, P::cream, "panel").gameObject();
+        &kit.Image("Card", panel, {0, extras ? 30.0f : 60.0f}, {580, extras ? 720.0f : 500.0f}, P::cream, "panel")
+             .gameObject();
     kit.Label("Title", card, {0, top}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
     setting._CloseButton = &kit.Button("Close", card, {242, top}, {80, 80}, "btn_close");
     setting._SoundButton = &Switch(kit, "Sound", card, top - 150, "Brawlbox/Image/34", setting._soundObj);
     setting._ShockButton = &Switch(kit, "Vibration", card, top - 300, "Brawlbox/Image/105", setting._shockObj);
-    setting._MoreGameButton = &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
-    setting._AppraiseButton = &kit.TextButton("Feedback", card, {0, -270}, {440, 100}, kit.Say("FEEDBACK", "反馈"), 38, "btn_orange");
+    setting._MoreGameButton =
+        &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
+    setting._AppraiseButton =
+        &kit.TextButton("Feedback", card, {0, -270}, {440, 100}, kit.Say("FEEDBACK", "反馈"), 38, "btn_orange");
     return setting;
 }
 
@@ -48,6 +51,7 @@ bb::GameObject* SettingLayout::About(const UiKit& kit) {
     kit.Image("Dice", root, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
     kit.Label("Name", root, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink);
     about._verText = &kit.Label("Version", root, {0, -50}, {460, 50}, "", 34, P::ink);
-    kit.Label("Close", root, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26, P::ink * glm::vec4(1, 1, 1, 0.6f));
+    kit.Label("Close", root, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26,
+              P::ink * glm::vec4(1, 1, 1, 0.6f));
     return root;
 }

@@ -54,7 +54,9 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
     // Opaque above and below, the start screen's empty middle band left open as the window the
     // preview soldier is seen through.
     kit.Anchored("Top", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 110})->AddComponent<bb::Image>().SetColor(P::ink);
-    kit.Anchored("Bottom", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 480})->AddComponent<bb::Image>().SetColor(P::ink);
+    kit.Anchored("Bottom", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 480})
+        ->AddComponent<bb::Image>()
+        .SetColor(P::ink);
     kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white);
     bb::Button& close = kit.Button("Close", panel, {300, 588}, {84, 84}, "btn_close");
     close.onClick.AddListener([&shop] { shop.CloseClick(); });
@@ -65,7 +67,8 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
         bb::GameObject* page = kit.Node("Page" + std::to_string(p), panel, {0, 298}, {680, 460});
         kit.Label("Title", page, {0, 200}, {400, 48}, kit.Say(titles[p][0], titles[p][1]), 36, P::ink);
         shop.pageObject.push_back(page);
-        for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i) shop.cellObject.push_back(&Cell(kit, page, i));
+        for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i)
+            shop.cellObject.push_back(&Cell(kit, page, i));
     }
     bb::Button& back = kit.Button("PageBack", panel, {-318, 298}, {64, 124}, "btn_arrow_left");
     back.onClick.AddListener([&shop] { shop.SetPage(-1); });

@@ -15,7 +15,8 @@ using P = UiKit::Palette;
 
 // A rounded counter at the top: icon and number.
 bb::Text& Counter(const UiKit& kit, const char* name, bb::GameObject* parent, glm::vec2 at, const char* icon) {
-    bb::GameObject* pill = &kit.Image(name, parent, at, {240, 68}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill").gameObject();
+    bb::GameObject* pill =
+        &kit.Image(name, parent, at, {240, 68}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill").gameObject();
     kit.Image("Icon", pill, {-88, 0}, {56, 56}, P::white, icon);
     return kit.Label("Value", pill, {26, 0}, {170, 60}, "0", 32, P::white, bb::TextAnchor::MiddleLeft);
 }
@@ -29,7 +30,8 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
     bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
-    bb::GameObject* price = &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.6f), "pill").gameObject();
+    bb::GameObject* price =
+        &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.6f), "pill").gameObject();
     kit.Label("Amount", price, {16, 0}, {116, 40}, "0", 26, P::gold);
     kit.Image("Coin", price, {-58, 0}, {34, 34}, P::white, "icon_coin");
     kit.Image("Icon", b, {0, 26}, {60, 60}, P::white, icon);
@@ -74,13 +76,15 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     bb::Button& big = kit.Button("BigEnemy", panel, {230, -250}, {212, 176}, "btn_purple");
     kit.Image("Icon", &big.gameObject(), {0, 26}, {64, 64}, P::white, "icon_big");
     kit.Label("Title", &big.gameObject(), {0, 70}, {200, 32}, kit.Say("GIANTS", "巨人"), 22, P::white);
-    bb::GameObject* offer = &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
+    bb::GameObject* offer =
+        &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", offer, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
     kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 26}, kit.Say("next match", "下一局"), 18, P::white);
     screen._ButtonBigEnemy = &big;
 
-    screen._ButtonShop = &kit.TextButton("Shop", panel, {-222, -404}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
+    screen._ButtonShop =
+        &kit.TextButton("Shop", panel, {-222, -404}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
     bb::Button& start =
         kit.TextButton("Start", panel, {112, -404}, {400, 124}, kit.Say("START", "开始"), 56, "btn_green");
     start.onClick.AddListener([&screen] { screen.StarClick(); });

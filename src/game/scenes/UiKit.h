@@ -22,16 +22,16 @@ public:
 
     // The palette, shared with the sprites' sources.
     struct Palette {
-        static constexpr glm::vec4 ink{0.122f, 0.165f, 0.267f, 1.0f};      // #1F2A44
-        static constexpr glm::vec4 cream{1.0f, 0.965f, 0.878f, 1.0f};      // #FFF6E0
+        static constexpr glm::vec4 ink{0.122f, 0.165f, 0.267f, 1.0f}; // #1F2A44
+        static constexpr glm::vec4 cream{1.0f, 0.965f, 0.878f, 1.0f}; // #FFF6E0
         static constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
-        static constexpr glm::vec4 gold{1.0f, 0.824f, 0.247f, 1.0f};       // #FFD23F
-        static constexpr glm::vec4 green{0.357f, 0.820f, 0.420f, 1.0f};    // #5BD16B
-        static constexpr glm::vec4 orange{1.0f, 0.651f, 0.169f, 1.0f};     // #FFA62B
-        static constexpr glm::vec4 purple{0.608f, 0.420f, 1.0f, 1.0f};     // #9B6BFF
-        static constexpr glm::vec4 sky{0.310f, 0.765f, 0.969f, 1.0f};      // #4FC3F7
-        static constexpr glm::vec4 red{1.0f, 0.353f, 0.373f, 1.0f};        // #FF5A5F
-        static constexpr glm::vec4 shade{0.059f, 0.082f, 0.149f, 0.62f};   // dimming behind panels
+        static constexpr glm::vec4 gold{1.0f, 0.824f, 0.247f, 1.0f};     // #FFD23F
+        static constexpr glm::vec4 green{0.357f, 0.820f, 0.420f, 1.0f};  // #5BD16B
+        static constexpr glm::vec4 orange{1.0f, 0.651f, 0.169f, 1.0f};   // #FFA62B
+        static constexpr glm::vec4 purple{0.608f, 0.420f, 1.0f, 1.0f};   // #9B6BFF
+        static constexpr glm::vec4 sky{0.310f, 0.765f, 0.969f, 1.0f};    // #4FC3F7
+        static constexpr glm::vec4 red{1.0f, 0.353f, 0.373f, 1.0f};      // #FF5A5F
+        static constexpr glm::vec4 shade{0.059f, 0.082f, 0.149f, 0.62f}; // dimming behind panels
         static constexpr glm::vec4 clear{0.0f, 0.0f, 0.0f, 0.0f};
     };
 
@@ -62,9 +62,8 @@ public:
                            const std::string& text, float fontSize, const std::string& sprite) const;
     // A left-to-right bar: child 0 the background image, child 1 the fill area whose child 0 is the
     // fill image. Not interactive.
-    bb::Slider& Bar(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size,
-                    glm::vec4 back, glm::vec4 fill, const std::string& backSprite = "",
-                    const std::string& fillSprite = "") const;
+    bb::Slider& Bar(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size, glm::vec4 back,
+                    glm::vec4 fill, const std::string& backSprite = "", const std::string& fillSprite = "") const;
     // Loads the sprite (as Image does); returns whether it was found.
     bool SetSprite(bb::Image& image, const std::string& sprite) const;
     static std::string SpritePath(const std::string& sprite);

@@ -14,4 +14,6 @@ void AboutCo::OnInit() {
     if (auto* button = gameObject().GetComponent<bb::Button>()) button->onClick.AddListener([this] { onClickBtn(); });
 }
 
-void AboutCo::onClickBtn() { engine().Destroy(&gameObject()); }
+void AboutCo::onClickBtn() {
+    engine().Destroy(&gameObject());
+}

@@ -29,7 +29,9 @@ void AdOverlay::OnCreate() {
         });
 }
 
-bool AdOverlay::Covering() const { return cover && cover->ActiveSelf(); }
+bool AdOverlay::Covering() const {
+    return cover && cover->ActiveSelf();
+}
 
 void AdOverlay::OnFrame() {
     ShowBanner();
@@ -74,10 +76,11 @@ void AdOverlay::ShowCover() {
         if (left > 0)
             countdown->SetText(video ? (chinese ? std::to_string(seconds) + " 秒后获得奖励"
                                                 : "Reward in " + std::to_string(seconds) + " s")
-                                     : (chinese ? "广告 " + std::to_string(seconds) + " 秒" : "Ad ends in " + std::to_string(seconds) + " s"));
+                                     : (chinese ? "广告 " + std::to_string(seconds) + " 秒"
+                                                : "Ad ends in " + std::to_string(seconds) + " s"));
         else
-            countdown->SetText(video ? (chinese ? "奖励已获得" : "Reward earned!") : (chinese ? "广告结束" : "Ad finished"));
+            countdown->SetText(video ? (chinese ? "奖励已获得" : "Reward earned!")
+                                     : (chinese ? "广告结束" : "Ad finished"));
     }
-    if (hint)
-        hint->SetText(video && left > 0 ? (chinese ? "现在关闭将没有奖励" : "Closing now gives no reward") : "");
+    if (hint) hint->SetText(video && left > 0 ? (chinese ? "现在关闭将没有奖励" : "Closing now gives no reward") : "");
 }

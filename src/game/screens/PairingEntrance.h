@@ -29,7 +29,7 @@ public:
     std::vector<bb::CanvasGroup*> fadeOut;
     struct Glide {
         bb::GameObject* node = nullptr;
-        glm::vec3 to{0.0f};  // local position
+        glm::vec3 to{0.0f}; // local position
     };
     std::vector<Glide> glides;
 

@@ -4,18 +4,21 @@
 #include <cmath>
 
 namespace {
-template <class T>
-std::string Shortest(T value) {
-    if (value == 0) return "0";  // also -0, which players should never see
+template <class T> std::string Shortest(T value) {
+    if (value == 0) return "0"; // also -0, which players should never see
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 } // namespace
 
-std::string ScreenText::Number(double value) { return Shortest(value); }
+std::string ScreenText::Number(double value) {
+    return Shortest(value);
+}
 
-std::string ScreenText::Number(float value) { return Shortest(value); }
+std::string ScreenText::Number(float value) {
+    return Shortest(value);
+}
 
 std::string ScreenText::Rounded(double value) {
     // nearbyint rounds halves to even in the default rounding mode.

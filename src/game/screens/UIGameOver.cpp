@@ -25,9 +25,13 @@
 UIGameOver* UIGameOver::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+bb::GameObject* ChildOf(bb::GameObject* node, int index) {
+    return node ? node->Child(index) : nullptr;
+}
 
-bb::Text* TextOf(bb::GameObject* node) { return node ? node->GetComponent<bb::Text>() : nullptr; }
+bb::Text* TextOf(bb::GameObject* node) {
+    return node ? node->GetComponent<bb::Text>() : nullptr;
+}
 
 void Show(bb::GameObject* node, bool on) {
     if (node) node->SetActive(on);
@@ -131,7 +135,9 @@ void UIGameOver::PlayEntrance() {
         return;
     }
     banner->transform().SetLocalScale(glm::vec3(0.6f));
-    bb::Tween::Scale(banner, 1.0f, kEntranceSeconds).SetEase(bb::Ease::OutBack).OnComplete([this] { SetTrophyAction(); });
+    bb::Tween::Scale(banner, 1.0f, kEntranceSeconds).SetEase(bb::Ease::OutBack).OnComplete([this] {
+        SetTrophyAction();
+    });
 }
 
 void UIGameOver::SetTrophyAction() {
@@ -175,7 +181,8 @@ void UIGameOver::CountStep() {
     mTrophyReward -= d;
     if (UIGameStart::Instance && uiTrophy) UIGameStart::Instance->SetTrophyData(uiTrophy);
     if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 3), 0))) t->SetText(ScreenText::Rounded(record.mTrophy));
-    if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 4), 0)); t && game) t->SetText(ScreenText::Rounded(game->P_Then.mTrophy));
+    if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 4), 0)); t && game)
+        t->SetText(ScreenText::Rounded(game->P_Then.mTrophy));
     if ((mTrophyReward <= 0 && mPan > 0) || (mTrophyReward >= 0 && mPan < 0)) {
         data.Save();
         mPan = 0;
@@ -265,7 +272,8 @@ void UIGameOver::CoinArrived(bb::GameObject* coin) {
     // the count is done now, step by step as it would have run, so neither trophies nor the Level
     // count are lost with the reload.
     SetTrophyAction();
-    while (mPan != 0) CountStep();
+    while (mPan != 0)
+        CountStep();
     OnceData::Instance().Save();
     engine().scenes().ReloadActive();
 }

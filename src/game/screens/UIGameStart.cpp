@@ -20,7 +20,9 @@
 UIGameStart* UIGameStart::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+bb::GameObject* ChildOf(bb::GameObject* node, int index) {
+    return node ? node->Child(index) : nullptr;
+}
 
 void Show(bb::GameObject* node, bool on) {
     if (node) node->SetActive(on);
@@ -34,7 +36,9 @@ void PlayButton() {
     if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
 }
 
-bb::GameObject* NodeOf(bb::Button* button) { return button ? &button->gameObject() : nullptr; }
+bb::GameObject* NodeOf(bb::Button* button) {
+    return button ? &button->gameObject() : nullptr;
+}
 } // namespace
 
 void UIGameStart::OnCreate() {
@@ -170,8 +174,7 @@ void UIGameStart::SetButtonData() {
     DrawUpgrade(_ButtonEnemyPower, record.myStarPowerLv, powRow.Pmoney);
 }
 
-template <class MakeRoutine>
-void UIGameStart::RewardByVideo(MakeRoutine routine) {
+template <class MakeRoutine> void UIGameStart::RewardByVideo(MakeRoutine routine) {
     bb::Engine* world = &engine();
     const int scene = world->scenes().LoadCount();
     AdManager::Instance()->showVideo([this, world, scene, routine] {

@@ -75,8 +75,7 @@ public:
 private:
     // Asks for a rewarded video whose reward starts `routine` on this screen, if the scene is still
     // the one that asked.
-    template <class MakeRoutine>
-    void RewardByVideo(MakeRoutine routine);
+    template <class MakeRoutine> void RewardByVideo(MakeRoutine routine);
     void DrawUpgrade(bb::Button* button, int level, int price);
     static bool OnStartScreen();
     // After a rewarded level step: redraw and rebuild on the start screen, only save elsewhere.

@@ -22,10 +22,11 @@
 UIReady* UIReady::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+bb::GameObject* ChildOf(bb::GameObject* node, int index) {
+    return node ? node->Child(index) : nullptr;
+}
 
-template <class T>
-T* Get(bb::GameObject* node) {
+template <class T> T* Get(bb::GameObject* node) {
     return node ? node->GetComponent<T>() : nullptr;
 }
 
@@ -48,10 +49,14 @@ void PlayButton() {
 
 const char* UIReady::HelpText(int helpId, bool chinese) {
     switch (helpId) {
-    case 1: return chinese ? "请掷骰子" : "Please roll the dice";
-    case 2: return chinese ? "瞄准敌人" : "Aim at the enemy";
-    case 3: return chinese ? "借助道具" : "Use buff";
-    default: return nullptr;
+    case 1:
+        return chinese ? "请掷骰子" : "Please roll the dice";
+    case 2:
+        return chinese ? "瞄准敌人" : "Aim at the enemy";
+    case 3:
+        return chinese ? "借助道具" : "Use buff";
+    default:
+        return nullptr;
     }
 }
 
@@ -140,7 +145,9 @@ void UIReady::Pairing() {
     }
 }
 
-void UIReady::OnFixedStep() { UpdateBar(); }
+void UIReady::OnFixedStep() {
+    UpdateBar();
+}
 
 void UIReady::UpdateBar() {
     const float x = (CenterWall::Instance ? CenterWall::Instance->GetLongProp() : 0.0f) * 0.5f + 0.5f;
@@ -163,12 +170,15 @@ void UIReady::SetHelpState(EnumHelpState _HelpState, float _moveLong) {
     if (!game || game->mHelp <= 0 || static_cast<int>(_HelpState) > 5) return;
     bb::GameObject* hand = _HelpHand ? &_HelpHand->gameObject() : nullptr;
     switch (_HelpState) {
-    case EnumHelpState::Waiting: Show(_HelpWaiting, true); break;
+    case EnumHelpState::Waiting:
+        Show(_HelpWaiting, true);
+        break;
     case EnumHelpState::TochDown: {
         if (_HelpHand) ScreenSprites::Set(*_HelpHand, kHandDown);
         Show(hand, true);
         if (!_HelpWaiting || !_HelpWaiting->ActiveSelf()) break;
-        if (const char* text = HelpText(game->GetHelpID(), game->isChinese); text && _HelpText) _HelpText->SetText(text);
+        if (const char* text = HelpText(game->GetHelpID(), game->isChinese); text && _HelpText)
+            _HelpText->SetText(text);
         Show(_HelpWaiting, false);
         if (_HelpMask) {
             _HelpMask->gameObject().SetActive(true);
@@ -182,7 +192,9 @@ void UIReady::SetHelpState(EnumHelpState _HelpState, float _moveLong) {
     case EnumHelpState::TouchUp:
         if (_HelpHand) ScreenSprites::Set(*_HelpHand, kHandUp);
         break;
-    case EnumHelpState::HideHead: Show(hand, false); break;
+    case EnumHelpState::HideHead:
+        Show(hand, false);
+        break;
     case EnumHelpState::OverOnce: {
         game->mHelp = game->GetHelpID() * 10 - 8;
         if (game->mHelp % 10 < 2 || !_HelpCloseButton || _HelpCloseButton->gameObject().ActiveSelf()) break;

@@ -35,7 +35,8 @@ void UISetting::OnFirstActive() {
     if (_MoreGameButton) Show(&_MoreGameButton->gameObject(), false);
     if (_AppraiseButton) Show(&_AppraiseButton->gameObject(), false);
     auto swap = [](bb::Button* button, const char* path) {
-        if (auto* image = button ? button->gameObject().GetComponent<bb::Image>() : nullptr) ScreenSprites::Set(*image, path);
+        if (auto* image = button ? button->gameObject().GetComponent<bb::Image>() : nullptr)
+            ScreenSprites::Set(*image, path);
     };
     swap(_SoundButton, kSoundSpriteZh);
     swap(_ShockButton, kShockSpriteZh);
@@ -62,9 +63,13 @@ void UISetting::ShockClick() {
     Show(_shockObj, data.bIsVibrator);
 }
 
-void UISetting::MoreGameClick() { PlayButton(); }
+void UISetting::MoreGameClick() {
+    PlayButton();
+}
 
-void UISetting::FeedBackClick() { PlayButton(); }
+void UISetting::FeedBackClick() {
+    PlayButton();
+}
 
 void UISetting::CloseClick() {
     PlayButton();

@@ -17,7 +17,9 @@
 #include <string>
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) { return node ? node->Child(index) : nullptr; }
+bb::GameObject* ChildOf(bb::GameObject* node, int index) {
+    return node ? node->Child(index) : nullptr;
+}
 
 void Show(bb::GameObject* node, bool on) {
     if (node) node->SetActive(on);
@@ -34,10 +36,14 @@ void PlayButton() {
 
 const char* UIShop::ChineseTitle(int page) {
     switch (page) {
-    case 0: return "平  民";
-    case 1: return "稀  有";
-    case 2: return "英  雄";
-    default: return nullptr;
+    case 0:
+        return "平  民";
+    case 1:
+        return "稀  有";
+    case 2:
+        return "英  雄";
+    default:
+        return nullptr;
     }
 }
 
@@ -107,7 +113,9 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
     int& code = record.ArrShopEnemy[_id];
     std::string message;
     switch (code) {
-    case 0: message = "Locked"; break;
+    case 0:
+        message = "Locked";
+        break;
     case 1: {
         const int price = data._shopDate[_id].StoreMoney;
         if (record.mGold < price) {
@@ -119,13 +127,17 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
         }
         break;
     }
-    case 2: message = "Selected"; break;
-    default: return;
+    case 2:
+        message = "Selected";
+        break;
+    default:
+        return;
     }
     if (!EffectPrefab) return;
     EffectPrefab->SetText(message);
     bb::GameObject* label = &EffectPrefab->gameObject();
-    const glm::vec3 start = (cell ? cell->transform().Position() : label->transform().Position()) + glm::vec3(0, -45, 0);
+    const glm::vec3 start =
+        (cell ? cell->transform().Position() : label->transform().Position()) + glm::vec3(0, -45, 0);
     label->transform().SetPosition(start);
     label->SetActive(true);
     bb::Text* text = EffectPrefab;
@@ -138,7 +150,8 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
 
 void UIShop::SetCell(bb::GameObject* cell, int _state, int i) {
     if (!cell) return;
-    for (int child : {4, 3, 1, 0}) Show(ChildOf(cell, child), false);
+    for (int child : {4, 3, 1, 0})
+        Show(ChildOf(cell, child), false);
     const OnceData& data = OnceData::Instance();
     switch (_state) {
     case 0:
@@ -162,7 +175,8 @@ void UIShop::SetCell(bb::GameObject* cell, int _state, int i) {
             game->StartEnemy(true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -27,7 +27,9 @@ void Prompt(UIReady::EnumHelpState state, float value) {
 }
 } // namespace
 
-void HelpPlayer::OnCreate() { Instance = this; }
+void HelpPlayer::OnCreate() {
+    Instance = this;
+}
 
 void HelpPlayer::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
@@ -45,7 +47,8 @@ void HelpPlayer::OnFixedStep() {
     if (!game || game->isPause || game->mHelp <= 0) return;
     const double now = engine().Time();
     switch (mState) {
-    case EnumState::Pause: return;
+    case EnumState::Pause:
+        return;
     case EnumState::Sleep: {
         if (now - seleep_lastTime <= AimTime) return;
         if (!game->P_My._Dice) {
@@ -59,9 +62,14 @@ void HelpPlayer::OnFixedStep() {
         mSeekTag = EnumSeekTag::CampEnemy;
         endPosition = SeekTagVector();
         switch (game->GetHelpID()) {
-        case 1: endPosition = glm::vec3(0, 0, -0.6f * game->MAP_HIGHT); break;
-        case 3: endPosition = glm::vec3(0, 0, -0.35f * game->MAP_HIGHT); break;
-        default: break;
+        case 1:
+            endPosition = glm::vec3(0, 0, -0.6f * game->MAP_HIGHT);
+            break;
+        case 3:
+            endPosition = glm::vec3(0, 0, -0.35f * game->MAP_HIGHT);
+            break;
+        default:
+            break;
         }
         _touchLong = glm::distance(endPosition, movePosition);
         Prompt(UIReady::EnumHelpState::TochDown, 0);
@@ -103,7 +111,8 @@ glm::vec3 HelpPlayer::SeekTagVector() {
     const std::vector<Enemy*>& theirs = EnemyManager::Instance ? EnemyManager::Instance->ThenEnemyList : noSoldiers;
     bb::Random& random = engine().random();
     switch (mSeekTag) {
-    case EnumSeekTag::Zore: return glm::vec3(0.0f);
+    case EnumSeekTag::Zore:
+        return glm::vec3(0.0f);
     case EnumSeekTag::DJ: {
         if (DJ* pad = BubbleSortDJ(Pads())) {
             const glm::vec3 p = pad->transform().Position();
@@ -126,7 +135,8 @@ glm::vec3 HelpPlayer::SeekTagVector() {
         }
         return BubbleSortEnemy(theirs, false);
     }
-    case EnumSeekTag::Dice: return {mDiceVector.x, 0.0f, mDiceVector.z + 1.0f};
+    case EnumSeekTag::Dice:
+        return {mDiceVector.x, 0.0f, mDiceVector.z + 1.0f};
     case EnumSeekTag::Random: {
         const float x = random.Range(1.0f - wide, wide - 1.0f);
         const float wallZ = wall ? wall->transform().Position().z : 0.0f;
@@ -137,7 +147,8 @@ glm::vec3 HelpPlayer::SeekTagVector() {
         mSeekTag = EnumSeekTag::RandomEnd;
         return _randomSeekPoint;
     }
-    case EnumSeekTag::RandomEnd: return _randomSeekPoint;
+    case EnumSeekTag::RandomEnd:
+        return _randomSeekPoint;
     }
     return glm::vec3(0.0f);
 }
