@@ -39,8 +39,8 @@ PortraitStudio::PortraitStudio(bb::Engine& engine) : engine_(engine) {
     bb::GameObject* cam = engine.CreateObject("PortraitCamera");
     // In front of the figure and a little to its right, at chest height looking slightly down:
     // head, accessory and body fill the frame.
-    cam->transform().SetPosition({0.95f, 1.15f, 2.7f});
-    cam->transform().LookAt({0.0f, 0.78f, 0.0f});
+    cam->transform().SetPosition({0.8f, 1.05f, 2.3f});
+    cam->transform().LookAt({0.0f, 0.74f, 0.0f});
     auto& camera = cam->AddComponent<bb::Camera>();
     camera.SetFieldOfView(36.0f);
     camera.SetBackgroundColor(kBackdrop);

@@ -44,7 +44,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     const auto eye = Primitives::Box({0.05f, 0.07f, 0.03f});
     kit->body = Mesh::Merge({
         {Primitives::Capsule(0.17f, 0.44f, 8, 2), LookKit::At({0, torsoCentre, 0}), glm::vec4(1), 0},
-        {Primitives::Sphere(kHeadRadius, 8, 5), LookKit::At({0, head, 0}), glm::vec4(1), 1},
+        {Primitives::Sphere(kHeadRadius, 10, 6), LookKit::At({0, head, 0}), glm::vec4(1), 1},
         {eye, LookKit::At({-0.065f, head + 0.02f, kHeadRadius * 0.92f}), glm::vec4(1), 2},
         {eye, LookKit::At({0.065f, head + 0.02f, kHeadRadius * 0.92f}), glm::vec4(1), 2},
     });
