@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,123 @@ TEST(Lifecycle, FixedStepsKeepCreationOrderWhateverOrderObjectsAreShownIn) {
     for (const auto& line : log)
         if (line.find(":fixed") != std::string::npos) fixed.push_back(line);
     EXPECT_EQ(fixed, (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed"}));
+}
+
+namespace {
+// A component whose show and hide hooks change other objects while a change is being applied:
+// showing it hides the object named in `hides`, hiding it shows the one named in `shows`. The two
+// kinds of target never overlap, so a cascade only ever turns each flag one way and ends.
+struct Meddler : Component {
+    std::string hides, shows;
+    int fixed = 0, frames = 0;
+    void OnShow() override { Toggle(hides, false); }
+    void OnHide() override { Toggle(shows, true); }
+    void OnFixedStep() override { ++fixed; }
+    void OnFrame() override { ++frames; }
+    void Toggle(const std::string& name, bool active) {
+        if (name.empty()) return;
+        if (auto* o = engine().Find(name, true)) o->SetActive(active);
+    }
+};
+
+void Collect(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (auto* c : o->Children()) Collect(c, out);
+}
+} // namespace
+
+// The step and frame loops call exactly the components that are active and enabled when the step
+// begins, after any mix of hiding, showing, disabling, re-parenting, creating and destroying, with
+// hooks that change other objects in the middle of each change.
+TEST(Lifecycle, UpdatesReachExactlyTheActiveAndEnabledAfterAnyChanges) {
+    Engine engine;
+    std::mt19937 draw(12345);
+    const auto pick = [&draw](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(draw); };
+    int made = 0;
+    const auto make = [&] {
+        const std::string name = "o" + std::to_string(made++);
+        auto* o = engine.CreateObject(name);
+        auto& m = o->AddComponent<Meddler>();
+        // Even-numbered objects are only ever hidden by hooks, odd-numbered only shown.
+        const int target = static_cast<int>(pick(40));
+        if (made % 3 == 0) m.hides = "o" + std::to_string(target - target % 2);
+        if (made % 3 == 1) m.shows = "o" + std::to_string(target | 1);
+    };
+    for (int i = 0; i < 30; ++i) make();
+    std::vector<GameObject*> all;
+    for (int round = 0; round < 300; ++round) {
+        all.clear();
+        for (auto* root : engine.Roots()) Collect(root, all);
+        for (int op = 0; op < 4; ++op) {
+            GameObject* o = all[pick(all.size())];
+            switch (pick(10)) {
+            case 0: case 1: case 2: o->SetActive(!o->ActiveSelf()); break;
+            case 3: case 4: {
+                auto* m = o->GetComponent<Meddler>();
+                m->SetEnabled(!m->Enabled());
+                break;
+            }
+            case 5: case 6: o->SetParent(pick(4) == 0 ? nullptr : all[pick(all.size())], pick(2) == 0); break;
+            case 7: make(); break;
+            case 8:
+                if (all.size() > 12 && pick(3) == 0) {
+                    engine.Destroy(o);
+                    all.clear();
+                    for (auto* root : engine.Roots()) Collect(root, all);
+                }
+                break;
+            default: break;
+            }
+        }
+        all.clear();
+        for (auto* root : engine.Roots()) Collect(root, all);
+        std::vector<bool> expected;
+        std::vector<std::pair<int, int>> before;
+        for (auto* o : all) {
+            auto* m = o->GetComponent<Meddler>();
+            expected.push_back(m->IsActiveAndEnabled());
+            before.emplace_back(m->fixed, m->frames);
+        }
+        engine.StepHeadless();
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto* m = all[i]->GetComponent<Meddler>();
+            const int want = expected[i] ? 1 : 0;
+            ASSERT_EQ(m->fixed - before[i].first, want) << all[i]->Name() << " in round " << round;
+            ASSERT_EQ(m->frames - before[i].second, want) << all[i]->Name() << " in round " << round;
+        }
+    }
+}
+
+namespace {
+// When armed, hides one object and destroys another in its next fixed step.
+struct HideThenDestroy : Component {
+    GameObject* hide = nullptr;
+    GameObject* destroy = nullptr;
+    bool armed = false;
+    void OnFixedStep() override {
+        if (!armed) return;
+        armed = false;
+        hide->SetActive(false);
+        engine().Destroy(destroy);
+    }
+};
+} // namespace
+
+TEST(Lifecycle, AHookThatShowsPartOfATreeBeingDestroyedRevivesNoUpdate) {
+    Engine engine;
+    auto& actor = engine.CreateObject("actor")->AddComponent<HideThenDestroy>();
+    auto* doomed = engine.CreateObject("doomed");
+    doomed->AddComponent<Meddler>().shows = "child";
+    auto* child = engine.CreateObject("child", doomed);
+    auto& late = child->AddComponent<Counter>();
+    actor.hide = child;
+    actor.destroy = doomed;
+    engine.StepHeadless();
+    ASSERT_EQ(late.fixed, 1);
+    // The child is hidden, then its parent's hide hook shows it again while the parent is ending:
+    // it is shown but destroyed, and later in the same step it must not be updated.
+    actor.armed = true;
+    engine.FixedStep();
+    EXPECT_EQ(late.fixed, 1);
+    EXPECT_EQ(engine.Find("child", true), nullptr);
 }

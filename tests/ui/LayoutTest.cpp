@@ -1,5 +1,7 @@
 #include "UiTestKit.h"
 
+#include <functional>
+
 using namespace bb;
 
 namespace {
@@ -121,4 +123,123 @@ TEST_F(UiTest, ChangingAnchorsKeepsTheAnchoredPositionAndSize) {
     panel->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
     Frame();
     ExpectRect(ui.ScreenRect(*edge), {550, 635}, {560, 645}, "edge follows the grown parent");
+}
+
+// Layout walks only the trees below rectangles that changed. Each case settles a tree, changes it
+// in one way the walk must notice, and checks where a rectangle below the change ends up after the
+// next frame (window pixels, origin top-left).
+TEST_F(UiTest, EveryKindOfChangeIsLaidOutInTheNextFrame) {
+    struct Case {
+        const char* what;
+        // Builds under the canvas, steps so nothing is pending, changes; returns the object to look at.
+        std::function<GameObject*(GameObject* canvas)> run;
+        glm::vec2 min, max;
+    };
+    const std::vector<Case> cases = {
+        {"a grandchild stretched over a child of a grown parent",
+         [this](GameObject* canvas) {
+             auto* panel = Box("Panel", canvas, {0, 0}, {200, 200});
+             auto* inner = Element("Inner", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+             auto* leaf = Element("Leaf", inner, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {10, 10});
+             Frame();
+             panel->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
+             return leaf;
+         },
+         {550, 635},
+         {560, 645}},
+        {"a child re-parented in one frame, its new parent grown in a later one",
+         [this](GameObject* canvas) {
+             auto* left = Element("Left", canvas, {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+             auto* right = Element("Right", canvas, {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+             auto* label = Element("Label", left, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {80, 40});
+             Frame();
+             label->SetParent(right, true);
+             Frame();
+             // The right half's left edge moves 100 px left: the label keeps its offset from it.
+             right->GetComponent<RectTransform>()->SetSizeDelta({200, 0});
+             return label;
+         },
+         {-90, 10},
+         {-10, 50}},
+        {"a parent that gains a rectangle after its child",
+         [this](GameObject* canvas) {
+             auto* holder = engine.CreateObject("Holder", canvas);
+             auto* corner = Element("Corner", holder, {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+             Frame();
+             RectTransform::Of(*holder); // 100 x 100 about the canvas centre: the corner is 50 px out
+             return corner;
+         },
+         {405, 585},
+         {415, 595}},
+        {"a canvas whose reference resolution changes its size in units",
+         [this](GameObject* canvas) {
+             auto* edge = Element("Edge", canvas, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {10, 10});
+             Frame();
+             canvas->GetComponent<Canvas>()->SetReferenceResolution({360, 640});
+             return edge;
+         },
+         {700, 630},
+         {720, 650}},
+        {"a hidden panel: it is laid out too, for whoever reads its places",
+         [this](GameObject* canvas) {
+             auto* panel = Box("Panel", canvas, {0, 0}, {200, 200});
+             auto* edge = Element("Edge", panel, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {10, 10});
+             panel->SetActive(false);
+             Frame();
+             panel->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
+             return edge;
+         },
+         {550, 635},
+         {560, 645}},
+        {"more changed trees in one frame than the walk lists one by one",
+         [this](GameObject* canvas) {
+             std::vector<GameObject*> panels, edges;
+             for (int i = 0; i < 150; ++i) {
+                 panels.push_back(Box("Panel", canvas, {0, 0}, {200, 200}));
+                 edges.push_back(Element("Edge", panels.back(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {10, 10}));
+             }
+             Frame();
+             for (auto* p : panels)
+                 p->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
+             // The first panel changed, so the last one's child is the one a short list would miss.
+             return edges.back();
+         },
+         {550, 635},
+         {560, 645}},
+        {"a changed tree removed before the frame, next to one that stays",
+         [this](GameObject* canvas) {
+             auto* gone = Box("Gone", canvas, {0, 0}, {200, 200});
+             auto* panel = Box("Panel", canvas, {0, 0}, {200, 200});
+             auto* edge = Element("Edge", panel, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {10, 10});
+             Frame();
+             gone->GetComponent<RectTransform>()->SetSizeDelta({300, 300});
+             panel->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
+             engine.Destroy(gone);
+             return edge;
+         },
+         {550, 635},
+         {560, 645}},
+    };
+    for (const auto& c : cases) {
+        auto* canvas = NewCanvas(c.what);
+        GameObject* watched = c.run(canvas);
+        Frame();
+        ExpectRect(ui.ScreenRect(*watched), c.min, c.max, c.what);
+        engine.Destroy(canvas);
+    }
+}
+
+TEST_F(UiTest, AMoveBetweenWalksIsKeptAndLaidOutFromLater) {
+    // A tween's move of the local position is not laid back over by the next frames.
+    auto* canvas = NewCanvas("Canvas");
+    auto* panel = Element("Panel", canvas, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 200});
+    Frame();
+    const glm::vec3 moved = panel->transform().LocalPosition() - glm::vec3(30, 0, 0);
+    panel->transform().SetLocalPosition(moved);
+    Frame();
+    EXPECT_EQ(panel->transform().LocalPosition(), moved);
+    // Halving the scale: the panel keeps its 30 units from the right edge, now 15 px.
+    canvas->GetComponent<Canvas>()->SetReferenceResolution({1440, 2560});
+    Frame();
+    ExpectRect(ui.ScreenRect(*panel), {605, 590}, {705, 690}, "30 units left of the right edge at half scale");
 }

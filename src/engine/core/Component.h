@@ -62,7 +62,11 @@ private:
     bool enabled_ = true;
     bool created_ = false;    // OnCreate has run
     bool started_ = false;    // OnFirstActive has run
-    bool shown_ = false;      // OnShow ran more recently than OnHide
+    // OnShow ran more recently than OnHide. Every change of what IsActiveAndEnabled() reads (enabled,
+    // an active flag or a parent up the chain) refreshes it, so outside those refreshes it equals
+    // IsActiveAndEnabled() for a created component that is not destroyed: the step loops read it
+    // instead of walking up the parents.
+    bool shown_ = false;
     bool destroyed_ = false;
     bool listedActive_ = false;  // in the engine's list of shown components
 };

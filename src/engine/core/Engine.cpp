@@ -60,6 +60,10 @@ void Engine::SetRoot(GameObject& object, bool isRoot) {
     if (!isRoot && it != roots_.end()) roots_.erase(it);
 }
 
+void Engine::NoteReparented(GameObject& object) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ObjectReparented(object);
+}
+
 void Engine::RegisterComponent(GameObject& owner, Component& c) {
     c.object_ = &owner;
     c.engine_ = this;
@@ -157,21 +161,29 @@ void Engine::RemoveNow(GameObject* root) {
     for (auto* o : subtree)
         for (auto& c : o->components_)
             if (c->created_) c->OnDestroyed();
+    // The subtree's components, sorted, so each list is swept once per removal, not once per component.
+    std::vector<Component*> gone;
+    bool anyListed = false;
     for (auto* o : subtree) {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ObjectRemoved(*o);
         scheduler_.DropOwner(o);
         StopRoutines(o);
         pool_.Forget(o);
         for (auto& c : o->components_) {
-            Component* raw = c.get();
-            std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-            if (raw->listedActive_) {
-                std::replace(active_.begin(), active_.end(), raw, static_cast<Component*>(nullptr));
-                activeAdds_.erase(std::remove(activeAdds_.begin(), activeAdds_.end(), raw), activeAdds_.end());
-            }
-            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), raw), pendingStart_.end());
-            pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), raw), pendingCreate_.end());
+            gone.push_back(c.get());
+            anyListed = anyListed || c->listedActive_;
         }
+    }
+    if (!gone.empty()) {
+        std::sort(gone.begin(), gone.end());
+        const auto isGone = [&gone](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
+        std::replace_if(components_.begin(), components_.end(), isGone, static_cast<Component*>(nullptr));
+        if (anyListed) {
+            std::replace_if(active_.begin(), active_.end(), isGone, static_cast<Component*>(nullptr));
+            std::erase_if(activeAdds_, isGone);
+        }
+        std::erase_if(pendingStart_, isGone);
+        std::erase_if(pendingCreate_, isGone);
         compactNeeded_ = true;
     }
     if (root->parent_) {
@@ -248,7 +260,7 @@ void Engine::FixedStep() {
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = active_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
+        if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFixedStep();
     }
     // By index: a system may be added lazily (first tween, first body) from inside a step.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(kFixedStep);
@@ -267,7 +279,7 @@ void Engine::Frame(double dt) {
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = active_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+        if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFrame();
     }
     scheduler_.Run(Time());
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Frame(dt);

@@ -121,6 +121,7 @@ public:
     void RefreshShown(Component& c);
     void RegisterComponent(GameObject& owner, Component& c);
     void SetRoot(GameObject& object, bool isRoot);
+    void NoteReparented(GameObject& object);
     void ParkRoutine(Routine::Handle h, RoutineWait wait, double seconds);
 
 private:

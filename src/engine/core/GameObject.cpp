@@ -52,6 +52,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         const glm::vec3 parentScale = parent_ ? parent_->transform_.LossyScale() : glm::vec3(1.0f);
         transform_.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
     }
+    engine_.NoteReparented(*this);
     engine_.RefreshShown(*this);
 }
 

@@ -16,6 +16,8 @@ public:
     virtual void FixedStep(double /*dt*/) {}
     // Every frame, after the components' frame updates (tweens run here).
     virtual void Frame(double /*dt*/) {}
+    // An object got a new parent.
+    virtual void ObjectReparented(GameObject& /*object*/) {}
     // An object is about to be removed for good.
     virtual void ObjectRemoved(GameObject& /*object*/) {}
     // The scene was replaced; every non-surviving object is already gone.

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
 
 namespace bb {
 
@@ -10,7 +11,14 @@ RectTransform& RectTransform::Of(GameObject& object) {
 }
 
 void RectTransform::OnCreate() {
+    // A parent that gains a rectangle moves its children's reference points.
+    SizeChanged();
     Apply();
+}
+
+void RectTransform::SizeChanged() {
+    if (!system_) system_ = engine().GetSystem<UiSystem>();
+    if (system_) system_->RectChanged(gameObject());
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -97,6 +105,7 @@ void RectTransform::SetAnchorMax(glm::vec2 v) {
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    if (min != anchorMin_ || max != anchorMax_) SizeChanged();
     Sync();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -104,12 +113,14 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
+    if (v != pivot_) SizeChanged();
     Sync();
     pivot_ = v;
     Write();
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
+    if (v != sizeDelta_) SizeChanged();
     Sync();
     sizeDelta_ = v;
     Write();
@@ -129,6 +140,7 @@ glm::vec2 RectTransform::OffsetMax() {
 }
 
 void RectTransform::SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    if (offsetMax - offsetMin != sizeDelta_) SizeChanged();
     Sync();
     sizeDelta_ = offsetMax - offsetMin;
     anchored_ = offsetMin + sizeDelta_ * pivot_;
@@ -136,8 +148,16 @@ void RectTransform::SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax) {
 }
 
 void RectTransform::SetDrivenSize(glm::vec2 size) {
+    if (driven_ && size == drivenSize_) return;
     driven_ = true;
     drivenSize_ = size;
+    SizeChanged();
+}
+
+void RectTransform::ClearDrivenSize() {
+    if (!driven_) return;
+    driven_ = false;
+    SizeChanged();
 }
 
 } // namespace bb

@@ -6,6 +6,8 @@
 
 namespace bb {
 
+class UiSystem;
+
 // The rectangle of a UI element, in the units of its canvas, laid out against its parent's
 // rectangle. Anchors (fractions of the parent's rectangle) and the size delta give the size; the
 // anchored position places the pivot relative to the anchors' reference point.
@@ -51,16 +53,20 @@ public:
 
     // A root canvas's size is set by its canvas, not by anchors.
     void SetDrivenSize(glm::vec2 size);
-    void ClearDrivenSize() { driven_ = false; }
+    void ClearDrivenSize();
 
     void OnCreate() override;
 
 private:
+    friend class UiSystem;
     glm::vec2 ReferencePoint() const;
     // Reads an outside change of the local position (or a new parent) into anchored_.
     void Sync();
     // Lays the local position out from anchored_.
     void Write();
+    // The size or pivot changed, so the children's reference points may have: the next layout pass
+    // must visit the tree.
+    void SizeChanged();
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
@@ -71,6 +77,8 @@ private:
     mutable const GameObject* parentSeen_ = nullptr;
     mutable RectTransform* parentRect_ = nullptr;
     bool driven_ = false;
+    // The UI system told of size changes; found on the first one (it may be added after this).
+    UiSystem* system_ = nullptr;
 
     // After Sync or Write: local position == syncedReference_ + anchored_ when it was last seen.
     bool synced_ = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/UiDrawContext.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
@@ -72,6 +73,8 @@ UiSystem::~UiSystem() {
     Disconnect();
     for (auto* c : canvases_)
         c->system_ = nullptr;
+    for (auto* r : engine_.FindComponents<RectTransform>(true))
+        r->system_ = nullptr;
     for (auto* s : selectables_)
         s->system_ = nullptr;
 }
@@ -87,10 +90,14 @@ void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
 
 void UiSystem::AddCanvas(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+    // A new root brings a tree that no walk has seen.
+    layoutAll_ = true;
+    rootCanvasesValid_ = false;
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
     std::erase(canvases_, &canvas);
+    rootCanvasesValid_ = false;
 }
 
 void UiSystem::AddSelectable(Selectable& s) {
@@ -319,12 +326,51 @@ void UiSystem::LayoutNode(GameObject& node) {
         LayoutNode(*child);
 }
 
-void UiSystem::Layout() {
-    for (auto* c : std::vector<Canvas*>(canvases_)) {
-        if (!c->IsRoot()) continue;
-        c->Fit(screen_);
-        LayoutNode(c->gameObject());
+namespace {
+// Past this many changed subtrees one walk over every canvas is cheaper (and the list stays short).
+constexpr size_t kMaxDirtySubtrees = 64;
+
+bool InCanvas(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) return true;
+    return false;
+}
+} // namespace
+
+void UiSystem::RectChanged(GameObject& object) {
+    if (layoutAll_ || (!layoutDirty_.empty() && layoutDirty_.back() == &object)) return;
+    if (layoutDirty_.size() == kMaxDirtySubtrees) {
+        layoutAll_ = true;
+        layoutDirty_.clear();
+        return;
     }
+    layoutDirty_.push_back(&object);
+}
+
+void UiSystem::Layout() {
+    // Fitting is cheap and also puts back a canvas Transform moved from outside, so it runs every
+    // time; a window change reaches the walk through the driven size it sets.
+    if (!rootCanvasesValid_) {
+        rootCanvases_.clear();
+        for (auto* c : canvases_)
+            if (c->IsRoot()) rootCanvases_.push_back(c);
+        rootCanvasesValid_ = true;
+    }
+    // Only the block above writes the list, so fitting and laying out cannot move it under the loops.
+    const std::vector<Canvas*>& roots = rootCanvases_;
+    for (auto* c : roots)
+        c->Fit(screen_);
+    // Taken first: a change made during the walk is walked next time.
+    const bool all = std::exchange(layoutAll_, false);
+    const std::vector<GameObject*> dirty = std::exchange(layoutDirty_, {});
+    if (all) {
+        for (auto* c : roots)
+            LayoutNode(c->gameObject());
+        return;
+    }
+    // Only what lies under a canvas is laid out, as in the walk over every canvas.
+    for (auto* o : dirty)
+        if (InCanvas(*o)) LayoutNode(*o);
 }
 
 // ---- raycast ----
@@ -423,7 +469,14 @@ void UiSystem::Frame(double) {
     Layout();
 }
 
+void UiSystem::ObjectReparented(GameObject& object) {
+    rootCanvasesValid_ = false;
+    // Without a rectangle of its own the object moves no rectangle: its children keep their parent.
+    if (object.GetComponent<RectTransform>()) RectChanged(object);
+}
+
 void UiSystem::ObjectRemoved(GameObject& object) {
+    std::erase(layoutDirty_, &object);
     for (auto it = presses_.begin(); it != presses_.end();)
         it = it->second.object == &object ? presses_.erase(it) : std::next(it);
     if (auto* c = dynamic_cast<Component*>(world_); c && &c->gameObject() == &object) world_ = nullptr;

@@ -87,8 +87,13 @@ public:
     // on-screen keyboard or the IME.
     void SetTextInputListener(std::function<void(bool active)> listener) { textInputListener_ = std::move(listener); }
 
-    // Fits the canvases to the window and lays every rectangle out into its Transform.
+    // Fits the canvases to the window and lays every rectangle out into its Transform. Only the
+    // trees below rectangles that changed since the last call are walked: a rectangle's place
+    // depends on nothing but its parent's size and pivot and its own anchors and pivot.
     void Layout();
+    // The object's rectangle was added or changed its size, pivot or anchors (RectTransform tells):
+    // the rectangles below it may have to move.
+    void RectChanged(GameObject& object);
     // Replaces `out` with this frame's drawing.
     void BuildDrawList(UiDrawList& out);
 
@@ -98,6 +103,7 @@ public:
     void RemoveSelectable(Selectable& selectable);
 
     void Frame(double dt) override;
+    void ObjectReparented(GameObject& object) override;
     void ObjectRemoved(GameObject& object) override;
     void SceneLoaded() override;
 
@@ -158,6 +164,13 @@ private:
     TextInput* textChannel_ = nullptr;
     uint64_t pointerSubscription_ = 0;
     uint64_t textSubscription_ = 0;
+    // Roots of the subtrees the next layout walks; past a few dozen the walk takes every canvas.
+    std::vector<GameObject*> layoutDirty_;
+    bool layoutAll_ = true;
+    // The canvases with no canvas above them, in canvases_ order; rebuilt after a canvas comes or
+    // goes or anything is re-parented.
+    std::vector<Canvas*> rootCanvases_;
+    bool rootCanvasesValid_ = false;
 };
 
 } // namespace bb
