@@ -108,8 +108,11 @@ void AdSdk::SyncTo(double now) {
     if (settings_.clock != AdSdkSettings::Clock::Game) return;
     std::unique_lock lock(mutex_);
     clock_ = std::max(clock_, now);
+    const auto settled = [this] { return stop_ || (!delivering_ && (events_.empty() || events_.top().due > clock_)); };
+    // Most steps have nothing due: the event thread sleeps on until a post or a due time wakes it.
+    if (settled()) return;
     wake_.notify_one();
-    settled_.wait(lock, [this] { return stop_ || (!delivering_ && (events_.empty() || events_.top().due > clock_)); });
+    settled_.wait(lock, settled);
 }
 
 size_t AdSdk::PendingEvents() const {
