@@ -23,6 +23,7 @@ void BM_SimulatedMatch(benchmark::State& state) {
     state.counters["game_s_per_match"] = benchmark::Counter(gameSeconds / matches);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SimulatedMatch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Real time: the rate is per wall second, which includes waits on the ad stand-in's thread.
+BENCHMARK(BM_SimulatedMatch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace {
 
@@ -69,15 +68,18 @@ private:
         counted_[camp] = flying ? hand : nullptr;
     }
     // A soldier set up since the last look is one not listed then (a pooled copy is released and set
-    // up again only in a later step than the one that ended it).
+    // up again only in a later step than the one that ended it). Sorted lists, reused every step.
     void Arrivals(const std::vector<Enemy*>& list, int camp) {
-        std::unordered_set<const Enemy*> now(list.begin(), list.end());
+        now_.assign(list.begin(), list.end());
+        std::sort(now_.begin(), now_.end());
+        const std::vector<const Enemy*>& seen = seen_[camp];
         for (const Enemy* e : list)
-            if (!seen_[camp].count(e)) ++soldiers[camp];
-        seen_[camp] = std::move(now);
+            if (!std::binary_search(seen.begin(), seen.end(), e)) ++soldiers[camp];
+        seen_[camp].swap(now_);
     }
     const DicePlayer* counted_[2] = {nullptr, nullptr};
-    std::unordered_set<const Enemy*> seen_[2];
+    std::vector<const Enemy*> seen_[2];
+    std::vector<const Enemy*> now_;
 };
 
 } // namespace
