@@ -30,10 +30,11 @@ SoldierPose::Pose SoldierPose::PoseOf(const std::string& state, float phase) {
         p.armSwingR = -42 * s;
         p.armSpread = 12;
     } else if (state == "Push") {
-        // Leaning into the wall, arms straight ahead, feet in a shoving stride.
+        // Leaning into the wall, arms straight ahead (level once the lean is added), feet in a
+        // shoving stride.
         p.rise = 0.012f * s;
         p.lean = 26 + 4 * s;
-        p.armSwingL = p.armSwingR = -82 + 6 * s;
+        p.armSwingL = p.armSwingR = -112 + 6 * s;
         p.armSpread = 6;
         p.legSwingL = -26 + 8 * s;
         p.legSwingR = 22 - 8 * s;

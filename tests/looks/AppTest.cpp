@@ -1,0 +1,152 @@
+// The executable's windowed side, run as a script would: screenshots with no display, the quick
+// match with the bot, the portraits, and the flags that do not go together.
+#include "LooksFixture.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace looks_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "bblooksXXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+RunResult Game(const std::vector<std::string>& args) {
+    TempDir io;
+    std::ostringstream command;
+    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" << BRAWLBOX_BINARY << '\'';
+    for (const auto& a : args)
+        command << " '" << a << '\'';
+    command << " >'" << (io.path / "out").string() << "' 2>'" << (io.path / "err").string() << "' </dev/null";
+    const int status = std::system(command.str().c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = Read(io.path / "out");
+    r.err = Read(io.path / "err");
+    return r;
+}
+
+bool Lawn(glm::u8vec4 q) {
+    return q.g > 120 && q.g > q.r + 30 && q.g > q.b + 60;
+}
+
+TEST(App, QuickMatchWithTheBotCapturesAMidMatchFrame) {
+    TempDir dir;
+    const fs::path shot = dir.path / "f.png";
+    const RunResult r = Game({"--quick-match", "--bot", "--seed", "1", "--screenshot", shot.string(), "--at", "20",
+                              "--data-dir", (dir.path / "data").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("steps=1000 menu=Ready"), std::string::npos) << "20 s of game time, in the match: " << r.out;
+    const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
+    ASSERT_EQ(img.Size(), glm::ivec2(540, 960));
+    const int lawn = CountPixels(img, {0, 0, 540, 960}, Lawn);
+    EXPECT_GT(lawn, 540 * 960 / 4) << "the board fills much of the picture";
+    // The player's blue soldiers and tower stand out on it.
+    const int blue = CountPixels(img, {0, 0, 540, 960}, [](glm::u8vec4 q) {
+        return SameHue(q, {0.2f, 0.45f, 0.95f, 1});
+    });
+    EXPECT_GT(blue, 2000);
+}
+
+TEST(App, TheSameSeedDrawsTheSamePicture) {
+    TempDir dir;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path shot = dir.path / ("s" + std::to_string(i) + ".png");
+        const RunResult r =
+            Game({"--quick-match", "--bot", "--seed", "4", "--screenshot", shot.string(), "--at", "12"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        pictures.push_back(Read(shot));
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST(App, WithoutQuickMatchTheScreenshotShowsTheStartScreen) {
+    TempDir dir;
+    const fs::path shot = dir.path / "start.png";
+    const RunResult r = Game({"--screenshot", shot.string(), "--at", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
+    const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
+    EXPECT_LT(CountPixels(img, {0, 0, img.Width(), img.Height()}, Lawn), img.Width() * img.Height() / 10)
+        << "no board before the menu camera";
+}
+
+TEST(App, HeadlessQuickMatchRunsToTheMatchsEnd) {
+    const RunResult r = Game({"--headless", "--quick-match", "--bot", "--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("level=3"), std::string::npos) << "no tutorial: " << r.out;
+    // Boot and pairing take about 5 s (250 steps); the match itself goes on well past them.
+    const auto at = r.out.find("steps=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(r.out.substr(at + 6)), 500) << r.out;
+}
+
+TEST(App, PortraitsGiveOnePictureASkin) {
+    TempDir dir;
+    const RunResult r = Game({"--portraits", dir.path.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int id = 0; id < 27; ++id) {
+        const fs::path file = dir.path / ("enemyIcon_" + std::to_string(id) + ".png");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(bb::PixelImage::LoadFile(file).Size(), glm::ivec2(336, 292));
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "enemyIcon_27.png"));
+}
+
+TEST(App, FlagsThatDoNotGoTogetherStopWithTheUsage) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--screenshot", "x.png", "--headless"},
+        {"--at", "3"},
+        {"--screenshot", "x.png", "--at", "-1"},
+        {"--screenshot", "x.png", "--at", "soon"},
+        {"--headless", "--simulate", "1", "--bot"},
+        {"--portraits", "d", "--headless"},
+        {"--screenshot"},
+    };
+    for (const auto& line : lines) {
+        const RunResult r = Game(line);
+        std::string joined;
+        for (const auto& a : line)
+            joined += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << joined;
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << joined;
+    }
+}
+
+TEST(App, AnUnwritableScreenshotIsAFailure) {
+    const RunResult r = Game({"--screenshot", "/nonexistent/dir/f.png", "--at", "0.1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot write the screenshot"), std::string::npos) << r.err;
+}
+
+} // namespace
+} // namespace looks_test
