@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ContactSolver.h"
 #include "engine/physics/detail/PhysicsSlots.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -150,7 +151,7 @@ struct PhysicsWorld::Impl {
     // overlapping there, sorted out by the narrow phase).
     bt32BitAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
                                  btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
-    btSequentialImpulseConstraintSolver solver;
+    detail::ContactSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     ContactTracker tracker;

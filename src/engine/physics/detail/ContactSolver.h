@@ -1,0 +1,28 @@
+#pragma once
+// Private to the physics layer.
+#include <btBulletDynamicsCommon.h>
+
+namespace bb::detail {
+
+// Bullet's sequential impulse solver, with its per-row kernels (the innermost loop of every
+// iteration) swapped for SSE ones when the installed library was built with only the scalar
+// reference kernels. Same equations, so the same behaviour; another rounding order, so trajectories
+// differ in the last bits from the library's own kernels, but stay bit-identical run to run.
+class ContactSolver : public btSequentialImpulseConstraintSolver {
+public:
+    ContactSolver();
+    // Whether the SSE kernels are in use (false where the CPU or the library make them pointless).
+    bool UsesOwnKernels() const { return ownKernels_; }
+
+protected:
+    // Bullet re-selects its kernels here whenever the solver mode changes; ours go back on after it.
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+private:
+    void InstallKernels();
+    bool ownKernels_ = false;
+};
+
+} // namespace bb::detail
