@@ -228,3 +228,34 @@ TEST(Bodies, SleepingBodyWakesWhenItsSupportMoves) {
     EXPECT_LT(sleeper->transform().Position().y, -0.5f) << "the support moved away: it falls";
     EXPECT_LT(insomniac->transform().Position().y, -0.5f);
 }
+
+// The broadphase cannot grow: past its capacity newcomers stay out, the log says so once, and what is
+// already in the world keeps simulating.
+TEST(Bodies, AFullWorldLeavesNewcomersOutAndKeepsSimulating) {
+    PhysicsScene s;
+    std::vector<std::string> warnings;
+    s.engine.log().SetSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning) warnings.emplace_back(line);
+    });
+    auto* falling = s.Box("falling", {0, 50, 0});
+    s.Step();
+    ASSERT_EQ(s.world.BodyCount(), 1);
+    {
+        Engine::BuildScope scope(s.engine);
+        // Small posts on a diagonal, clear of each other and of the falling box: each new one sorts
+        // in last on every axis, so filling the world stays cheap.
+        for (int i = 1; i < PhysicsWorld::Capacity() + 3; ++i) {
+            auto* post = s.engine.CreateObject("post");
+            post->transform().SetPosition(glm::vec3(2.0f + float(i) * 0.06f));
+            post->AddComponent<BoxCollider>(glm::vec3(0.05f));
+        }
+    }
+    auto* late = s.Box("late", {0, 50, 10});
+    const float startY = falling->transform().Position().y;
+    s.Step(10);
+    EXPECT_EQ(s.world.BodyCount(), 1) << "the late body finds no room";
+    EXPECT_LT(falling->transform().Position().y, startY - 0.1f);
+    EXPECT_FLOAT_EQ(late->transform().Position().y, 50.0f);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("physics"), std::string::npos);
+}

@@ -29,8 +29,9 @@ constexpr float kDefaultMargin = 0.04f;
 // Marks Bullet objects that never rotate: static colliders, kinematic bodies, rotation frozen.
 constexpr int kCannotTurn = 1;
 constexpr float kWorldBound = 1000.0f;
-// The broadphase's fixed capacity; objects beyond it stay out of the simulation (with a warning).
-constexpr int kMaxObjects = 16383;
+// The broadphase's fixed capacity (its handle table is allocated up front): several times the
+// largest battle, and small enough that joining and leaving, linear in the count, stay cheap.
+constexpr int kMaxObjects = 4095;
 // Enough for resting dice and pushing crowds; Bullet's 10 cost a sixth more per step in a crowd.
 constexpr int kDefaultSolverIterations = 6;
 
@@ -723,6 +724,10 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
     return ((impl_->layerMatrix[layerA] >> layerB) & 1u) != 0;
+}
+
+int PhysicsWorld::Capacity() {
+    return kMaxObjects;
 }
 
 int PhysicsWorld::BodyCount() {

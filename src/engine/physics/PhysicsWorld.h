@@ -53,6 +53,9 @@ public:
     std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, int layerMask = ~0,
                                          bool hitTriggers = false);
 
+    // Objects (bodies, static colliders, triggers) the simulation holds at most. Beyond it newcomers
+    // stay out of the simulation, with one warning in the log.
+    static int Capacity();
     int BodyCount();          // bodies in the simulation, pending joins and leaves done
     int ContactCount() const; // open touching pairs (contacts and triggers)
 
