@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -88,19 +89,25 @@ struct Killer : Component {
 } // namespace
 
 TEST(Lifecycle, DestructionDuringIterationIsDeferredAndSkipsLaterUpdates) {
+    // The victims are gone after the step, so what they did is read from a log that outlives them.
+    std::vector<std::string> log;
     Engine engine;
     auto* killerObj = engine.CreateObject("killer");
     auto& killer = killerObj->AddComponent<Killer>();
-    std::vector<Counter*> counters;
     for (int i = 0; i < 3; ++i) {
         auto* o = engine.CreateObject("v" + std::to_string(i));
-        counters.push_back(&o->AddComponent<Counter>());
+        o->AddComponent<Recorder>(&log);
         killer.victims.push_back(o);
     }
     killer.victims.push_back(killerObj);  // itself too
     const size_t before = engine.ObjectCount();
     engine.FixedStep();
-    for (auto* c : counters) EXPECT_EQ(c->fixed, 0) << "an object ended earlier in the step gets no update";
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "v" + std::to_string(i);
+        EXPECT_EQ(std::count(log.begin(), log.end(), name + ":fixed"), 0)
+            << "an object ended earlier in the step gets no update";
+        EXPECT_EQ(std::count(log.begin(), log.end(), name + ":destroyed"), 1);
+    }
     EXPECT_EQ(engine.ObjectCount(), before - 4);
     EXPECT_TRUE(engine.Roots().empty());
 }
@@ -314,20 +321,22 @@ struct HideThenDestroy : Component {
 } // namespace
 
 TEST(Lifecycle, AHookThatShowsPartOfATreeBeingDestroyedRevivesNoUpdate) {
+    std::vector<std::string> log; // the child is removed at the end of the step; its log is not
     Engine engine;
     auto& actor = engine.CreateObject("actor")->AddComponent<HideThenDestroy>();
     auto* doomed = engine.CreateObject("doomed");
     doomed->AddComponent<Meddler>().shows = "child";
     auto* child = engine.CreateObject("child", doomed);
-    auto& late = child->AddComponent<Counter>();
+    child->AddComponent<Recorder>(&log);
     actor.hide = child;
     actor.destroy = doomed;
     engine.StepHeadless();
-    ASSERT_EQ(late.fixed, 1);
+    ASSERT_EQ(std::count(log.begin(), log.end(), "child:fixed"), 1);
     // The child is hidden, then its parent's hide hook shows it again while the parent is ending:
     // it is shown but destroyed, and later in the same step it must not be updated.
+    log.clear();
     actor.armed = true;
     engine.FixedStep();
-    EXPECT_EQ(late.fixed, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:hide", "child:show", "child:destroyed"}));
     EXPECT_EQ(engine.Find("child", true), nullptr);
 }

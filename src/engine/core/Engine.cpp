@@ -109,6 +109,7 @@ void Engine::RefreshShown(Component& c) {
         activeAdds_.push_back(&c);
     }
     if (shouldShow && !c.started_) startsDue_ = true;
+    if (!shouldShow && c.listedActive_) activeStale_ = true;
     if (shouldShow) {
         c.OnShow();
     } else {
@@ -132,6 +133,7 @@ void Engine::Destroy(GameObject* object) {
         for (auto& c : (*it)->components_)
             if (c->shown_) {
                 c->shown_ = false;
+                if (c->listedActive_) activeStale_ = true;
                 c->OnHide();
             }
     for (auto* o : subtree) {
@@ -180,6 +182,7 @@ void Engine::RemoveNow(GameObject* root) {
         std::replace_if(components_.begin(), components_.end(), isGone, static_cast<Component*>(nullptr));
         if (anyListed) {
             std::replace_if(active_.begin(), active_.end(), isGone, static_cast<Component*>(nullptr));
+            activeStale_ = true;
             std::erase_if(activeAdds_, isGone);
         }
         std::erase_if(pendingStart_, isGone);
@@ -226,14 +229,17 @@ void Engine::FlushStarts() {
 
 void Engine::UpdateActiveList() {
     // Drop what was hidden or removed since the last loop, then merge the newly shown in creation order.
-    active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                 [](Component* c) {
-                                     if (!c) return true;
-                                     if (c->shown_) return false;
-                                     c->listedActive_ = false;
-                                     return true;
-                                 }),
-                  active_.end());
+    if (activeStale_) {
+        activeStale_ = false;
+        active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                     [](Component* c) {
+                                         if (!c) return true;
+                                         if (c->shown_) return false;
+                                         c->listedActive_ = false;
+                                         return true;
+                                     }),
+                      active_.end());
+    }
     if (activeAdds_.empty()) return;
     std::vector<Component*> adds;
     adds.swap(activeAdds_);

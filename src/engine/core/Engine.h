@@ -177,6 +177,7 @@ private:
     bool inFrame_ = false;
     bool compactNeeded_ = false;
     bool startsDue_ = false;  // a pending component may have become active since the last FlushStarts
+    bool activeStale_ = false;  // active_ may hold a hidden or removed component
     Engine* previous_ = nullptr;
 };
 

@@ -102,7 +102,8 @@ void GameObject::SendContact(ContactKind kind, const Contact& contact) {
     for (size_t i = 0; i < components_.size(); ++i) {
         if (!ActiveInHierarchy()) return;
         Component* c = components_[i].get();
-        if (!c->IsActiveAndEnabled() || !c->created_) continue;
+        // The shown flag stands for IsActiveAndEnabled() (see Component); shown implies created.
+        if (!c->shown_ || c->destroyed_) continue;
         switch (kind) {
         case ContactKind::Begin: c->OnContactBegin(contact); break;
         case ContactKind::Continue: c->OnContactContinue(contact); break;
