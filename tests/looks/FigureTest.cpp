@@ -115,26 +115,23 @@ TEST_F(SoldierFigureTest, ThePoseNeverMovesTheSoldierItself) {
     EXPECT_EQ(Soldier().transform().Rotation(), turn);
 }
 
-TEST_F(SoldierFigureTest, LimbsWearWhateverTheBodyWears) {
-    auto limbs = [&] {
-        std::vector<std::shared_ptr<bb::Material>> worn;
-        for (const char* path : {"Rig/Body/ArmL", "Rig/Body/ArmR", "Rig/LegL", "Rig/LegR"})
-            worn.push_back(Part(path).GetComponent<bb::MeshRenderer>()->GetMaterial());
-        return worn;
-    };
+TEST_F(SoldierFigureTest, ArmsWearWhateverTheBodyWears) {
+    auto worn = [&](const char* path) { return Part(path).GetComponent<bb::MeshRenderer>()->GetMaterial(); };
+    const auto trousers = worn("Rig/LegL");
     for (int skin : {3, 11}) {
         studio->Pose(skin);
         const auto& material = EnemyManager::Instance->_enemySprits[skin]._mater;
         ASSERT_EQ(Soldier()._renderer->GetMaterial(), material);
-        for (const auto& worn : limbs())
-            EXPECT_EQ(worn, material) << "skin " << skin;
+        for (const char* arm : {"Rig/Body/ArmL", "Rig/Body/ArmR"})
+            EXPECT_EQ(worn(arm), material) << arm << ", skin " << skin;
+        EXPECT_EQ(worn("Rig/LegR"), trousers) << "the same trousers in every skin";
     }
-    // The tutorial's see-through look goes on the body alone; the limbs follow at the next frame.
+    // The tutorial's see-through look goes on the body alone; the arms follow at the next frame.
     auto help = bb::Material::Create(glm::vec4(1, 1, 1, 0.4f));
     Soldier()._renderer->SetMaterial(help);
     engine->StepHeadless();
-    for (const auto& worn : limbs())
-        EXPECT_EQ(worn, help);
+    for (const char* arm : {"Rig/Body/ArmL", "Rig/Body/ArmR"})
+        EXPECT_EQ(worn(arm), help);
 }
 
 TEST_F(SoldierFigureTest, HeldAccessoriesSwingWithTheArm) {

@@ -32,9 +32,11 @@ std::shared_ptr<bb::Mesh> PartMesh(const json& part) {
     const std::string kind = part.at("mesh").get<std::string>();
     const glm::vec3 size = Vec3(part, "size", glm::vec3(0.1f));
     if (kind == "box") return bb::Primitives::Box(size);
+    // Accessories are a few pixels on the board and copied onto a couple of hundred soldiers:
+    // coarse round parts keep a crowded frame within the software rasteriser's budget.
     // Cylinders and cones: size = (bottom radius, height, top radius).
-    if (kind == "cylinder") return bb::Primitives::Cylinder(size.x, size.z, size.y);
-    if (kind == "sphere") return bb::Primitives::Sphere(size.x);
+    if (kind == "cylinder") return bb::Primitives::Cylinder(size.x, size.z, size.y, 8);
+    if (kind == "sphere") return bb::Primitives::Sphere(size.x, 8, 5);
     if (kind == "capsule") return bb::Primitives::Capsule(size.x, size.y);
     // Rings: size = (inner radius, outer radius, unused).
     if (kind == "ring") return bb::Primitives::Ring(size.x, size.y);

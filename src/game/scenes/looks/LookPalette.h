@@ -22,7 +22,7 @@ struct LookPalette {
     static constexpr glm::vec4 kStandRim{0.90f, 0.62f, 0.36f, 1.0f};
     static constexpr glm::vec4 kFace{1.00f, 0.84f, 0.68f, 1.0f};
     static constexpr glm::vec4 kInk{0.10f, 0.10f, 0.14f, 1.0f};
-    static constexpr glm::vec4 kGlove{0.98f, 0.98f, 0.96f, 1.0f};
+    static constexpr glm::vec4 kTrousers{0.24f, 0.26f, 0.34f, 1.0f};
     static constexpr glm::vec4 kPip{0.99f, 0.99f, 0.97f, 1.0f};
     static constexpr glm::vec4 kGlass{0.72f, 0.92f, 1.00f, 0.42f};
     static constexpr glm::vec4 kGlassEdge{0.92f, 0.98f, 1.00f, 0.85f};

@@ -26,35 +26,40 @@ using bb::Primitives;
 
 } // namespace
 
+// One sub-mesh a part: the renderer streams a small mesh's vertices once per sub-mesh, and a crowd
+// of these is most of a match's frame.
 struct SoldierLook::Kit {
-    // Sub-mesh 0 wears the skin; the others the fixed colours below.
-    std::shared_ptr<Mesh> body; // torso (0), face (1), eyes (2)
-    std::shared_ptr<Mesh> arm;  // sleeve (0), glove (1); hangs from the shoulder
-    std::shared_ptr<Mesh> leg;  // trouser (0), boot (1); hangs from the hip
+    std::shared_ptr<Mesh> body; // the torso, in the skin
+    std::shared_ptr<Mesh> head; // face and eyes as vertex colours, under the face material
+    std::shared_ptr<Mesh> arm;  // sleeve and fist, in the skin; hangs from the shoulder
+    std::shared_ptr<Mesh> leg;  // trouser and boot as vertex colours, in the shared trousers; hangs from the hip
     std::shared_ptr<bb::Material> placeholder = bb::Material::Create(glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
     std::shared_ptr<bb::Material> face = bb::Material::Create(LookPalette::kFace);
-    std::shared_ptr<bb::Material> ink = bb::Material::Create(LookPalette::kInk);
-    std::shared_ptr<bb::Material> glove = bb::Material::Create(LookPalette::kGlove);
+    std::shared_ptr<bb::Material> trousers = bb::Material::Create(LookPalette::kTrousers);
 };
 
 std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     auto kit = std::make_shared<Kit>();
     const float torsoCentre = 0.48f - kHip;
-    const float head = kHeadCentre - kHip;
-    const auto eye = Primitives::Box({0.05f, 0.07f, 0.03f});
-    kit->body = Mesh::Merge({
-        {Primitives::Capsule(0.17f, 0.44f, 8, 2), LookKit::At({0, torsoCentre, 0}), glm::vec4(1), 0},
-        {Primitives::Sphere(kHeadRadius, 10, 6), LookKit::At({0, head, 0}), glm::vec4(1), 1},
-        {eye, LookKit::At({-0.065f, head + 0.02f, kHeadRadius * 0.92f}), glm::vec4(1), 2},
-        {eye, LookKit::At({0.065f, head + 0.02f, kHeadRadius * 0.92f}), glm::vec4(1), 2},
+    kit->body = Mesh::Merge({{Primitives::Capsule(0.17f, 0.44f, 6, 2), LookKit::At({0, torsoCentre, 0})}});
+    // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
+    const glm::vec4 dark = LookPalette::kInk / LookPalette::kFace;
+    const auto eye = Primitives::Quad({0.05f, 0.07f});
+    const float front = kHeadRadius * 0.97f;
+    kit->head = Mesh::Merge({
+        {Primitives::Sphere(kHeadRadius, 8, 5), glm::mat4(1.0f)},
+        {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
+        {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
     });
     kit->arm = Mesh::Merge({
-        {Primitives::Capsule(0.06f, 0.26f, 6, 2), LookKit::At({0, -0.12f, 0}), glm::vec4(1), 0},
-        {Primitives::Sphere(0.075f, 6, 3), LookKit::At({0, -kArmLength, 0}), glm::vec4(1), 1},
+        {Primitives::Capsule(0.06f, 0.26f, 5, 1), LookKit::At({0, -0.12f, 0})},
+        // The fist a shade lighter than the sleeve.
+        {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
     });
+    const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     kit->leg = Mesh::Merge({
-        {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0}), glm::vec4(1), 0},
-        {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(1), 1},
+        {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
+        {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
     return kit;
 }
@@ -65,26 +70,26 @@ void SoldierLook::Dress(bb::Engine& engine, bb::GameObject& root, Enemy& soldier
 
     parts.body = engine.CreateObject("Body", parts.rig);
     parts.body->transform().SetLocalPosition({0, kHip, 0});
-    auto& body = parts.body->AddComponent<bb::MeshRenderer>(kit.body, nullptr);
-    body.SetMaterials({kit.placeholder, kit.face, kit.ink});
+    auto& body = parts.body->AddComponent<bb::MeshRenderer>(kit.body, kit.placeholder);
     parts.bodyRenderer = &body;
+    LookKit::Part(engine, parts.body, "Face", kit.head, kit.face, {0, kHeadCentre - kHip, 0});
 
     bb::GameObject* head = engine.CreateObject("Head", parts.body);
     head->transform().SetLocalPosition({0, kHeadPoint - kHip, 0});
 
     auto limb = [&](const char* name, bb::GameObject* parent, const std::shared_ptr<Mesh>& mesh,
-                    const std::shared_ptr<bb::Material>& end, glm::vec3 at, int slot) {
+                    const std::shared_ptr<bb::Material>& material, glm::vec3 at) {
         bb::GameObject* obj = engine.CreateObject(name, parent);
         obj->transform().SetLocalPosition(at);
-        auto& renderer = obj->AddComponent<bb::MeshRenderer>(mesh, nullptr);
-        renderer.SetMaterials({kit.placeholder, end});
-        parts.limbRenderers[slot] = &renderer;
-        return obj;
+        return &obj->AddComponent<bb::MeshRenderer>(mesh, material);
     };
-    parts.armL = limb("ArmL", parts.body, kit.arm, kit.glove, {-kShoulderX, kShoulderY - kHip, 0}, 0);
-    parts.armR = limb("ArmR", parts.body, kit.arm, kit.glove, {kShoulderX, kShoulderY - kHip, 0}, 1);
-    parts.legL = limb("LegL", parts.rig, kit.leg, kit.ink, {-kLegX, kHip, 0}, 2);
-    parts.legR = limb("LegR", parts.rig, kit.leg, kit.ink, {kLegX, kHip, 0}, 3);
+    bb::MeshRenderer* armL = limb("ArmL", parts.body, kit.arm, kit.placeholder, {-kShoulderX, kShoulderY - kHip, 0});
+    bb::MeshRenderer* armR = limb("ArmR", parts.body, kit.arm, kit.placeholder, {kShoulderX, kShoulderY - kHip, 0});
+    parts.armL = &armL->gameObject();
+    parts.armR = &armR->gameObject();
+    parts.sleeves = {armL, armR};
+    parts.legL = &limb("LegL", parts.rig, kit.leg, kit.trousers, {-kLegX, kHip, 0})->gameObject();
+    parts.legR = &limb("LegR", parts.rig, kit.leg, kit.trousers, {kLegX, kHip, 0})->gameObject();
 
     bb::GameObject* hand = engine.CreateObject("Arm", parts.armR);
     hand->transform().SetLocalPosition({0, -kArmLength, 0});

@@ -7,8 +7,8 @@ class GameObject;
 } // namespace bb
 class Enemy;
 
-// The soldier's figure: a chunky little fighter (torso and head, two arms with gloves, two legs
-// with boots) in the skin's material, posed every frame by SoldierPose, and its death puff.
+// The soldier's figure: a chunky little fighter (torso, head, two arms in the skin's material, two
+// legs in dark trousers and boots), posed every frame by SoldierPose, and its death puff.
 // Low-poly on purpose: a match may hold a couple of hundred of them on the software rasteriser.
 class SoldierLook {
 public:

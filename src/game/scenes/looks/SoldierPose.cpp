@@ -109,7 +109,7 @@ void SoldierPose::Apply() {
     const std::shared_ptr<bb::Material>& wearing = parts_.bodyRenderer ? parts_.bodyRenderer->GetMaterial() : dressed_;
     if (wearing != dressed_) {
         dressed_ = wearing;
-        for (bb::MeshRenderer* limb : parts_.limbRenderers)
-            if (limb) limb->SetMaterial(wearing);
+        for (bb::MeshRenderer* sleeve : parts_.sleeves)
+            if (sleeve) sleeve->SetMaterial(wearing);
     }
 }

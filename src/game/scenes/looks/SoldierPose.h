@@ -16,7 +16,7 @@ class MeshRenderer;
 // bob, run cycle, push in its own half, pull from the opposing half, win cheer), how far into its
 // cycle it is, and the blend from the previous state. Only the figure's parts move; the soldier's
 // own object, which the physics and the match logic own, is never touched. It also dresses the
-// limbs in whatever material the soldier's body wears (its skin, or the tutorial look).
+// arms in whatever material the soldier's body wears (its skin, or the tutorial look).
 class SoldierPose : public bb::Component {
 public:
     struct Parts {
@@ -27,7 +27,8 @@ public:
         bb::GameObject* legL = nullptr;
         bb::GameObject* legR = nullptr;
         bb::MeshRenderer* bodyRenderer = nullptr;
-        std::array<bb::MeshRenderer*, 4> limbRenderers{};
+        // Renderers that wear whatever the body wears: the arms.
+        std::array<bb::MeshRenderer*, 2> sleeves{};
     };
 
     // Angles in degrees: swing about the figure's x (negative forward), spread about its z (outward

@@ -1,0 +1,145 @@
+// The real game scene's board frame at 540x960 with 200 soldiers (100 a camp, running, pushing and
+// cheering figures with their accessories), towers, wall, dice, pads and the screens on top. Run
+// without a display (SDL_VIDEODRIVER=offscreen) to measure Mesa's software rasteriser. Per frame,
+// median and 99th percentile:
+//   frame_*   wall time of one engine frame that renders (frame updates, poses, UI, draw) until
+//             the picture is finished (glFinish)
+//   render_*  wall time of Render() alone, until finished; submit_* until it returns
+//   cpu_*     CPU time of the whole process over the engine frame, the rasteriser's threads included
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/data/OnceData.h"
+#include "game/match/GameManager.h"
+#include "game/scenes/Scenarios.h"
+#include "game/units/Enemy.h"
+#include "game/units/EnemyManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr glm::ivec2 kSize(540, 960);
+
+bb::Window* SharedWindow() {
+    static std::unique_ptr<bb::Window> window = [] {
+        bb::WindowOptions o;
+        o.width = kSize.x;
+        o.height = kSize.y;
+        o.hidden = true;
+        o.vsync = false;
+        return std::make_unique<bb::Window>(o);
+    }();
+    return window.get();
+}
+
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// A match in its pairing pause, filled up to 200 soldiers spread over both halves; the pause keeps
+// them standing where they were put while their figures run, push and cheer.
+void FillBoard(bb::Engine& engine, int soldiers) {
+    OnceData::Instance()._SaveData.Level = 3;
+    Scenarios::EnterPairing();
+    engine.StepHeadless();
+    GameManager& game = *GameManager::Instance;
+    int made =
+        static_cast<int>(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
+    for (int i = 0; made < soldiers && i < 4 * soldiers; ++i) {
+        const bool isMy = i % 2 == 0;
+        const int k = i / 2;
+        const float x = -4.2f + 0.9f * float(k % 10);
+        const float z = (isMy ? -1.0f : 1.0f) * (1.3f + 0.85f * float(k / 10 % 9));
+        bb::GameObject* obj = engine.pool().Spawn(game.enemyPrefab, {x, 0, z}, glm::quat(1, 0, 0, 0));
+        obj->GetComponent<Enemy>()->SetIsMy(isMy, k % 7 == 0, -1);
+        made =
+            static_cast<int>(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
+    }
+    int n = 0;
+    for (const auto* list : {&EnemyManager::Instance->MyEnemyList, &EnemyManager::Instance->ThenEnemyList})
+        for (Enemy* soldier : *list)
+            soldier->SetActionInt(n++ % 3 == 0 ? 2 : (n % 5 == 0 ? 4 : 1));
+}
+
+void BoardLookFrame(benchmark::State& state) {
+    bb::Window* window = SharedWindow();
+    auto engine = Scenarios::NewEngine(BRAWLBOX_ASSETS_DIR, {}, 1);
+    bb::TweenSystem::Of(*engine);
+    bb::PhysicsWorld::Get(*engine);
+    auto& ui = engine->AddSystem<bb::UiSystem>(*engine, glm::vec2(kSize));
+    auto& renderer = engine->AddSystem<bb::Renderer>(*engine, window->Context());
+    ui.SetTextMeasurer(renderer.Measurer());
+    renderer.SetUiSource([&ui](bb::UiDrawList& out, glm::ivec2) { ui.BuildDrawList(out); });
+    renderer.SetRenderEachFrame(false);
+    if (Scenarios::RunToStartScreen(*engine, {}, 2000) < 0) {
+        state.SkipWithError("the start screen did not come up");
+        return;
+    }
+    FillBoard(*engine, static_cast<int>(state.range(0)));
+    renderer.SetRenderEachFrame(true);
+    for (int i = 0; i < 20; ++i) { // uploads and glyphs out of the way
+        GameManager::Instance->isPause = true;
+        engine->Advance(1.0 / 60.0);
+        renderer.Finish();
+    }
+    std::vector<double> frame, render, submit, cpu;
+    using Clock = std::chrono::steady_clock;
+    GameManager& game = *GameManager::Instance;
+    for (auto _ : state) {
+        // The pairing screen lets go of the pause after 3 s; kept on, the crowd stays as built.
+        game.isPause = true;
+        const double c0 = ProcessCpuMs();
+        const auto t0 = Clock::now();
+        engine->Advance(1.0 / 60.0);
+        renderer.Finish();
+        const auto t1 = Clock::now();
+        cpu.push_back(ProcessCpuMs() - c0);
+        frame.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const auto r0 = Clock::now();
+        renderer.Render(kSize);
+        const auto r1 = Clock::now();
+        renderer.Finish();
+        submit.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
+        render.push_back(std::chrono::duration<double, std::milli>(Clock::now() - r0).count());
+    }
+    state.counters["frame_median_ms"] = Percentile(frame, 0.5);
+    state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
+    state.counters["render_median_ms"] = Percentile(render, 0.5);
+    state.counters["render_p99_ms"] = Percentile(render, 0.99);
+    state.counters["submit_median_ms"] = Percentile(submit, 0.5);
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+    state.counters["soldiers"] =
+        double(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
+    state.counters["draws"] = renderer.LastStats().drawCalls;
+    state.counters["triangles"] = double(renderer.LastStats().triangles);
+}
+
+// The argument is the number of soldiers on the board (the armies and the crowd added to them).
+BENCHMARK(BoardLookFrame)
+    ->ArgName("soldiers")
+    ->Arg(200)
+    ->Arg(0)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
