@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
 // A stall (a dragged window, a debugger) runs at most this many fixed steps at once.
 constexpr int kMaxStepsPerFrame = 8;
+constexpr std::chrono::microseconds kFrameInterval(16667);
 
 bb::WindowOptions WindowFor(const AppOptions& options) {
     bb::WindowOptions o;
@@ -66,6 +68,10 @@ int WindowedGame::RunInteractive() {
         session_.AfterStep();
         window_->Swap();
         if (options_.steps && steps >= *options_.steps) break;
+        // Where the swap does not wait for the display (no vsync, offscreen), a frame every 1/60 s
+        // is plenty; drawing more only burns the processor.
+        const auto spent = Clock::now() - now;
+        if (spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
     }
     return 0;
 }
