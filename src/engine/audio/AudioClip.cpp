@@ -26,12 +26,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::filesystem::path& file, 
         return std::make_shared<AudioClip>(name, length, chunk, std::move(device));
     }
     // No mixer to convert into: read the header for the length and check the file is sound at all.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes)) {
-        const double frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * spec.channels;
-        const double length = frameBytes > 0 && spec.freq > 0 ? bytes / (frameBytes * spec.freq) : 0.0;
+    if (SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &bytes)) {
+        const double frameBytes = (SDL_AUDIO_BITSIZE(wav.format) / 8.0) * wav.channels;
+        const double length = frameBytes > 0 && wav.freq > 0 ? bytes / (frameBytes * wav.freq) : 0.0;
         SDL_FreeWAV(buffer);
         return std::make_shared<AudioClip>(name, length, nullptr, std::move(device));
     }
