@@ -152,6 +152,13 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
     }
+    if (!options.headless && !options.screenshot) {
+        // In a window a person closes videos with the overlay's close button; the stand-in must not
+        // also close them by itself. Settings from the variable or --ads still win.
+        const char* env = std::getenv("BRAWLBOX_ADS");
+        const std::string base = std::string("close_early_rate=0") + (env && *env ? std::string(",") + env : "");
+        ::setenv("BRAWLBOX_ADS", base.c_str(), 1);
+    }
     if (options.ads) {
         // Through the variable, so every engine of this run (the simulator makes its own) sees it;
         // the flag's settings come last and win key by key.
