@@ -147,11 +147,12 @@ struct PhysicsWorld::Impl {
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     // Sweep and prune: a crowd that moves a little every step costs a few swaps per body, where a
-    // tree re-inserts and re-queries every body that leaves its fattened box. No ray accelerator:
-    // queries are rare and walk the list. Objects beyond the bounds are clamped to them (found as
-    // overlapping there, sorted out by the narrow phase).
-    bt32BitAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
-                                 btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
+    // tree re-inserts and re-queries every body that leaves its fattened box. 16-bit cells (3 cm)
+    // keep bodies resting side by side from reordering on every jitter of their height. No ray
+    // accelerator: queries are rare and walk the list. Objects beyond the bounds are clamped to them
+    // (found as overlapping there, sorted out by the narrow phase).
+    btAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
+                            btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
     detail::ContactSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
