@@ -1,4 +1,5 @@
 // Runs the built brawlbox executable the way a player or a script would.
+#include "../support/TempFiles.h"
 #include "app/CommandLine.h"
 
 #include <cstdlib>
@@ -15,29 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bbappXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
-void WriteFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using testsupport::WriteFile;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

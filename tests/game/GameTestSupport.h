@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the game tests: temp folders, assets copies with replaced tables, and a
 // fresh engine with the game scene loaded.
+#include "../support/TempFiles.h"
 #include "engine/core/Engine.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
@@ -19,26 +20,9 @@ namespace fs = std::filesystem;
 
 inline const fs::path kShippedAssets = BRAWLBOX_ASSETS_DIR;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bbgameXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testsupport::TempDir;
 
-inline std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
 inline void WriteFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());

@@ -1,5 +1,6 @@
 // The executable's windowed side, run as a script would: screenshots with no display, the quick
 // match with the bot, the portraits, and the flags that do not go together.
+#include "../support/TempFiles.h"
 #include "LooksFixture.h"
 
 #include <sys/wait.h>
@@ -14,17 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bblooksXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
 struct RunResult {
     int exitCode = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene with its screens on a fresh headless engine, a record of our choosing, an ad SDK
 // stand-in that behaves as a test asks, and taps at the widgets' screen rectangles.
+#include "../support/TempFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -35,19 +36,7 @@ namespace fs = std::filesystem;
 
 inline const fs::path kBuiltAssets = BRAWLBOX_ASSETS_DIR;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bbscreensXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testsupport::TempDir;
 
 // The built assets with the tables copied, so a test can replace one.
 struct AssetsWithTables {
