@@ -95,7 +95,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          "(progress stays in memory unless --data-dir is given)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--show needs a screen");
-             o.show = v;  // the game knows its screens; main checks the name
+             o.show = v; // the game knows its screens; main checks the name
              return std::string();
          }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",

@@ -16,16 +16,16 @@ struct AppOptions {
     std::optional<std::filesystem::path> assetsDir;
     std::optional<bool> chinese;
     std::optional<uint64_t> steps;
-    std::optional<uint64_t> simulate;  // headless: play this many matches with the player bot
-    bool career = false;                // with simulate: through the screens, from the stored record
-    std::optional<std::string> show;    // a prepared screen (start, pairing, match, win, ...)
+    std::optional<uint64_t> simulate; // headless: play this many matches with the player bot
+    bool career = false;              // with simulate: through the screens, from the stored record
+    std::optional<std::string> show;  // a prepared screen (start, pairing, match, win, ...)
     bool mute = false;
-    std::optional<std::string> ads; // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
-    bool quickMatch = false;        // straight from the start screen into a match, no tutorial
-    bool bot = false;               // the player bot plays the player's camp
+    std::optional<std::string> ads;                  // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
+    bool quickMatch = false;                         // straight from the start screen into a match, no tutorial
+    bool bot = false;                                // the player bot plays the player's camp
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
-    std::optional<double> at;                         // seconds of game time, with screenshot
-    std::optional<std::filesystem::path> portraits;   // folder for the skins' portraits, then exit
+    std::optional<double> at;                        // seconds of game time, with screenshot
+    std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

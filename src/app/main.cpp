@@ -9,9 +9,9 @@
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
+#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
-#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/ScreenShow.h"
 #include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
@@ -173,7 +173,8 @@ int Run(int argc, char** argv) {
         ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
     }
     if (options.show && !ScreenShow::Known(*options.show)) {
-        std::fprintf(stderr, "brawlbox: --show takes start, pairing, match, win, loss, shop, settings or about, not '%s'\n%s",
+        std::fprintf(stderr,
+                     "brawlbox: --show takes start, pairing, match, win, loss, shop, settings or about, not '%s'\n%s",
                      options.show->c_str(), CommandLine::Usage().c_str());
         return 2;
     }

@@ -34,7 +34,7 @@ struct Counter : Component {
 } // namespace
 
 TEST(Lifecycle, HooksRunInOrderAndCreationWaitsForTheBuild) {
-    std::vector<std::string> log;  // outlives the engine, whose teardown still reports hooks
+    std::vector<std::string> log; // outlives the engine, whose teardown still reports hooks
     Engine engine;
     {
         Engine::BuildScope scope(engine);
@@ -62,7 +62,8 @@ TEST(Lifecycle, InactiveParentStopsUpdatesAndFirstActivationWaits) {
     parent->SetActive(false);
     EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_TRUE(child->ActiveSelf());
-    for (int i = 0; i < 3; ++i) engine.StepHeadless();
+    for (int i = 0; i < 3; ++i)
+        engine.StepHeadless();
     EXPECT_EQ(counter.fixed, 0);
     EXPECT_EQ(counter.frames, 0);
     EXPECT_EQ(counter.created, 1) << "creation runs even for hidden objects";
@@ -83,7 +84,8 @@ namespace {
 struct Killer : Component {
     std::vector<GameObject*> victims;
     void OnFixedStep() override {
-        for (auto* v : victims) engine().Destroy(v);
+        for (auto* v : victims)
+            engine().Destroy(v);
     }
 };
 } // namespace
@@ -99,7 +101,7 @@ TEST(Lifecycle, DestructionDuringIterationIsDeferredAndSkipsLaterUpdates) {
         o->AddComponent<Recorder>(&log);
         killer.victims.push_back(o);
     }
-    killer.victims.push_back(killerObj);  // itself too
+    killer.victims.push_back(killerObj); // itself too
     const size_t before = engine.ObjectCount();
     engine.FixedStep();
     for (int i = 0; i < 3; ++i) {
@@ -141,7 +143,7 @@ TEST(Lifecycle, ReparentingMovesToTheEndOfChildOrderAndKeepsWorldPosition) {
 }
 
 TEST(Lifecycle, DisabledComponentRunsNoUpdateAndIsHidden) {
-    std::vector<std::string> log;  // outlives the engine, whose teardown still reports hooks
+    std::vector<std::string> log; // outlives the engine, whose teardown still reports hooks
     Engine engine;
     auto* o = engine.CreateObject("o");
     auto& r = o->AddComponent<Recorder>(&log);
@@ -211,7 +213,7 @@ TEST(Lifecycle, FixedStepsKeepCreationOrderWhateverOrderObjectsAreShownIn) {
     c->SetActive(true);
     a->SetActive(true);
     b->SetActive(false);
-    b->SetActive(true);  // hidden and shown again between two steps: still one update
+    b->SetActive(true); // hidden and shown again between two steps: still one update
     log.clear();
     engine.FixedStep();
     std::vector<std::string> fixed;
@@ -239,7 +241,8 @@ struct Meddler : Component {
 
 void Collect(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
-    for (auto* c : o->Children()) Collect(c, out);
+    for (auto* c : o->Children())
+        Collect(c, out);
 }
 } // namespace
 
@@ -260,34 +263,49 @@ TEST(Lifecycle, UpdatesReachExactlyTheActiveAndEnabledAfterAnyChanges) {
         if (made % 3 == 0) m.hides = "o" + std::to_string(target - target % 2);
         if (made % 3 == 1) m.shows = "o" + std::to_string(target | 1);
     };
-    for (int i = 0; i < 30; ++i) make();
+    for (int i = 0; i < 30; ++i)
+        make();
     std::vector<GameObject*> all;
     for (int round = 0; round < 300; ++round) {
         all.clear();
-        for (auto* root : engine.Roots()) Collect(root, all);
+        for (auto* root : engine.Roots())
+            Collect(root, all);
         for (int op = 0; op < 4; ++op) {
             GameObject* o = all[pick(all.size())];
             switch (pick(10)) {
-            case 0: case 1: case 2: o->SetActive(!o->ActiveSelf()); break;
-            case 3: case 4: {
+            case 0:
+            case 1:
+            case 2:
+                o->SetActive(!o->ActiveSelf());
+                break;
+            case 3:
+            case 4: {
                 auto* m = o->GetComponent<Meddler>();
                 m->SetEnabled(!m->Enabled());
                 break;
             }
-            case 5: case 6: o->SetParent(pick(4) == 0 ? nullptr : all[pick(all.size())], pick(2) == 0); break;
-            case 7: make(); break;
+            case 5:
+            case 6:
+                o->SetParent(pick(4) == 0 ? nullptr : all[pick(all.size())], pick(2) == 0);
+                break;
+            case 7:
+                make();
+                break;
             case 8:
                 if (all.size() > 12 && pick(3) == 0) {
                     engine.Destroy(o);
                     all.clear();
-                    for (auto* root : engine.Roots()) Collect(root, all);
+                    for (auto* root : engine.Roots())
+                        Collect(root, all);
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         all.clear();
-        for (auto* root : engine.Roots()) Collect(root, all);
+        for (auto* root : engine.Roots())
+            Collect(root, all);
         std::vector<bool> expected;
         std::vector<std::pair<int, int>> before;
         for (auto* o : all) {

@@ -30,11 +30,12 @@ TEST(Pool, ReuseRunsCreationOncePerCopy) {
     EXPECT_TRUE(a->ActiveInHierarchy());
     EXPECT_NEAR(a->transform().Position().z, 3, 1e-6);
     engine.pool().Release(a);
-    engine.pool().Release(a);  // twice: ignored
+    engine.pool().Release(a); // twice: ignored
     EXPECT_FALSE(a->ActiveSelf());
     EXPECT_EQ(engine.pool().FreeCount("thing"), 2);
     std::vector<GameObject*> live;
-    for (int i = 0; i < 3; ++i) live.push_back(engine.pool().Spawn("thing", {}, glm::quat(1, 0, 0, 0)));
+    for (int i = 0; i < 3; ++i)
+        live.push_back(engine.pool().Spawn("thing", {}, glm::quat(1, 0, 0, 0)));
     EXPECT_EQ(creations, 3) << "two reused copies and one new one";
     EXPECT_EQ(engine.pool().TotalCount("thing"), 3);
     EXPECT_EQ(live[0]->FindChild("part")->Parent(), live[0]);

@@ -7,7 +7,8 @@ using namespace bb;
 namespace {
 void StepSeconds(Engine& e, double seconds) {
     const int steps = static_cast<int>(seconds / Engine::kFixedStep + 0.5);
-    for (int i = 0; i < steps; ++i) e.StepHeadless();
+    for (int i = 0; i < steps; ++i)
+        e.StepHeadless();
 }
 } // namespace
 
@@ -51,7 +52,8 @@ TEST(Scheduling, RepeatingCallFirstAfterAThenEveryBUntilCancelled) {
 TEST(Scheduling, GameTimeKeepsRunningInWindowedFrames) {
     Engine engine;
     int steps = 0;
-    for (int i = 0; i < 60; ++i) steps += engine.Advance(1.0 / 60.0);
+    for (int i = 0; i < 60; ++i)
+        steps += engine.Advance(1.0 / 60.0);
     EXPECT_EQ(steps, 50);
     EXPECT_NEAR(engine.Time(), 1.0, 1e-6);
     // A long stall runs a bounded number of steps instead of catching up forever.
@@ -86,7 +88,7 @@ TEST(Scheduling, RoutinesWaitForFixedStepsTimeAndFrames) {
     EXPECT_EQ(seen[2], 2u);
     StepSeconds(engine, 0.2);
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[3], 7u);  // 0.1 s after step 2, at the frame of step 7
+    EXPECT_EQ(seen[3], 7u); // 0.1 s after step 2, at the frame of step 7
     EXPECT_EQ(engine.RunningRoutines(), 0u);
 }
 
@@ -103,7 +105,8 @@ TEST(Scheduling, RoutineStopsWithItsOwner) {
 
 TEST(Random, SameSeedSameDrawsAndRangesHoldTheirEnds) {
     Random a(7), b(7);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.RangeInclusive(0, 1000), b.RangeInclusive(0, 1000));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.RangeInclusive(0, 1000), b.RangeInclusive(0, 1000));
     Random r(3);
     bool sawLo = false, sawHi = false, sawExclHi = false;
     for (int i = 0; i < 2000; ++i) {

@@ -18,7 +18,8 @@ TEST(Transform, EulerAnglesTurnAxesAsTheBoardExpects) {
     ExpectNear(Transform::Euler({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
     ExpectNear(Transform::Euler({0, 180, 0}) * glm::vec3(0, 0, 1), {0, 0, -1});
     const glm::vec3 cases[] = {{40, 0, 0}, {0, 180, 0}, {10, 20, 30}, {350, 45, 5}};
-    for (const auto& e : cases) ExpectNear(Transform::ToEuler(Transform::Euler(e)), e, 1e-2f);
+    for (const auto& e : cases)
+        ExpectNear(Transform::ToEuler(Transform::Euler(e)), e, 1e-2f);
 }
 
 TEST(Transform, ChildFollowsParentAndLookAtPointsForward) {

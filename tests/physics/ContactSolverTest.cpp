@@ -24,7 +24,7 @@ btVector3 V(float x, float y, float z) {
 }
 
 struct BodyCase {
-    bool moves;                  // false: the shared fixed body, which never takes an impulse
+    bool moves; // false: the shared fixed body, which never takes an impulse
     btVector3 invMass, linearFactor, angularFactor;
     btVector3 deltaLinear, deltaAngular, push, turn;
 };
@@ -36,11 +36,17 @@ struct RowCase {
     float rhs, rhsPenetration, cfm, jacDiagABInv, lower, upper, applied, appliedPush;
 };
 
-const BodyCase kDynamic{true, V(1, 1, 1), V(1, 1, 1), V(1, 1, 1), V(0.3f, -0.2f, 0.1f), V(0.05f, 0.4f, -0.3f),
-                        V(0.01f, 0.02f, -0.03f), V(0.0f, 0.1f, 0.0f)};
+const BodyCase kDynamic{true,
+                        V(1, 1, 1),
+                        V(1, 1, 1),
+                        V(1, 1, 1),
+                        V(0.3f, -0.2f, 0.1f),
+                        V(0.05f, 0.4f, -0.3f),
+                        V(0.01f, 0.02f, -0.03f),
+                        V(0.0f, 0.1f, 0.0f)};
 // A soldier: rotation frozen, height frozen, half the inverse mass.
-const BodyCase kUpright{true, V(0.5f, 0.5f, 0.5f), V(1, 0, 1), V(0, 0, 0), V(-0.6f, 0.0f, 0.9f), V(0, 0, 0),
-                        V(0.02f, 0.0f, -0.01f), V(0, 0, 0)};
+const BodyCase kUpright{true,       V(0.5f, 0.5f, 0.5f),    V(1, 0, 1), V(0, 0, 0), V(-0.6f, 0.0f, 0.9f),
+                        V(0, 0, 0), V(0.02f, 0.0f, -0.01f), V(0, 0, 0)};
 const BodyCase kFixed{false, V(0, 0, 0), V(1, 1, 1), V(1, 1, 1), V(0, 0, 0), V(0, 0, 0), V(0, 0, 0), V(0, 0, 0)};
 
 const std::vector<RowCase>& Cases() {

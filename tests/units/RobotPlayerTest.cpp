@@ -95,7 +95,7 @@ TEST_F(RobotBoard, RandomSettingDecidesHowOftenAThrowGoesToARandomPoint) {
                 at.y = 0;
                 EXPECT_LT(glm::distance(die->EndPoint(), at), 2.0f);
             }
-            Run(1.1);  // the hand is freed a second after the launch
+            Run(1.1); // the hand is freed a second after the launch
             die->DestroyPut();
         }
         EXPECT_EQ(random, randomThrows) << "setting " << setting;

@@ -60,15 +60,15 @@ private:
     Engine* engine_ = nullptr;
     uint64_t sequence_ = 0;
     bool enabled_ = true;
-    bool created_ = false;    // OnCreate has run
-    bool started_ = false;    // OnFirstActive has run
+    bool created_ = false; // OnCreate has run
+    bool started_ = false; // OnFirstActive has run
     // OnShow ran more recently than OnHide. Every change of what IsActiveAndEnabled() reads (enabled,
     // an active flag or a parent up the chain) refreshes it, so outside those refreshes it equals
     // IsActiveAndEnabled() for a created component that is not destroyed: the step loops read it
     // instead of walking up the parents.
     bool shown_ = false;
     bool destroyed_ = false;
-    bool listedActive_ = false;  // in the engine's list of shown components
+    bool listedActive_ = false; // in the engine's list of shown components
 };
 
 } // namespace bb

@@ -18,16 +18,20 @@ Engine::Engine(uint64_t seed) : random_(seed), pool_(*this), scenes_(*this) {
 
 Engine::~Engine() {
     // Remove everything while the services are still alive, so OnDestroyed hooks can use them.
-    for (auto* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    for (auto* root : std::vector<GameObject*>(roots_))
+        Destroy(root);
     inFixedStep_ = inFrame_ = false;
     FlushDestroyed();
-    for (auto& [id, r] : routines_) r.handle.destroy();
+    for (auto& [id, r] : routines_)
+        r.handle.destroy();
     routines_.clear();
     systems_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, name);
@@ -61,7 +65,8 @@ void Engine::SetRoot(GameObject& object, bool isRoot) {
 }
 
 void Engine::NoteReparented(GameObject& object) {
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ObjectReparented(object);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->ObjectReparented(object);
 }
 
 void Engine::RegisterComponent(GameObject& owner, Component& c) {
@@ -121,7 +126,8 @@ void Engine::RefreshShown(GameObject& root) {
     std::vector<GameObject*> subtree;
     root.CollectSubtree(subtree);
     for (auto* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) RefreshShown(*o->components_[i]);
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            RefreshShown(*o->components_[i]);
 }
 
 void Engine::Destroy(GameObject* object) {
@@ -138,7 +144,8 @@ void Engine::Destroy(GameObject* object) {
             }
     for (auto* o : subtree) {
         o->destroyed_ = true;
-        for (auto& c : o->components_) c->destroyed_ = true;
+        for (auto& c : o->components_)
+            c->destroyed_ = true;
     }
     pendingDestroy_.push_back(object);
     if (!InStep() && creating_ == 0) FlushDestroyed();
@@ -148,7 +155,8 @@ void Engine::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {
         std::vector<GameObject*> batch;
         batch.swap(pendingDestroy_);
-        for (auto* o : batch) RemoveNow(o);
+        for (auto* o : batch)
+            RemoveNow(o);
     }
     if (compactNeeded_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
@@ -157,7 +165,7 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::RemoveNow(GameObject* root) {
-    if (objects_.find(root) == objects_.end()) return;  // already removed with a parent
+    if (objects_.find(root) == objects_.end()) return; // already removed with a parent
     std::vector<GameObject*> subtree;
     root->CollectSubtree(subtree);
     for (auto* o : subtree)
@@ -167,7 +175,8 @@ void Engine::RemoveNow(GameObject* root) {
     std::vector<Component*> gone;
     bool anyListed = false;
     for (auto* o : subtree) {
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ObjectRemoved(*o);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->ObjectRemoved(*o);
         scheduler_.DropOwner(o);
         StopRoutines(o);
         pool_.Forget(o);
@@ -195,7 +204,8 @@ void Engine::RemoveNow(GameObject* root) {
     } else {
         SetRoot(*root, false);
     }
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        objects_.erase(*it);
 }
 
 GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
@@ -204,9 +214,10 @@ GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->destroyed_) continue;
-        if (!includeInactive && !o->activeSelf_) continue;  // a hidden parent hides its subtree
+        if (!includeInactive && !o->activeSelf_) continue; // a hidden parent hides its subtree
         if (o->name_ == name) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
     }
     return nullptr;
 }
@@ -222,9 +233,9 @@ void Engine::FlushStarts() {
         c->started_ = true;
         c->OnFirstActive();
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Component* c) { return !c || c->started_; }),
-                        pendingStart_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c || c->started_; }),
+        pendingStart_.end());
 }
 
 void Engine::UpdateActiveList() {
@@ -260,7 +271,8 @@ void Engine::UpdateActiveList() {
 void Engine::FixedStep() {
     inFixedStep_ = true;
     ++fixedSteps_;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFixedStep(kFixedStep);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->BeforeFixedStep(kFixedStep);
     FlushStarts();
     UpdateActiveList();
     const size_t n = active_.size();
@@ -269,7 +281,8 @@ void Engine::FixedStep() {
         if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFixedStep();
     }
     // By index: a system may be added lazily (first tween, first body) from inside a step.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(kFixedStep);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->FixedStep(kFixedStep);
     ResumeRoutines(waitFixed_);
     FlushDestroyed();
     inFixedStep_ = false;
@@ -288,7 +301,8 @@ void Engine::Frame(double dt) {
         if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFrame();
     }
     scheduler_.Run(Time());
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Frame(dt);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Frame(dt);
     {
         std::vector<uint64_t> due;
         const double now = Time();
@@ -300,7 +314,8 @@ void Engine::Frame(double dt) {
                 ++it;
             }
         }
-        for (auto id : due) ResumeRoutine(id);
+        for (auto id : due)
+            ResumeRoutine(id);
     }
     ResumeRoutines(waitFrame_);
     FlushDestroyed();
@@ -363,16 +378,23 @@ void Engine::StopRoutines(const GameObject* owner) {
 void Engine::ParkRoutine(Routine::Handle h, RoutineWait wait, double seconds) {
     const uint64_t id = h.promise().id;
     switch (wait) {
-    case RoutineWait::FixedStep: waitFixed_.push_back(id); break;
-    case RoutineWait::EndOfFrame: waitFrame_.push_back(id); break;
-    case RoutineWait::Seconds: waitTime_.emplace_back(Time() + seconds, id); break;
+    case RoutineWait::FixedStep:
+        waitFixed_.push_back(id);
+        break;
+    case RoutineWait::EndOfFrame:
+        waitFrame_.push_back(id);
+        break;
+    case RoutineWait::Seconds:
+        waitTime_.emplace_back(Time() + seconds, id);
+        break;
     }
 }
 
 void Engine::ResumeRoutines(std::vector<uint64_t>& waiting) {
     std::vector<uint64_t> now;
     now.swap(waiting);
-    for (auto id : now) ResumeRoutine(id);
+    for (auto id : now)
+        ResumeRoutine(id);
 }
 
 void Engine::ResumeRoutine(uint64_t id) {

@@ -24,7 +24,8 @@ namespace bb {
 // The world: every scene object, the clock, the step loop and the core services. One per program
 // (tests make a fresh one each); the newest live engine is Current().
 //
-// One fixed step (0.02 s): systems' BeforeFixedStep -> pending first activations -> components' OnFixedStep in creation order
+// One fixed step (0.02 s): systems' BeforeFixedStep -> pending first activations -> components' OnFixedStep in creation
+// order
 // -> systems (physics simulation, then its contact and trigger callbacks) -> routines waiting for
 // the fixed step -> removal of objects destroyed during the step -> a requested scene load.
 // One frame: first activations -> OnFrame -> due delayed calls -> systems (tweens) -> routines
@@ -71,10 +72,8 @@ public:
     void Destroy(GameObject* object);
     // Depth-first over the roots in order. Hidden objects only with includeInactive.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
-    template <class T>
-    T* FindComponent(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> FindComponents(bool includeInactive = false) const;
+    template <class T> T* FindComponent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindComponents(bool includeInactive = false) const;
     const std::vector<GameObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }
 
@@ -94,10 +93,8 @@ public:
         int exceptions_;
     };
 
-    template <class T, class... Args>
-    T& AddSystem(Args&&... args);
-    template <class T>
-    T* GetSystem() const;
+    template <class T, class... Args> T& AddSystem(Args&&... args);
+    template <class T> T* GetSystem() const;
 
     // Routines (see Routine.h). Returns an id for StopRoutine.
     uint64_t StartRoutine(GameObject* owner, Routine routine);
@@ -147,13 +144,13 @@ private:
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;     // creation order; removed entries are null until compacted
+    std::vector<Component*> components_; // creation order; removed entries are null until compacted
     // Shown components in creation order: the step and frame loops walk only these, not the hidden
     // pool copies and panels. Newly shown ones wait in activeAdds_ until the next loop begins.
     std::vector<Component*> active_;
     std::vector<Component*> activeAdds_;
-    std::vector<Component*> pendingCreate_;  // waiting for the build scope to close
-    std::vector<Component*> pendingStart_;   // created, first activation not yet run
+    std::vector<Component*> pendingCreate_; // waiting for the build scope to close
+    std::vector<Component*> pendingStart_;  // created, first activation not yet run
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
 
@@ -172,40 +169,37 @@ private:
     double accumulator_ = 0;
     double frameDelta_ = 0;
     int buildDepth_ = 0;
-    int creating_ = 0;  // creation hooks running: removals wait for them
+    int creating_ = 0; // creation hooks running: removals wait for them
     bool inFixedStep_ = false;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
-    bool startsDue_ = false;  // a pending component may have become active since the last FlushStarts
-    bool activeStale_ = false;  // active_ may hold a hidden or removed component
+    bool startsDue_ = false;   // a pending component may have become active since the last FlushStarts
+    bool activeStale_ = false; // active_ may hold a hidden or removed component
     Engine* previous_ = nullptr;
 };
 
-template <class T>
-T* Engine::FindComponent(bool includeInactive) const {
+template <class T> T* Engine::FindComponent(bool includeInactive) const {
     for (auto* root : roots_)
         if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Engine::FindComponents(bool includeInactive) const {
+template <class T> std::vector<T*> Engine::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
     for (auto* root : roots_)
-        for (auto* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : root->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
-template <class T, class... Args>
-T& Engine::AddSystem(Args&&... args) {
+template <class T, class... Args> T& Engine::AddSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     systems_.push_back(std::move(owned));
     return ref;
 }
 
-template <class T>
-T* Engine::GetSystem() const {
+template <class T> T* Engine::GetSystem() const {
     for (const auto& s : systems_)
         if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;

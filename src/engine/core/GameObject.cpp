@@ -30,7 +30,7 @@ void GameObject::SetSurvivesLoad(bool survive) {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_) return;
     for (const GameObject* p = parent; p; p = p->parent_)
-        if (p == this) return;  // would make a cycle
+        if (p == this) return; // would make a cycle
     const glm::vec3 pos = transform_.Position();
     const glm::quat rot = transform_.Rotation();
     const glm::vec3 scale = transform_.LossyScale();
@@ -94,7 +94,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
-    for (auto* c : children_) c->CollectSubtree(out);
+    for (auto* c : children_)
+        c->CollectSubtree(out);
 }
 
 void GameObject::SendContact(ContactKind kind, const Contact& contact) {
@@ -105,11 +106,21 @@ void GameObject::SendContact(ContactKind kind, const Contact& contact) {
         // The shown flag stands for IsActiveAndEnabled() (see Component); shown implies created.
         if (!c->shown_ || c->destroyed_) continue;
         switch (kind) {
-        case ContactKind::Begin: c->OnContactBegin(contact); break;
-        case ContactKind::Continue: c->OnContactContinue(contact); break;
-        case ContactKind::End: c->OnContactEnd(contact); break;
-        case ContactKind::TriggerEnter: c->OnTriggerEnter(contact); break;
-        case ContactKind::TriggerLeave: c->OnTriggerLeave(contact); break;
+        case ContactKind::Begin:
+            c->OnContactBegin(contact);
+            break;
+        case ContactKind::Continue:
+            c->OnContactContinue(contact);
+            break;
+        case ContactKind::End:
+            c->OnContactEnd(contact);
+            break;
+        case ContactKind::TriggerEnter:
+            c->OnTriggerEnter(contact);
+            break;
+        case ContactKind::TriggerLeave:
+            c->OnTriggerLeave(contact);
+            break;
         }
     }
 }

@@ -54,18 +54,12 @@ public:
     // Child by name, or a path of names joined by '/'.
     GameObject* FindChild(std::string_view path) const;
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args);
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    std::vector<T*> GetComponents() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T, class... Args> T& AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Pool bookkeeping: which template made this copy, and whether it sits released in the pool.
@@ -97,8 +91,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T, class... Args>
-T& GameObject::AddComponent(Args&&... args) {
+template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
     auto owned = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
     T& ref = *owned;
@@ -106,23 +99,20 @@ T& GameObject::AddComponent(Args&&... args) {
     return ref;
 }
 
-template <class T>
-T* GameObject::GetComponent() const {
+template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (auto* child : children_)
@@ -130,18 +120,18 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !ActiveInHierarchy()) return out;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (auto* t : GetComponents<T>())
+        out.push_back(t);
     for (auto* child : children_)
-        for (auto* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : child->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
-template <class T>
-T* GameObject::GetComponentInParent() const {
+template <class T> T* GameObject::GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;

@@ -7,10 +7,14 @@ namespace bb {
 namespace {
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -22,7 +26,9 @@ Log::Log() {
     };
 }
 
-void Log::SetSink(Sink sink) { sink_ = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    sink_ = std::move(sink);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     if (level < minLevel_ || !sink_) return;

@@ -70,7 +70,8 @@ int ObjectPool::TotalCount(const std::string& templateName) const {
 void ObjectPool::Forget(GameObject* object) {
     if (object->TemplateName().empty()) return;
     auto it = free_.find(object->TemplateName());
-    if (it != free_.end()) it->second.erase(std::remove(it->second.begin(), it->second.end(), object), it->second.end());
+    if (it != free_.end())
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), object), it->second.end());
     auto t = total_.find(object->TemplateName());
     if (t != total_.end() && t->second > 0) --t->second;
 }

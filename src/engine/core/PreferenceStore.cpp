@@ -29,7 +29,8 @@ bool WriteAll(int fd, std::string_view text) {
 
 std::string PreferenceStore::Serialise(const std::map<std::string, std::string, std::less<>>& values) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : values) j[k] = v;
+    for (const auto& [k, v] : values)
+        j[k] = v;
     // Invalid UTF-8 in a value is replaced rather than making the whole write fail.
     return j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -106,10 +107,13 @@ bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
 
     values_.clear();
     std::filesystem::path backup = file.string() + ".bak";
-    for (int n = 1; std::filesystem::exists(backup, ec); ++n) backup = file.string() + ".bak" + std::to_string(n);
+    for (int n = 1; std::filesystem::exists(backup, ec); ++n)
+        backup = file.string() + ".bak" + std::to_string(n);
     std::filesystem::rename(file, backup, ec);
     if (ec) {
-        if (log_) log_->Warning("preferences: " + file.string() + " is unreadable and could not be moved aside: " + ec.message());
+        if (log_)
+            log_->Warning("preferences: " + file.string() +
+                          " is unreadable and could not be moved aside: " + ec.message());
     } else {
         backup_ = backup;
         if (log_)
@@ -119,7 +123,9 @@ bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
     return true;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
@@ -143,7 +149,9 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
     }
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) { SetString(key, std::to_string(value)); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    SetString(key, std::to_string(value));
+}
 
 float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
     auto it = values_.find(key);

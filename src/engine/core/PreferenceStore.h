@@ -16,7 +16,7 @@ class Log;
 // store starts empty.
 class PreferenceStore {
 public:
-    PreferenceStore() = default;  // in memory only, until Open
+    PreferenceStore() = default; // in memory only, until Open
     // Opens (or creates) the store file. Returns false when the folder cannot be used; the store then
     // stays in memory and says so in the log.
     bool Open(const std::filesystem::path& file, Log* log);

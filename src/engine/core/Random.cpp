@@ -9,13 +9,16 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Random::Seed(uint64_t seed) {
     seed_ = seed;
     uint64_t x = seed;
-    for (auto& s : s_) s = SplitMix(x);
+    for (auto& s : s_)
+        s = SplitMix(x);
     draws_ = 0;
 }
 

@@ -37,21 +37,17 @@ public:
     // Text resources (.json, .txt, or the exact name).
     const std::string& LoadText(const std::string& path);
 
-    template <class T>
-    using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path& file)>;
+    template <class T> using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path& file)>;
 
     // Registers how to read resources of type T (textures, clips, ...).
-    template <class T>
-    void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader) {
+    template <class T> void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader) {
         loaders_[std::type_index(typeid(T))] =
-            LoaderEntry{std::move(extensions), [loader](const std::filesystem::path& f) -> std::shared_ptr<void> {
-                            return loader(f);
-                        }};
+            LoaderEntry{std::move(extensions),
+                        [loader](const std::filesystem::path& f) -> std::shared_ptr<void> { return loader(f); }};
     }
 
     // Loads (once) and returns the resource; throws ResourceError when missing or unreadable.
-    template <class T>
-    std::shared_ptr<T> Load(const std::string& path) {
+    template <class T> std::shared_ptr<T> Load(const std::string& path) {
         return std::static_pointer_cast<T>(LoadAny(std::type_index(typeid(T)), path));
     }
 

@@ -55,14 +55,18 @@ void ParkRoutine(Engine& engine, Routine::Handle h, RoutineWait wait, double sec
 // Resumes after the physics of the next fixed step.
 struct NextFixedStep {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::ParkRoutine(*h.promise().engine, h, RoutineWait::FixedStep, 0); }
+    void await_suspend(Routine::Handle h) const {
+        detail::ParkRoutine(*h.promise().engine, h, RoutineWait::FixedStep, 0);
+    }
     void await_resume() const noexcept {}
 };
 
 // Resumes at the end of the current frame (or the next one, when waited on outside a frame).
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::ParkRoutine(*h.promise().engine, h, RoutineWait::EndOfFrame, 0); }
+    void await_suspend(Routine::Handle h) const {
+        detail::ParkRoutine(*h.promise().engine, h, RoutineWait::EndOfFrame, 0);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -70,7 +74,9 @@ struct EndOfFrame {
 struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::ParkRoutine(*h.promise().engine, h, RoutineWait::Seconds, seconds); }
+    void await_suspend(Routine::Handle h) const {
+        detail::ParkRoutine(*h.promise().engine, h, RoutineWait::Seconds, seconds);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -52,7 +52,8 @@ void SceneManager::LoadNow(int index) {
         Engine::BuildScope scope(engine_);
         scenes_[index].builder(engine_);
     }
-    for (size_t i = 0; i < engine_.systems_.size(); ++i) engine_.systems_[i]->SceneLoaded();
+    for (size_t i = 0; i < engine_.systems_.size(); ++i)
+        engine_.systems_[i]->SceneLoaded();
 }
 
 } // namespace bb

@@ -38,8 +38,12 @@ glm::vec3 Transform::ToEuler(const glm::quat& qIn) {
     return deg;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = Euler(d); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return ToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    localRotation_ = Euler(d);
+}
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -89,8 +93,12 @@ void Transform::SetRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(glm::inverse(parent->transform().Rotation()) * world);
 }
 
-glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(Euler(d)); }
+glm::vec3 Transform::EulerAngles() const {
+    return ToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(Euler(d));
+}
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
     const glm::vec3 dir = target - Position();

@@ -24,12 +24,12 @@
 #include "game/match/ObstacSprit.h"
 #include "game/match/Tower.h"
 #include "game/match/onTouch.h"
-#include "game/units/DJ.h"
-#include "game/units/DJManager.h"
 #include "game/scenes/looks/DiceLook.h"
 #include "game/scenes/looks/ObstacleLook.h"
 #include "game/scenes/looks/PadLook.h"
 #include "game/scenes/looks/TowerLook.h"
+#include "game/units/DJ.h"
+#include "game/units/DJManager.h"
 #include "game/units/RobotPlayer.h"
 
 #include <array>

@@ -106,8 +106,8 @@ public:
     struct ScreenAd {
         AdKind kind = AdKind::Video;
         std::string placement;
-        double startsAt = 0;  // on the SDK's clock; the ad is up from then
-        double length = 0;    // seconds it plays; a video rewards only when played to the end
+        double startsAt = 0; // on the SDK's clock; the ad is up from then
+        double length = 0;   // seconds it plays; a video rewards only when played to the end
     };
     std::optional<ScreenAd> OnScreen() const;
     // The viewer closes the ad on screen. A video closed before its end reports its close without a
@@ -171,8 +171,8 @@ private:
     std::vector<std::tuple<Kind, std::string, Extras>> heldLoads_;
     bb::Random random_;
     std::optional<ScreenAd> screen_;
-    uint64_t screenId_ = 0;                 // the show on screen_
-    std::set<uint64_t> closedByViewer_;     // shows whose later events are void
+    uint64_t screenId_ = 0;             // the show on screen_
+    std::set<uint64_t> closedByViewer_; // shows whose later events are void
     Counters counters_;
     std::string channel_;
     double clock_ = 0; // game clock as last published
