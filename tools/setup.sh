@@ -43,7 +43,7 @@ brawlbox_build() {
     cmake "$dir" "$@" >/dev/null
   fi
   local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  jobs="${BRAWLBOX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   cmake --build "$dir" -j "$jobs"
   BRAWLBOX_BUILD_DIR="$dir"
 }

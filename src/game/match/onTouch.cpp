@@ -35,7 +35,7 @@ void onTouch::OnDrag(const bb::PointerEvent& event) {
     myPlayer->SetKeyDown(point);
 }
 
-void onTouch::OnPointerUp(const bb::PointerEvent& event) {
+void onTouch::OnPointerUp(const bb::PointerEvent& /*event*/) {
     if (!isKeyDown) return;
     if (myPlayer) myPlayer->SetMove();
     isKeyDown = false;

@@ -22,10 +22,10 @@ public:
     // Hooks of other ad services; they do nothing.
     void ShowLuStar() {}
     void ShowLuEnd() {}
-    void ShowLuFengxiang(std::function<void()> action) {}
+    void ShowLuFengxiang(std::function<void()> /*action*/) {}
     void ShowLuFengxiangTest() {}
     void ShowGuanzhu() {}
-    void event_custom(const std::string& _eventId) {}
+    void event_custom(const std::string& /*_eventId*/) {}
 
     void OnDestroyed() override;
 
