@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The include rules between the layers, checked from the sources alone (fast, offline):
-#  - src/engine includes no game, sdk or app code;
+#  - src/engine includes no game, sdk, harness or app code; game and sdk include no harness or app code;
 #  - src/game and src/sdk include no SDL, GL, Bullet, FreeType or stb header: they reach them only
 #    through the engine;
 #  - detail/ headers are private to their library: included as "detail/X.h" (a private include root),
@@ -29,9 +29,11 @@ report() {
 sources() { [ -d "$1" ] && find "$1" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort; }
 
 mapfile -t engine < <(sources "$src/engine")
-report "the engine includes game, sdk or app code" "$(includes 'game/|sdk/|app/' "${engine[@]}")"
+report "the engine includes game, sdk, harness or app code" "$(includes 'game/|sdk/|harness/|app/' "${engine[@]}")"
 
 mapfile -t above < <(sources "$src/game"; sources "$src/sdk")
+report "game and sdk code include no harness or app code (they drive the game from above)" \
+    "$(includes 'harness/|app/' "${above[@]}")"
 third='SDL[^/]*\.h|SDL2/|epoxy/|GL/|GLES[0-9]*/|KHR/|btBullet|Bullet[A-Za-z]*/|LinearMath/|ft2build\.h|freetype/|FT_|stb_|stb/'
 report "game and sdk code reach SDL, GL, Bullet, FreeType and stb only through the engine" \
     "$(includes "$third" "${above[@]}")"

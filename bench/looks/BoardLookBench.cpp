@@ -14,9 +14,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <benchmark/benchmark.h>
 

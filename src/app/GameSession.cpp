@@ -6,8 +6,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
-#include "game/scenes/ScreenShow.h"
+#include "harness/Scenarios.h"
+#include "harness/ScreenShow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,12 +9,12 @@
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
-#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
-#include "game/scenes/ScreenShow.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
+#include "harness/CareerSimulator.h"
+#include "harness/Scenarios.h"
+#include "harness/ScreenShow.h"
+#include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <SDL.h>

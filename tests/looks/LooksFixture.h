@@ -13,7 +13,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
-#include "game/scenes/Scenarios.h"
+#include "harness/Scenarios.h"
 
 #include <gtest/gtest.h>
 

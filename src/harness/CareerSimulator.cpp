@@ -1,4 +1,4 @@
-#include "game/scenes/CareerSimulator.h"
+#include "harness/CareerSimulator.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -8,7 +8,6 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenLayouts.h"
 #include "game/screens/AdOverlay.h"
 #include "game/screens/UIGameOver.h"
@@ -16,6 +15,7 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIShop.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "game/scenes/ScreenShow.h"
+#include "harness/ScreenShow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
-#include "game/scenes/Scenarios.h"
 #include "game/screens/UIManager.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
@@ -8,9 +8,9 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 #include <cmath>
