@@ -1,8 +1,22 @@
 #include "app/CommandLine.h"
 
+#include "harness/ScreenShow.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+// "a, b or c"
+std::string Alternatives(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+
+} // namespace
 
 std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
@@ -91,11 +105,13 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              return std::string();
          }},
         {"--show", "SCREEN",
-         "open one screen in a prepared state: start, pairing, match, win, loss, shop, settings or about "
-         "(progress stays in memory unless --data-dir is given)",
+         "open one screen in a prepared state: " + Alternatives(ScreenShow::Names()) +
+             " (progress stays in memory unless --data-dir is given)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--show needs a screen");
-             o.show = v; // the game knows its screens; main checks the name
+             if (!ScreenShow::Known(v))
+                 return "--show takes " + Alternatives(ScreenShow::Names()) + ", not '" + v + "'";
+             o.show = v;
              return std::string();
          }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
@@ -108,7 +124,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          "close_early_rate=1, applied over the BRAWLBOX_ADS variable (the keys are in the README)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--ads needs key=value settings");
-             o.ads = v;
+             o.ads = v; // checked with the environment's settings, which it goes over
              return std::string();
          }},
         {"--quick-match", "",
@@ -185,7 +201,19 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!result.options.help) result.error = Incoherence(result.options);
     return result;
+}
+
+std::string CommandLine::Incoherence(const AppOptions& o) {
+    if (o.screenshot && o.headless) return "--screenshot draws the game: leave out --headless";
+    if (o.at && !o.screenshot) return "--at goes with --screenshot FILE";
+    if (o.simulate && (o.quickMatch || o.bot || o.screenshot))
+        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
+    if (o.portraits && (o.headless || o.screenshot || o.simulate)) return "--portraits is a run of its own";
+    if (o.career && !o.simulate) return "--career goes with --simulate N";
+    if (o.simulate && !o.headless) return "--simulate runs only with --headless";
+    return std::string();
 }
 
 CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {

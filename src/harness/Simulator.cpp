@@ -27,22 +27,14 @@ constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
 
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    void F(float v) { Bytes(&v, sizeof v); }
+struct Hasher : StateHasher {
+    void F(float v) { Value(v); }
     void V(const glm::vec3& v) {
         F(v.x);
         F(v.y);
         F(v.z);
     }
-    void U(uint64_t v) { Bytes(&v, sizeof v); }
+    void U(uint64_t v) { Value(v); }
 };
 
 // Counts what enters the board: dice launched and soldiers set up, per camp.
@@ -176,37 +168,27 @@ uint64_t Simulator::StateHash(bb::Engine& engine) {
         h.U(static_cast<uint64_t>(die->mState));
         h.U(die->gameObject().ActiveSelf());
     }
-    return h.h;
+    return h.Hash();
 }
 
 std::string Simulator::Match::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index,
-                  finished ? (won ? "won" : "lost") : "unfinished", seconds, dice[0], dice[1], soldiers[0], soldiers[1],
-                  static_cast<unsigned long long>(hash));
+    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index, Word(),
+                  seconds, dice[0], dice[1], soldiers[0], soldiers[1], static_cast<unsigned long long>(hash));
     return buf;
 }
 
 std::string Simulator::Summary(const std::vector<Match>& matches) {
-    int won = 0, lost = 0;
+    const OutcomeCount count(matches);
     double total = 0;
-    for (const Match& m : matches) {
-        if (m.finished) (m.won ? won : lost)++;
+    for (const Match& m : matches)
         total += m.seconds;
-    }
     char buf[160];
-    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), won, lost,
-                  matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
+    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), count.won,
+                  count.lost, matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
     return buf;
 }
 
 int Simulator::Main(const Options& options, uint64_t count, std::ostream& out) {
-    Simulator sim(options);
-    std::vector<Match> matches;
-    for (uint64_t i = 0; i < count; ++i) {
-        matches.push_back(sim.PlayMatch());
-        out << matches.back().Line() << '\n' << std::flush;
-    }
-    out << Summary(matches) << '\n';
-    return 0;
+    return RunSimulation<Simulator>(options, count, out);
 }

@@ -67,3 +67,29 @@ TEST(CommandLine, UsageListsEveryFlag) {
         EXPECT_NE(usage.find(flag.help), std::string::npos) << flag.name;
     }
 }
+
+TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the game"},
+        {{"--at", "2"}, "--at goes with --screenshot"},
+        {{"--headless", "--simulate", "2", "--bot"}, "--simulate plays its own matches"},
+        {{"--headless", "--simulate", "2", "--quick-match"}, "--simulate plays its own matches"},
+        {{"--simulate", "2", "--screenshot", "a.png"}, "--simulate plays its own matches"},
+        {{"--portraits", "d", "--headless"}, "--portraits is a run of its own"},
+        {{"--portraits", "d", "--screenshot", "a.png"}, "--portraits is a run of its own"},
+        {{"--career"}, "--career goes with --simulate N"},
+        {{"--simulate", "2"}, "--simulate runs only with --headless"},
+        {{"--show", "lobby"}, "--show takes start, pairing, match, win, loss, shop, settings or about, not 'lobby'"},
+    };
+    for (const auto& [args, fault] : cases) {
+        const auto r = Parse(args);
+        EXPECT_NE(r.error.find(fault), std::string::npos) << args[0] << ": " << r.error;
+    }
+    for (const std::vector<std::string> fine :
+         {std::vector<std::string>{"--screenshot", "a.png", "--at", "2", "--bot", "--quick-match"},
+          {"--headless", "--simulate", "2", "--career", "--data-dir", "d"},
+          {"--portraits", "d"},
+          {"--headless", "--show", "shop"}})
+        EXPECT_EQ(Parse(fine).error, "") << fine[0];
+    EXPECT_EQ(Parse({"--help", "--career"}).error, "") << "help is printed whatever else is on the line";
+}
