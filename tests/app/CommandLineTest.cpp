@@ -72,6 +72,7 @@ TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the game"},
         {{"--at", "2"}, "--at goes with --screenshot"},
+        {{"--window", "640x480", "--headless"}, "--window sizes the window"},
         {{"--headless", "--simulate", "2", "--bot"}, "--simulate plays its own matches"},
         {{"--headless", "--simulate", "2", "--quick-match"}, "--simulate plays its own matches"},
         {{"--simulate", "2", "--screenshot", "a.png"}, "--simulate plays its own matches"},

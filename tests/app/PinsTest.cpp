@@ -1,13 +1,12 @@
 // Determinism pins: fixed seeds print fixed, written-down lines. A refactor or speed change must keep
 // them; a change of behaviour on purpose updates them in the same commit and says why.
+#include "../support/GameRun.h"
 #include "../support/TempFiles.h"
 
 #include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -15,7 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::ReadFile;
-using testsupport::TempDir;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -65,19 +63,16 @@ const std::vector<Pin>& Pins() {
     return pins;
 }
 
-// Runs the game with its own temporary data folder and HOME; returns stdout.
-std::string RunGame(const std::string& command) {
-    TempDir home, data, io;
-    std::ostringstream line;
-    line << "HOME='" << home.path.string() << "' XDG_DATA_HOME='" << (home.path / "share").string() << "' '"
-         << BRAWLBOX_BINARY << "' --assets '" << BRAWLBOX_ASSETS_DIR << '\'';
+// Runs the game in its sandbox; a "D" argument becomes a data folder inside it. Returns stdout.
+std::string RunPinned(const std::string& command) {
+    testsupport::GameSandbox sandbox;
+    std::vector<std::string> args = {"--assets", BRAWLBOX_ASSETS_DIR};
     std::istringstream words(command);
     for (std::string w; words >> w;)
-        line << " '" << (w == "D" ? data.path.string() : w) << '\'';
-    line << " >'" << (io.path / "out").string() << "' 2>'" << (io.path / "err").string() << "' </dev/null";
-    const int status = std::system(line.str().c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(io.path / "err");
-    return ReadFile(io.path / "out");
+        args.push_back(w == "D" ? (sandbox.Root() / "data").string() : w);
+    const testsupport::GameRun r = sandbox.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << command << "\n" << r.err;
+    return r.out;
 }
 
 // The fenced block after the README paragraph that starts with "`brawlbox <command>`".
@@ -100,7 +95,7 @@ class Pinned : public testing::TestWithParam<Pin> {};
 
 // One run checked against both the pin and the README's sample (ctest runs each test on its own).
 TEST_P(Pinned, PrintsThePinnedLinesAndTheReadmeSample) {
-    const std::vector<std::string> out = Lines(RunGame(GetParam().command));
+    const std::vector<std::string> out = Lines(RunPinned(GetParam().command));
     EXPECT_EQ(out, GetParam().lines);
     const std::vector<std::string> sample = ReadmeSample(GetParam().command);
     ASSERT_FALSE(sample.empty()) << "README has no sample for `brawlbox " << GetParam().command << "`";

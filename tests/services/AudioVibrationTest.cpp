@@ -9,6 +9,7 @@
 #include "game/services/JniAndroid.h"
 
 #include <chrono>
+#include <stdlib.h>
 #include <thread>
 
 using namespace audiotest;
@@ -19,8 +20,9 @@ class AudioManagerTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("bb_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A folder of this run's own: the same test may be running from another checkout at once.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bb_services_XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
         std::filesystem::remove_all(root);
         WriteTone(root / "Brawlbox/sound/Button.wav", 440, 0.3);
         WriteTone(root / "Brawlbox/sound/DiceFire.wav", 1250, 0.3);
