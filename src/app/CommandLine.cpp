@@ -235,15 +235,29 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::Usage(std::string_view program) {
+    // Help texts wrap at word breaks to this width, under their own column.
+    constexpr size_t kWidth = 100;
     std::string out = "Usage: " + std::string(program) + " [options]\n";
     out += "Brawlbox, a dice tug-of-war: throw dice, turn them into soldiers, push the wall.\n\nOptions:\n";
     size_t width = 0;
     for (const auto& f : Flags())
         width = std::max(width, f.name.size() + (f.valueName.empty() ? 0 : f.valueName.size() + 1));
+    const size_t column = 2 + width + 2;
     for (const auto& f : Flags()) {
-        std::string left = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
-        left.resize(width, ' ');
-        out += "  " + left + "  " + f.help + "\n";
+        std::string line = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
+        line = "  " + line + std::string(width - line.size() + 2, ' ');
+        size_t at = 0;
+        while (at < f.help.size()) {
+            size_t end = f.help.size();
+            if (column + (end - at) > kWidth) {
+                end = f.help.rfind(' ', at + (kWidth - column));
+                if (end == std::string::npos || end <= at) end = f.help.find(' ', at);
+                if (end == std::string::npos) end = f.help.size();
+            }
+            out += line + f.help.substr(at, end - at) + "\n";
+            line = std::string(column, ' ');
+            at = end < f.help.size() ? end + 1 : end;
+        }
     }
     return out;
 }

@@ -45,17 +45,11 @@ fs::path DefaultAssets() {
     return "assets";
 }
 
-const char* MenuName(UIManager::EnumMenu m) {
-    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
-    const int i = static_cast<int>(m);
-    return i >= 0 && i < 7 ? names[i] : "?";
-}
-
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
     const auto* menus = UIManager::Instance;
     std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
-                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
+                       " menu=" + (menus ? UIManager::MenuName(menus->mMenuIndex) : "none");
     if (engine.FindComponent<OnceData>()) {
         const ReqData& record = OnceData::Instance()._SaveData;
         line += " gold=" + std::to_string(record.mGold) +

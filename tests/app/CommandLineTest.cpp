@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 CommandLine::Result Parse(std::vector<std::string> args) {
@@ -60,12 +61,26 @@ TEST(CommandLine, MistakesAreReportedWithTheFlag) {
     }
 }
 
-TEST(CommandLine, UsageListsEveryFlag) {
+// Runs of spaces and line breaks as one space: the usage wraps the help texts.
+std::string Words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out += space ? ' ' : c;
+    }
+    return out;
+}
+
+TEST(CommandLine, UsageListsEveryFlagWithinItsWidth) {
     const std::string usage = CommandLine::Usage();
     for (const auto& flag : CommandLine::Flags()) {
-        EXPECT_NE(usage.find(flag.name), std::string::npos) << flag.name;
-        EXPECT_NE(usage.find(flag.help), std::string::npos) << flag.name;
+        EXPECT_NE(usage.find("  " + flag.name), std::string::npos) << flag.name;
+        EXPECT_NE(Words(usage).find(Words(flag.help)), std::string::npos) << flag.name;
     }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 100u) << line;
 }
 
 TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
