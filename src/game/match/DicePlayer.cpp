@@ -80,7 +80,7 @@ void DicePlayer::SetKeyDown(const glm::vec3& _endPosition) {
 void DicePlayer::SetMove() {
     if (mState != EnumDiceState::Aim) return;
     if (glm::distance(starPoint, EndPoint()) <= downMoveLongMAX) return;
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceFire");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceFire);
     mState = EnumDiceState::Fire;
 }
 
@@ -253,7 +253,7 @@ void DicePlayer::Payoff() {
             }
         }
     }
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceEnd");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceEnd);
     SetEffectDestory(false);
     gameObject().SetActive(false);
 
@@ -285,7 +285,7 @@ void DicePlayer::OnContactBegin(const bb::Contact& contact) {
     const bool ground = contact.otherTag == "Ground";
     const bool wall = contact.otherTag == "Wall";
     if (ground || wall) {
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceMove");
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceMove);
         if (UIReady::Instance) UIReady::Instance->SetHelpState(UIReady::EnumHelpState::HideHead, 0);
         SetVisibleLine(false);
         if (rigidbody) {

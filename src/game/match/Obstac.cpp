@@ -47,13 +47,13 @@ void Obstac::OnContactBegin(const bb::Contact& contact) {
         engine().Destroy(&gameObject());
         return;
     }
-    if (AudioManager::Instance && kind.bounceSound) AudioManager::Instance->PlaySound(kind.bounceSound);
+    if (AudioManager::Instance && kind.bounceSound) AudioManager::Instance->PlaySound(*kind.bounceSound);
     if (JniAndroid::Instance && kind.bounceVibrationMs > 0)
         JniAndroid::Instance->CreateVibrator(kind.bounceVibrationMs);
 }
 
 void Obstac::AddEffectFarg() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Fracture");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Fracture);
     const ObstacManager* spawner = ObstacManager::Instance;
     if (!spawner) return;
     bb::Engine& e = engine();

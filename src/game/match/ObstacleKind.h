@@ -1,5 +1,6 @@
 #pragma once
 #include "game/match/Obstac.h"
+#include "game/services/SoundClips.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
@@ -19,7 +20,7 @@ struct ObstacleKind {
     // Breaks at a die's touch into Obstac::kFragments pooled fragments (warmed at layout); a kind that
     // does not is bounced off, with the sound and the vibration below.
     bool shatters;
-    const char* bounceSound;
+    const SoundClip* bounceSound;
     int bounceVibrationMs;
     Shape shape;
 

@@ -49,7 +49,7 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
     bb::GameObject* sound = engine.CreateObject("AudioManager");
     sound->AddComponent<AudioManager>();
     engine.scheduler().After(sound, 0.0, [sound] {
-        if (auto* audio = sound->GetComponent<AudioManager>()) audio->PlayMusic(kMusicClip);
+        if (auto* audio = sound->GetComponent<AudioManager>()) audio->PlayMusic(Sounds::Music);
     });
     engine.CreateObject("JniAndroid")->AddComponent<JniAndroid>();
 

@@ -38,7 +38,7 @@ void Show(bb::GameObject* node, bool on) {
 }
 
 void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Button);
 }
 
 void CentreAnchors(bb::GameObject* node) {

@@ -33,7 +33,7 @@ void SetText(bb::GameObject* node, const std::string& text) {
 }
 
 void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Button);
 }
 
 bb::GameObject* NodeOf(bb::Button* button) {

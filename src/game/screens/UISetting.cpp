@@ -14,7 +14,7 @@ void Show(bb::GameObject* node, bool on) {
 }
 
 void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Button);
 }
 
 void Bind(bb::Button* button, std::function<void()> fn) {

@@ -30,7 +30,7 @@ void SetText(bb::GameObject* node, const std::string& text) {
 }
 
 void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Button);
 }
 } // namespace
 
