@@ -10,26 +10,28 @@ namespace {
 constexpr const char* kSteps = "2700";
 
 TEST(Modes, AWindowAtAnyFrameRateEndsInTheHeadlessState) {
-    const RunResult headless = Game({"--headless", "--quick-match", "--bot", "--seed", "1", "--steps", kSteps});
+    const testsupport::GameRun headless =
+        Game({"--headless", "--quick-match", "--bot", "--seed", "1", "--steps", kSteps});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
-    ASSERT_EQ(headless.Hash().size(), 16u) << headless.out;
+    ASSERT_EQ(StatusHash(headless.out).size(), 16u) << headless.out;
     EXPECT_NE(headless.out.find("menu=Failed"), std::string::npos) << "the match has ended: " << headless.out;
     // 30 runs two steps in most frames, 60 one in five frames none, 144 mostly none.
     for (const char* rate : {"30", "60", "144"}) {
-        const RunResult windowed =
+        const testsupport::GameRun windowed =
             Game({"--quick-match", "--bot", "--seed", "1", "--steps", kSteps, "--frame-rate", rate, "--mute"});
         ASSERT_EQ(windowed.exitCode, 0) << rate << ": " << windowed.err;
-        EXPECT_EQ(windowed.Hash(), headless.Hash()) << rate << " frames a second: " << windowed.out;
+        EXPECT_EQ(StatusHash(windowed.out), StatusHash(headless.out)) << rate << " frames a second: " << windowed.out;
     }
 }
 
 TEST(Modes, AScreenshotRunIsInTheHeadlessState) {
     testsupport::TempDir dir;
-    const RunResult headless = Game({"--headless", "--quick-match", "--bot", "--seed", "2", "--steps", "1500"});
-    const RunResult shot =
+    const testsupport::GameRun headless =
+        Game({"--headless", "--quick-match", "--bot", "--seed", "2", "--steps", "1500"});
+    const testsupport::GameRun shot =
         Game({"--quick-match", "--bot", "--seed", "2", "--screenshot", (dir.path / "s.png").string(), "--at", "30"});
     ASSERT_EQ(shot.exitCode, 0) << shot.err;
-    EXPECT_EQ(shot.Hash(), headless.Hash()) << headless.out << shot.out;
+    EXPECT_EQ(StatusHash(shot.out), StatusHash(headless.out)) << headless.out << shot.out;
 }
 
 } // namespace
