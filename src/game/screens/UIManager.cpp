@@ -2,15 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/UIGameOver.h"
 
-UIManager* UIManager::Instance = nullptr;
+using namespace screenkit;
 
-namespace {
-void Show(bb::GameObject* panel, bool on) {
-    if (panel) panel->SetActive(on);
-}
-} // namespace
+UIManager* UIManager::Instance = nullptr;
 
 void UIManager::OnCreate() {
     Instance = this;
