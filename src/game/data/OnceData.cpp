@@ -3,9 +3,6 @@
 #include "engine/core/Engine.h"
 #include "game/data/TableError.h"
 #include "game/data/TableReader.h"
-#include "game/match/GameManager.h"
-#include "game/services/AdManager.h"
-#include "game/services/AdSdkManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -48,13 +45,11 @@ std::string OnceData::GetJson(const std::string& _filed) {
     return ReadConfig(engine().resources(), _filed);
 }
 
-void OnceData::Init() {
-    if (isInit) return;
+bool OnceData::Init(bool chinese) {
+    if (isInit) return false;
     isInit = true;
     bIsSound = true;
     bIsVibrator = true;
-    // Without a controller (tools, tests) the scene's default language applies.
-    const bool chinese = GameManager::Instance ? GameManager::Instance->isChinese : true;
     const std::string stageTable = chinese ? "StageDate_zh" : "StageDate";
     try {
         _enemyUpdates = TableReader::EnemyUpdates(ConfigPath("EnemyUpdate"), GetJson("EnemyUpdate"));
@@ -68,10 +63,7 @@ void OnceData::Init() {
     }
     _SaveData = ReqData{};
     Read();
-    // Ads start with the store, once per run: the SDK (which starts analytics first), then the
-    // bottom banner.
-    AdSdkManager::Instance()->Init();
-    AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
+    return true;
 }
 
 void OnceData::WriteFirstRun() {

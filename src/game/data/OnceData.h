@@ -31,9 +31,10 @@ public:
     bool bIsSound = true;
     bool bIsVibrator = true;
 
-    // Switches, tables (stage table by the controller's language), record. Later calls do nothing.
+    // Switches, tables (the stage table in Chinese or not), record. Later calls do nothing. Returns
+    // whether this call did it, so the caller can start what starts with the store once a run.
     // Throws TableError for a table the game cannot run with.
-    void Init();
+    bool Init(bool chinese = true);
     // Loads the record, writing the first-run record first when there is none. A stored text that
     // cannot be used is kept under BackupKey() and reported once in the log.
     void Read();

@@ -10,12 +10,12 @@
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsUtil.h"
 #include "game/match/Tower.h"
-#include "game/screens/UIReady.h"
 #include "game/services/AudioManager.h"
 #include "game/services/JniAndroid.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
+#include "game/units/HelpPrompt.h"
 #include "game/units/RobotPlayer.h"
 
 #include <cmath>
@@ -274,7 +274,7 @@ void DicePlayer::Payoff() {
         if (game.mHelp > 0) {
             soldier->_HelpID = game.GetHelpID();
             if (soldier->_renderer && game._HelpMaterial) soldier->_renderer->SetMaterial(game._HelpMaterial);
-            if (UIReady::Instance) UIReady::Instance->SetHelpState(UIReady::EnumHelpState::OverOnce, 0);
+            HelpPrompt::Show(HelpPrompt::EnumHelpState::OverOnce, 0);
         }
     }
     DestroyPut();
@@ -286,7 +286,7 @@ void DicePlayer::OnContactBegin(const bb::Contact& contact) {
     const bool wall = contact.otherTag == "Wall";
     if (ground || wall) {
         if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceMove);
-        if (UIReady::Instance) UIReady::Instance->SetHelpState(UIReady::EnumHelpState::HideHead, 0);
+        HelpPrompt::Show(HelpPrompt::EnumHelpState::HideHead, 0);
         SetVisibleLine(false);
         if (rigidbody) {
             rigidbody->SetLinearDamping(_landedDrag.x);

@@ -49,6 +49,7 @@ const char* UIReady::HelpText(int helpId, bool chinese) {
 
 void UIReady::OnCreate() {
     Instance = this;
+    HelpPrompt::Listen([this](EnumHelpState state, float value) { SetHelpState(state, value); });
     bb::GameObject* hand = ChildOf(_HelpLayer, 0);
     _HelpHand = Get<bb::Image>(hand);
     Show(hand, false);
@@ -70,7 +71,9 @@ void UIReady::OnCreate() {
 }
 
 void UIReady::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    HelpPrompt::Listen(nullptr);
 }
 
 void UIReady::OnFirstActive() {
