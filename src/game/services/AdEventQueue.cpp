@@ -24,6 +24,8 @@ void AdEventQueue::BeforeFixedStep(double) {
 }
 
 void AdEventQueue::Drain() {
-    for (auto& work : inbox_->Take())
+    for (auto& work : inbox_->Take()) {
+        ++delivered_;
         work();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/System.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,8 +37,11 @@ public:
     // posted work. Work posted while it runs waits for the next step.
     void BeforeFixedStep(double dt) override;
     void Drain();
+    // Answers run so far; a replay checks they arrive at the recorded steps.
+    uint64_t Delivered() const { return delivered_; }
 
 private:
     bb::Engine& engine_;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    uint64_t delivered_ = 0;
 };
