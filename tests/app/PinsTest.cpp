@@ -46,15 +46,15 @@ const std::vector<Pin>& Pins() {
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "0f14ca2992bed10a",
+             "c8dfff2fd95488e3",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "d024ce6f29e07a66",
+             "5c16bd6333ae7b5d",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "7599aeaea8852152",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash e85c7fe3375f90a8",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 511a4d60b2601b95",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 9179a464ec335e19",
-             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
+             "2edaee44022f9e23",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash 23a70b07797aa9ff",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 99c862f89eb8e85b",
+             "match 6: stage 1, won, trophies 40, gold 40, army lv 4, power lv 4, skin 0, hash 639ec6376f180c48",
+             "career 6 matches: 6 won, 0 lost, trophies 40, gold 40",
          }},
         {"StatusLine",
          "--headless --steps 300",

@@ -102,7 +102,7 @@ protected:
         engine = Scenarios::NewEngine(o.assets, {}, o.seed);
         if (o.record) engine->prefs().SetString("BrawlboxSave", o.record->ToJson());
         AdEventQueue::Of(*engine);
-        engine->AddSystem<bb::sdk::AdSdk>(o.ads, o.seed, [e = engine.get()] { return e->Time(); });
+        engine->AddSystem<bb::sdk::AdSdk>(o.ads, o.seed, [e = engine.get()] { return e->HostTime(); });
         ScreenLayouts::EnsureUi(*engine);
         ui = engine->GetSystem<bb::UiSystem>();
         ui->SetScreenSize(o.screen);

@@ -323,10 +323,23 @@ void Engine::Frame(double dt) {
     scenes_.RunPending();
 }
 
+void Engine::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+}
+
 int Engine::Advance(double realSeconds, int maxSteps) {
+    if (suspended_) {
+        suspendedTime_ += realSeconds;
+        ++frames_;
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->SuspendedFrame(realSeconds);
+        return 0;
+    }
     accumulator_ += realSeconds;
     int steps = 0;
     while (accumulator_ + kStepEpsilon >= kFixedStep) {
+        // A step may suspend the engine; the rest waits for the resume.
+        if (suspended_) break;
         if (steps == maxSteps) {
             accumulator_ = 0;
             break;

@@ -1,7 +1,10 @@
 #include "game/screens/ScreenText.h"
 
+#include "game/match/GameManager.h"
+
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 template <class T> std::string Shortest(T value) {
@@ -11,6 +14,14 @@ template <class T> std::string Shortest(T value) {
     return std::string(buffer, result.ptr);
 }
 } // namespace
+
+bool ScreenText::Chinese() {
+    return GameManager::Instance ? GameManager::Instance->isChinese : true;
+}
+
+std::string ScreenText::GoldWon(long long gold) {
+    return Chinese() ? "赢得 " + std::to_string(gold) + " 金币!" : std::to_string(gold) + " won!";
+}
 
 std::string ScreenText::Number(double value) {
     return Shortest(value);
