@@ -19,6 +19,12 @@ bool ScreenText::Chinese() {
     return GameManager::Instance ? GameManager::Instance->isChinese : true;
 }
 
+std::string ScreenText::PlayerName(const std::string& stored) {
+    // The record keeps the one default the save format knows; it reads in the player's language.
+    if (stored.empty() || stored == "Player") return Say("Player", "玩家");
+    return stored;
+}
+
 std::string ScreenText::GoldWon(long long gold) {
     return Chinese() ? "赢得 " + std::to_string(gold) + " 金币!" : std::to_string(gold) + " won!";
 }
