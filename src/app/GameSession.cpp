@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -50,6 +51,12 @@ void GameSession::AfterStep() {
 
     if (options_.bot && GameManager::Instance && engine_.scenes().LoadCount() != botLoad_) {
         botLoad_ = engine_.scenes().LoadCount();
-        engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = pointer_;
+        auto& bot = engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+        bot.pointer = pointer_;
+        if (options_.botAim)
+            bot.gestureOut = [](glm::vec2 down, glm::vec2 up) {
+                std::printf("bot-aim %.1f %.1f %.1f %.1f\n", down.x, down.y, up.x, up.y);
+                std::fflush(stdout);
+            };
     }
 }

@@ -98,6 +98,12 @@ void PlayerBot::OnFixedStep() {
         // The touch input maps 25 pixels to a unit, screen right to +x and screen up (window y
         // falling) to +z.
         upPixel_ = downPixel_ + glm::vec2(aim.x - from.x, -(aim.z - from.z)) * onTouch::kPixelsPerUnit;
+        if (gestureOut) {
+            gestureOut(downPixel_, upPixel_);
+            ++gestures_;
+            touchAt_ = now + reofferAfter;
+            return;
+        }
         Post(static_cast<int>(bb::PointerEvent::Kind::Down), downPixel_);
         step_ = 0;
         phase_ = Phase::Dragging;
