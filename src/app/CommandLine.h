@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the command line can set. A new flag is a field here and a row in CommandLine::Flags().
@@ -26,6 +27,7 @@ struct AppOptions {
     bool botAim = false;            // the bot only prints its gestures; a finger outside the game makes them
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
+    std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
 };
 

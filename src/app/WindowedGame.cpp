@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -38,6 +39,7 @@ void ShowFailure(const std::string& message) {
 bb::WindowOptions WindowFor(const AppOptions& options) {
     bb::WindowOptions o;
     o.hidden = options.screenshot.has_value();
+    if (options.window) std::tie(o.width, o.height) = *options.window;
     // A screenshot is drawn once; waiting for a display refresh would only slow it.
     o.vsync = !o.hidden;
     return o;
