@@ -8,6 +8,7 @@
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenShow.h"
+#include "game/screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,27 @@ constexpr int kFirstLevelWithoutTutorial = 3;
 
 GameSession::GameSession(bb::Engine& engine, const AppOptions& options, bb::PointerInput* pointer)
     : engine_(engine), options_(options), pointer_(pointer) {}
+
+namespace {
+const char* MenuName(UIManager::EnumMenu m) {
+    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
+    const int i = static_cast<int>(m);
+    return i >= 0 && i < 7 ? names[i] : "?";
+}
+} // namespace
+
+std::string GameSession::StatusLine(bb::Engine& engine) {
+    const auto* menus = UIManager::Instance;
+    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
+                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
+    if (engine.FindComponent<OnceData>()) {
+        const ReqData& record = OnceData::Instance()._SaveData;
+        line += " gold=" + std::to_string(record.mGold) +
+                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
+                " level=" + std::to_string(record.Level);
+    }
+    return line;
+}
 
 bool GameSession::MatchOver() {
     const GameManager* game = GameManager::Instance;

@@ -1,5 +1,7 @@
 #include "app/WindowedGame.h"
 
+#include "app/PageHooks.h"
+
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/FrameLoop.h"
@@ -61,9 +63,11 @@ WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options)
     bb::UiSystem* ui = ui_;
     renderer_->SetUiSource([ui](bb::UiDrawList& out, glm::ivec2) { ui->BuildDrawList(out); });
     ui_->Connect(pointer_, &text_);
+    PageHooks::Attach(engine_, *ui_);
 }
 
 WindowedGame::~WindowedGame() {
+    PageHooks::Detach();
     if (ui_) ui_->Disconnect();
 }
 

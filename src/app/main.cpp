@@ -58,24 +58,9 @@ fs::path DefaultDataDir() {
     return "brawlbox-data";
 }
 
-const char* MenuName(UIManager::EnumMenu m) {
-    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
-    const int i = static_cast<int>(m);
-    return i >= 0 && i < 7 ? names[i] : "?";
-}
-
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
-    const auto* menus = UIManager::Instance;
-    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
-                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
-    if (engine.FindComponent<OnceData>()) {
-        const ReqData& record = OnceData::Instance()._SaveData;
-        line += " gold=" + std::to_string(record.mGold) +
-                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
-                " level=" + std::to_string(record.Level);
-    }
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", GameSession::StatusLine(engine).c_str());
 }
 
 // Flags that make no sense together; empty when the line is coherent.

@@ -11,6 +11,7 @@ target_link_options(brawlbox PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -fwasm-exceptions
+  -sEXPORTED_FUNCTIONS=_main,_brawlbox_status,_brawlbox_locate -sEXPORTED_RUNTIME_METHODS=ccall
   --shell-file ${web_dir}/shell.html --pre-js ${web_dir}/pre.js
   --preload-file ${BRAWLBOX_WEB_ASSETS}@/assets
   @${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp)
