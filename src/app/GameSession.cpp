@@ -8,6 +8,7 @@
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenShow.h"
+#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ std::string GameSession::StatusLine(bb::Engine& engine) {
                 " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
                 " level=" + std::to_string(record.Level);
     }
-    return line;
+    char hash[40];
+    std::snprintf(hash, sizeof hash, " hash=%016llx", static_cast<unsigned long long>(Simulator::StateHash(engine)));
+    return line + hash;
 }
 
 bool GameSession::MatchOver() {

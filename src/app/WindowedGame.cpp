@@ -76,12 +76,16 @@ int WindowedGame::Run() {
 }
 
 int WindowedGame::RunInteractive() {
+    // One picture per display frame, of what the last step left; the steps' own frames draw nothing.
+    renderer_->SetRenderEachFrame(false);
     last_ = std::chrono::steady_clock::now();
+    // A fixed frame rate runs flat out.
     const bool ended = bb::FrameLoop::Run([this] { return Frame(); },
                                           [](const std::string& message) {
                                               std::fprintf(stderr, "brawlbox: error: %s\n", message.c_str());
                                               ShowFailure(message);
-                                          });
+                                          },
+                                          !options_.frameRate);
     return ended ? 0 : kRunsInBrowser;
 }
 
@@ -89,13 +93,13 @@ bool WindowedGame::Frame() {
     if (!window_->PumpEvents(&pointer_, &text_) && bb::FrameLoop::CanEnd()) return false;
     ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
     const auto now = std::chrono::steady_clock::now();
-    const double elapsed = std::chrono::duration<double>(now - last_).count();
+    const double elapsed =
+        options_.frameRate ? 1.0 / *options_.frameRate : std::chrono::duration<double>(now - last_).count();
     last_ = now;
     int maxSteps = kMaxStepsPerFrame;
     if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(kMaxStepsPerFrame, *options_.steps - steps_));
-    // The renderer draws inside the engine's frame.
-    steps_ += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps));
-    session_.AfterStep();
+    steps_ += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { session_.AfterStep(); }));
+    renderer_->Render();
     window_->Swap();
     return !(options_.steps && steps_ >= *options_.steps);
 }

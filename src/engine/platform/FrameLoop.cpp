@@ -43,10 +43,11 @@ void BrowserFrame(void* arg) {
 
 } // namespace
 
-bool FrameLoop::Run(Frame frame, Failure failure) {
+bool FrameLoop::Run(Frame frame, Failure failure, bool paced) {
 #ifdef __EMSCRIPTEN__
     // Lives as long as the page; frames come with the browser's animation frames (fps 0), and
     // main returns without unwinding the objects the frame uses.
+    (void)paced; // the browser's animation frames pace it
     auto* loop = new BrowserLoop{std::move(frame), std::move(failure)};
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 0);
     return false;
@@ -60,7 +61,7 @@ bool FrameLoop::Run(Frame frame, Failure failure) {
         // Where the swap does not wait for the display (no vsync, offscreen), a frame every 1/60 s
         // is plenty; drawing more only burns the processor.
         const auto spent = Clock::now() - started;
-        if (spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
+        if (paced && spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
     }
 #endif
 }

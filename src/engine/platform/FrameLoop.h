@@ -17,7 +17,8 @@ public:
     using Failure = std::function<void(const std::string&)>;
 
     // True when Run returned after the loop ended; false when the browser runs it from now on.
-    static bool Run(Frame frame, Failure failure);
+    // `paced`: natively, at most 60 frames a second (false: flat out, for a fixed frame clock).
+    static bool Run(Frame frame, Failure failure, bool paced = true);
     // Whether the game may end its own loop. A page cannot close itself: the browser's Back or a
     // press of Escape must not stop the frames and leave a dead canvas.
     static bool CanEnd();
