@@ -1,17 +1,15 @@
 #include "game/screens/ScreenText.h"
 
+#include "engine/compat/Charconv.h"
 #include "game/match/GameManager.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 namespace {
 template <class T> std::string Shortest(T value) {
     if (value == 0) return "0"; // also -0, which players should never see
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return bb::compat::ShortestText(value);
 }
 } // namespace
 
