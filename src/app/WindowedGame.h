@@ -5,6 +5,7 @@
 #include "game/replay/InputFeeder.h"
 #include "game/replay/InputRecorder.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ public:
     WindowedGame(const WindowedGame&) = delete;
     WindowedGame& operator=(const WindowedGame&) = delete;
 
+    // What Run returns in the browser, where the page runs the frames after Run has returned: this
+    // object and the engine must then live on with the page.
+    static constexpr int kRunsInBrowser = -1;
+
     // Writes every input that reaches the game into this replay, step by step.
     void Record(std::unique_ptr<replay::Writer> writer);
     // Plays a recording instead of the player: the window's own pointer and text go nowhere; space
@@ -51,8 +56,9 @@ public:
 private:
     int RunInteractive();
     int RunScreenshot();
+    bool Frame();
     void AfterStep();
-    void ReplayKeys(bool& paused, bool& stepOnce, int& speed);
+    void ReplayKeys();
 
     bb::Engine& engine_;
     const AppOptions& options_;
@@ -68,4 +74,10 @@ private:
     GameSession session_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputFeeder> feeder_;
+    std::chrono::steady_clock::time_point last_;
+    uint64_t steps_ = 0;
+    uint64_t frames_ = 0;
+    bool paused_ = false;
+    bool stepOnce_ = false;
+    int speed_ = 1;
 };

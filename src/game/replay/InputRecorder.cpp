@@ -71,5 +71,5 @@ void InputRecorder::AfterStep() {
 }
 
 void InputRecorder::Finish() {
-    writer_->Finish(engine_.FixedStepCount(), Simulator::StateHash(engine_));
+    writer_->Finish(Simulator::StateHash(engine_));
 }

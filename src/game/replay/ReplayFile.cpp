@@ -263,14 +263,13 @@ Recording Read(const std::filesystem::path& file) {
             break;
         }
         auto step = ParseStep(line);
-        if (!step)
-            throw ReplayError(name + " is damaged at step " + std::to_string(r.header.startStep + r.steps.size() + 1));
+        if (!step) throw ReplayError(name + " is damaged at step " + std::to_string(r.steps.size() + 1));
         r.steps.push_back(std::move(*step));
     }
     r.cutShort = !r.endSteps || cutInLine;
-    if (r.endSteps && *r.endSteps != r.header.startStep + r.steps.size())
+    if (r.endSteps && *r.endSteps != r.steps.size())
         throw ReplayError(name + " is damaged: its end line counts " + std::to_string(*r.endSteps) +
-                          " steps, it holds " + std::to_string(r.header.startStep + r.steps.size()));
+                          " steps, it holds " + std::to_string(r.steps.size()));
     return r;
 }
 
@@ -298,10 +297,10 @@ void Writer::WriteStep(const Step& step) {
     ++steps_;
 }
 
-void Writer::Finish(uint64_t steps, uint64_t hash) {
+void Writer::Finish(uint64_t hash) {
     if (finished_) return;
     finished_ = true;
-    Put(EndLine(steps, hash));
+    Put(EndLine(steps_, hash));
 }
 
 } // namespace replay

@@ -17,7 +17,9 @@
 //
 // The file is text, one line each: a first line "brawlbox-replay <format>", one line of JSON with
 // the header, then one line per fixed step holding the inputs that arrived before that step ran
-// (most lines are empty), and at the end "= <steps> <hash>". Lines are written as the game runs,
+// (most lines are empty), and at the end "= <lines> <hash>". A line stands for one slice of the
+// engine's advance: a fixed step, or a step's time passed while the game was suspended under a
+// full-screen ad (input and ad answers still arrive then). Lines are written as the game runs,
 // so a run that crashes leaves every whole step but the one it died in; a line without its end is
 // dropped on reading.
 //
@@ -61,8 +63,8 @@ using Step = std::vector<Input>;
 
 struct Recording {
     Header header;
-    std::vector<Step> steps;          // steps[i]: the inputs before step startStep + i + 1
-    std::optional<uint64_t> endSteps; // from the end line, when the run finished
+    std::vector<Step> steps;          // steps[i]: the inputs before the run's slice i + 1
+    std::optional<uint64_t> endSteps; // slices, from the end line, when the run finished
     std::optional<uint64_t> endHash;
     bool cutShort = false; // no end line: the run stopped without finishing the file
 };
@@ -91,7 +93,8 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     void WriteStep(const Step& step);
-    void Finish(uint64_t steps, uint64_t hash);
+    // The end line: the slices written and the final-state hash.
+    void Finish(uint64_t hash);
     uint64_t StepsWritten() const { return steps_; }
 
 private:
