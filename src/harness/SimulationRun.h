@@ -1,4 +1,5 @@
 #pragma once
+#include "game/match/MatchHash.h"
 #include "game/scenes/SceneOptions.h"
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 #include <vector>
 
 // What the match and the career simulators share: their options, the outcome every match record
-// starts with, the won/lost count of a summary, the run that prints a line a match, and the hash.
+// starts with, the won/lost count of a summary, and the run that prints a line a match (the hashers are the game's,
+// MatchHash.h).
 
 struct SimulationOptions {
     std::filesystem::path assets;
@@ -48,21 +50,3 @@ template <class Sim> int RunSimulation(const SimulationOptions& options, uint64_
     out << Sim::Summary(matches) << '\n';
     return 0;
 }
-
-// FNV-1a over the bytes of what a run leaves behind.
-class StateHasher {
-public:
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h_ ^= b[i];
-            h_ *= 1099511628211ull;
-        }
-    }
-    template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
-    void Text(std::string_view s) { Bytes(s.data(), s.size()); }
-    uint64_t Hash() const { return h_; }
-
-private:
-    uint64_t h_ = 1469598103934665603ull;
-};

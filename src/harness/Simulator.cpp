@@ -27,16 +27,6 @@ constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
 
-struct Hasher : StateHasher {
-    void F(float v) { Value(v); }
-    void V(const glm::vec3& v) {
-        F(v.x);
-        F(v.y);
-        F(v.z);
-    }
-    void U(uint64_t v) { Value(v); }
-};
-
 // Counts what enters the board: dice launched and soldiers set up, per camp.
 class Tally {
 public:
@@ -148,27 +138,7 @@ Simulator::Match Simulator::PlayMatch() {
 }
 
 uint64_t Simulator::StateHash(bb::Engine& engine) {
-    Hasher h;
-    h.U(engine.FixedStepCount());
-    h.U(engine.random().DrawCount());
-    if (CenterWall::Instance) {
-        h.V(CenterWall::Instance->transform().Position());
-        h.F(CenterWall::Instance->moveSpeed);
-    }
-    if (const EnemyManager* registry = EnemyManager::Instance)
-        for (const auto* list : {&registry->MyEnemyList, &registry->ThenEnemyList}) {
-            h.U(list->size());
-            for (const Enemy* soldier : *list) {
-                h.V(soldier->transform().Position());
-                h.U(static_cast<uint64_t>(soldier->mActionState));
-            }
-        }
-    for (const DicePlayer* die : engine.FindComponents<DicePlayer>(true)) {
-        h.V(die->transform().Position());
-        h.U(static_cast<uint64_t>(die->mState));
-        h.U(die->gameObject().ActiveSelf());
-    }
-    return h.Hash();
+    return MatchHash::Of(engine);
 }
 
 std::string Simulator::Match::Line() const {

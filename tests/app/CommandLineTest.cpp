@@ -101,7 +101,7 @@ TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
         const auto r = Parse(args);
         EXPECT_NE(r.error.find(fault), std::string::npos) << args[0] << ": " << r.error;
     }
-    for (const std::vector<std::string> fine :
+    for (const std::vector<std::string>& fine :
          {std::vector<std::string>{"--screenshot", "a.png", "--at", "2", "--bot", "--quick-match"},
           {"--headless", "--simulate", "2", "--career", "--data-dir", "d"},
           {"--portraits", "d"},

@@ -1,5 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
+#include "engine/compat/Storage.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +55,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         ::fsync(dfd);
         ::close(dfd);
     }
+    // In the browser the folder lives in memory until copied to the page's storage.
+    compat::PersistFiles();
     return true;
 }
 

@@ -48,8 +48,9 @@ std::string OnceData::GetJson(const std::string& _filed) {
 bool OnceData::Init(bool chinese) {
     if (isInit) return false;
     isInit = true;
-    bIsSound = true;
-    bIsVibrator = true;
+    bIsSound = engine().prefs().GetString(kSoundKey, "1") != "0";
+    bIsVibrator = engine().prefs().GetString(kVibrationKey, "1") != "0";
+    if (SoundSwitchListener()) SoundSwitchListener()();
     const std::string stageTable = chinese ? "StageDate_zh" : "StageDate";
     try {
         _enemyUpdates = TableReader::EnemyUpdates(ConfigPath("EnemyUpdate"), GetJson("EnemyUpdate"));
@@ -64,6 +65,26 @@ bool OnceData::Init(bool chinese) {
     _SaveData = ReqData{};
     Read();
     return true;
+}
+
+void OnceData::SetSound(bool on) {
+    bIsSound = on;
+    engine().prefs().SetString(kSoundKey, on ? "1" : "0");
+    if (SoundSwitchListener()) SoundSwitchListener()();
+}
+
+std::function<void()>& OnceData::SoundSwitchListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void OnceData::OnSoundSwitch(std::function<void()> listener) {
+    SoundSwitchListener() = std::move(listener);
+}
+
+void OnceData::SetVibrator(bool on) {
+    bIsVibrator = on;
+    engine().prefs().SetString(kVibrationKey, on ? "1" : "0");
 }
 
 void OnceData::WriteFirstRun() {
@@ -124,9 +145,18 @@ double OnceData::RoundHalfEven(double value) {
 }
 
 void OnceData::Save() {
-    _SaveData.mTrophy = RoundHalfEven(_SaveData.mTrophy);
-    // Also catches NaN and infinity, which JSON cannot hold.
-    if (!(_SaveData.mTrophy > 0) || !std::isfinite(_SaveData.mTrophy)) _SaveData.mTrophy = 0;
-    if (_SaveData.mGold <= 0) _SaveData.mGold = 0;
+    Normalise(_SaveData);
     engine().prefs().SetString(SAVEADDRESS, _SaveData.ToJson());
+}
+
+void OnceData::SaveRecord(ReqData record) {
+    Normalise(record);
+    engine().prefs().SetString(SAVEADDRESS, record.ToJson());
+}
+
+void OnceData::Normalise(ReqData& record) {
+    record.mTrophy = RoundHalfEven(record.mTrophy);
+    // Also catches NaN and infinity, which JSON cannot hold.
+    if (!(record.mTrophy > 0) || !std::isfinite(record.mTrophy)) record.mTrophy = 0;
+    if (record.mGold <= 0) record.mGold = 0;
 }

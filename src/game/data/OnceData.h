@@ -6,6 +6,7 @@
 #include "game/data/ShopDate.h"
 #include "game/data/StageDate.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,20 @@ public:
     std::vector<NameInfo> _NameInfo;
     bool bIsSound = true;
     bool bIsVibrator = true;
+    // The switches are kept in the preference store beside the record, not in it: they are the
+    // device's settings, not progress.
+    static constexpr const char* kSoundKey = "BrawlboxSound";
+    static constexpr const char* kVibrationKey = "BrawlboxVibration";
+    // Sets and keeps a switch; the sound switch also silences the music.
+    void SetSound(bool on);
+    void SetVibrator(bool on);
+    // Called when the sound switch is read (Init) or set: the audio service, above the store,
+    // listens to follow it. One listener; an empty one stops it.
+    static void OnSoundSwitch(std::function<void()> listener);
 
-    // Switches, tables (the stage table in Chinese or not), record. Later calls do nothing. Returns
-    // whether this call did it, so the caller can start what starts with the store once a run.
+    // Switches (as kept, on when never set), tables (the stage table in Chinese or not), record.
+    // Later calls do nothing. Returns whether this call did it, so the caller can start what starts
+    // with the store once a run.
     // Throws TableError for a table the game cannot run with.
     bool Init(bool chinese = true);
     // Loads the record, writing the first-run record first when there is none. A stored text that
@@ -40,6 +52,9 @@ public:
     void Read();
     // Rounds trophies half to even, clamps gold and trophies at 0, writes the record.
     void Save();
+    // Writes this record, rounded and clamped as Save does, leaving the live one as it is (a result
+    // screen keeps what was won while its count still runs on the live record).
+    void SaveRecord(ReqData record);
     // Text of "Brawlbox/Config/" + _filed.
     std::string GetJson(const std::string& _filed);
 
@@ -54,6 +69,8 @@ public:
     void OnDestroyed() override;
 
 private:
+    static std::function<void()>& SoundSwitchListener();
     void WriteFirstRun();
+    static void Normalise(ReqData& record);
     static OnceData* instance;
 };

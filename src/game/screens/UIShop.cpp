@@ -190,6 +190,7 @@ void UIShop::SetEnemyMater(int _enemyID) {
 
 void UIShop::CloseClick() {
     PlayButton();
+    AdManager::ForgetPendingVideo();
     gameObject().SetActive(false);
 }
 

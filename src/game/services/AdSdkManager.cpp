@@ -41,7 +41,8 @@ bb::sdk::AdSdk& AdSdkManager::Sdk() {
     } catch (const std::invalid_argument& e) {
         engine->log().Error(std::string(e.what()) + "; the ad SDK runs with its defaults");
     }
-    return engine->AddSystem<bb::sdk::AdSdk>(settings, engine->random().Seed(), [engine] { return engine->Time(); });
+    return engine->AddSystem<bb::sdk::AdSdk>(settings, engine->random().Seed(),
+                                             [engine] { return engine->HostTime(); });
 }
 
 void AdSdkManager::UseSettings(std::optional<bb::sdk::AdSdkSettings> settings) {

@@ -23,16 +23,32 @@ void AudioManager::OnCreate() {
         return;
     }
     Instance = this;
+    // The store below tells of its sound switch; the music follows it.
+    OnceData::OnSoundSwitch([this] { ApplyMusicVolume(); });
     // Without an audio service (tools, tests) clips are still read, nothing is heard.
     if (!engine().GetSystem<bb::AudioSystem>()) bb::AudioSystem::Install(engine(), {.mute = true});
     auto sources = gameObject().GetComponents<bb::AudioSource>();
     SoundPlayer = sources.size() > 0 ? sources[0] : &gameObject().AddComponent<bb::AudioSource>();
     MusicPlayer = sources.size() > 1 ? sources[1] : &gameObject().AddComponent<bb::AudioSource>();
     MusicPlayer->SetLoop(true);
+    ApplyMusicVolume();
+}
+
+void AudioManager::SetMusicDucked(bool ducked) {
+    ducked_ = ducked;
+    ApplyMusicVolume();
+}
+
+void AudioManager::ApplyMusicVolume() {
+    if (duplicate_ || !MusicPlayer) return;
+    const float volume = !OnceData::Instance().bIsSound ? 0.0f : ducked_ ? kDuckedVolume : 1.0f;
+    MusicPlayer->SetVolume(volume);
 }
 
 void AudioManager::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    OnceData::OnSoundSwitch(nullptr);
 }
 
 std::shared_ptr<bb::AudioClip> AudioManager::Clip(std::string_view name) {
@@ -55,5 +71,6 @@ void AudioManager::PlayMusic(const SoundClip& sound) {
     auto clip = Clip(sound.name);
     if (!clip) return;
     MusicPlayer->SetClip(clip);
+    ApplyMusicVolume();
     MusicPlayer->Play();
 }

@@ -28,12 +28,19 @@ public:
     void PlaySound(const SoundClip& clip);
     // By name: throws std::invalid_argument for a name that is no clip's (see Sounds).
     void PlaySound(std::string_view name) { PlaySound(Sounds::Named(name)); }
-    // Starts the clip as looping music unless music is already playing; the sound switch does not
-    // apply to music.
+    // Starts the clip as looping music unless music is already playing; with the sound switch off it
+    // plays silent, so switching sound back on brings it in where it is.
     void PlayMusic(const SoundClip& clip);
     void PlayMusic(std::string_view name) { PlayMusic(Sounds::Named(name)); }
 
     const bb::AudioSource* Music() const { return MusicPlayer; }
+    // Music plays at full volume, quietly while a full-screen ad has the player's ear, and not at
+    // all while the sound switch is off.
+    static constexpr float kDuckedVolume = 0.15f;
+    void SetMusicDucked(bool ducked);
+    bool MusicDucked() const { return ducked_; }
+    // Applies the sound switch and the duck to the music's volume.
+    void ApplyMusicVolume();
 
     void OnCreate() override;
     void OnDestroyed() override;
@@ -44,4 +51,5 @@ private:
     bb::AudioSource* MusicPlayer = nullptr;
     std::set<std::string> missing_;
     bool duplicate_ = false;
+    bool ducked_ = false;
 };
