@@ -46,15 +46,15 @@ const std::vector<Pin>& Pins() {
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "6e7e0dfe7992c13b",
+             "b7d93a5b19ec5ad2",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "1798304dca9bfe39",
+             "9e4adc4bb31e58a6",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "92b27fcf06f09d37",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash 27736dcce27732ec",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 547489c2606ab85b",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash de4968372889265a",
-             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
+             "de2c5107017bd77c",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash c2d62b6292a717dc",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash ee5208d2015c0828",
+             "match 6: stage 1, won, trophies 40, gold 40, army lv 4, power lv 4, skin 0, hash f90c9598f3357f9f",
+             "career 6 matches: 6 won, 0 lost, trophies 40, gold 40",
          }},
         {"StatusLine",
          "--headless --steps 300",
