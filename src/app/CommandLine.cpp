@@ -171,6 +171,23 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.frameRate = *n;
              return std::string();
          }},
+        {"--record", "FILE",
+         "write a replay of this run to FILE as it plays (seed, settings, the save record at the start "
+         "and every input that reaches the game, step by step)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a file name");
+             o.record = v;
+             return std::string();
+         }},
+        {"--replay", "FILE",
+         "play a replay back: with --headless as fast as possible, printing each match's line and the "
+         "final-state hash; in a window at normal speed (space pauses, right arrow steps one step while "
+         "paused, 1 to 8 set the speed); with --screenshot F --at S the frame at S; never touches the save",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a file name");
+             o.replay = v;
+             return std::string();
+         }},
     };
     return flags;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/System.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,8 @@ public:
     void Frame(double dt) override;
     void SuspendedFrame(double realSeconds) override;
     void Drain();
+    // Answers run so far; a replay checks they arrive at the recorded steps.
+    uint64_t Delivered() const { return delivered_; }
 
     // Called after every change of the suspension and in every suspended frame (a cover that counts
     // down, music that ducks). Returns an id for Unwatch.
@@ -59,4 +62,5 @@ private:
     std::vector<std::pair<int, std::function<void(bool)>>> watchers_;
     int nextWatcher_ = 1;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    uint64_t delivered_ = 0;
 };
