@@ -188,6 +188,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.replay = v;
              return std::string();
          }},
+        {"--replay-dir", "DIR",
+         "with --simulate (and --career): write one replay per match into DIR (match-<n>.replay), to "
+         "watch a match again with --replay",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay-dir needs a folder");
+             o.replayDir = v;
+             return std::string();
+         }},
     };
     return flags;
 }

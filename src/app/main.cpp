@@ -80,6 +80,7 @@ std::string WindowFlagsFault(const AppOptions& options) {
         return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
     if (options.record && (options.simulate || options.show || options.portraits))
         return "--record takes down a game: no --simulate, --show or --portraits";
+    if (options.replayDir && !options.simulate) return "--replay-dir goes with --simulate N";
     return std::string();
 }
 
@@ -206,6 +207,7 @@ int Run(int argc, char** argv) {
             career.dataDir = options.dataDir.value_or(fs::path());
             career.seed = options.seed;
             career.scene = SceneOptions{options.chinese};
+            career.replayDir = options.replayDir.value_or(fs::path());
             return CareerSimulator::Main(career, *options.simulate, std::cout);
         }
         Simulator::Options sim;
@@ -214,6 +216,7 @@ int Run(int argc, char** argv) {
         sim.dataDir = options.dataDir.value_or(fs::path());
         sim.seed = options.seed;
         sim.scene = SceneOptions{options.chinese};
+        sim.replayDir = options.replayDir.value_or(fs::path());
         return Simulator::Main(sim, *options.simulate, std::cout);
     }
     const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());

@@ -7,6 +7,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenLayouts.h"
@@ -43,6 +44,11 @@ bool Pressable(const bb::Button* b) {
 
 CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (options.dataDir.empty())
+        for (const auto& [key, value] : options.save)
+            engine_->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine_->prefs().Values())
+        startSave_[key] = value;
     ScreenLayouts::EnsureUi(*engine_);
     // The buttons and the dice take the same pointer, as one finger.
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -53,8 +59,10 @@ CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
 CareerSimulator::~CareerSimulator() = default;
 
 void CareerSimulator::Step(int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         engine_->StepHeadless();
+        if (options_.afterStep) options_.afterStep(played_);
+    }
 }
 
 bool CareerSimulator::StepUntil(const std::function<bool()>& done, double seconds) {
@@ -247,10 +255,21 @@ uint64_t CareerSimulator::RecordHash(bb::Engine& engine) {
 
 int CareerSimulator::Main(const Options& options, uint64_t count, std::ostream& out) {
     CareerSimulator career(options);
+    replay::Header header;
+    if (!options.replayDir.empty()) {
+        std::filesystem::create_directories(options.replayDir);
+        header =
+            replay::SimulatedRunHeader(options.seed, options.scene.chinese.value_or(true), career.StartSave(), true);
+    }
     std::vector<Match> matches;
     for (uint64_t i = 0; i < count; ++i) {
         matches.push_back(career.PlayMatch());
         out << matches.back().Line() << '\n' << std::flush;
+        if (!options.replayDir.empty()) {
+            header.matches = matches.back().index;
+            replay::Writer(options.replayDir / ("match-" + std::to_string(header.matches) + ".replay"), header)
+                .Finish(matches.back().hash);
+        }
     }
     out << Summary(matches) << '\n';
     return 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ public:
         SceneOptions scene;
         // A match still running after this many game seconds is reported unfinished and abandoned.
         double maxMatchSeconds = 900;
+        // With an empty dataDir: the record to start from instead of an empty one (a replay's copy).
+        std::map<std::string, std::string> save;
+        // Called after every step (a replay's window draws from here), with the match under way.
+        std::function<void(int match)> afterStep;
+        // One replay per match in this folder (match-<n>.replay), to watch it again with --replay.
+        std::filesystem::path replayDir;
     };
 
     struct Match {
@@ -60,7 +67,11 @@ public:
     // A hash of what a career leaves behind: the stored record, the fixed steps and the draws.
     static uint64_t RecordHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
+    std::map<std::string, std::string> startSave_;
     void Step(int n = 1);
     bool StepUntil(const std::function<bool()>& done, double seconds);
     // A press and release at the middle of the widget, then a step for the UI to handle it.

@@ -7,6 +7,7 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
@@ -86,6 +87,11 @@ private:
 
 Simulator::Simulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (options.dataDir.empty())
+        for (const auto& [key, value] : options.save)
+            engine_->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine_->prefs().Values())
+        startSave_[key] = value;
     // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
     if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -128,14 +134,14 @@ Simulator::Match Simulator::PlayMatch() {
     // released here at the same moment.
     const double opened = e.Time();
     while (game.isPause && e.Time() - opened < kPairingSeconds + kPairingGrace) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
     }
     game.isPause = false;
     const double start = e.Time();
     const float endZone = game.MAP_HIGHT - 1;
     while (true) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
         const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z : 0.0f;
         if (game.isPause && std::fabs(wallZ) >= endZone) {
@@ -153,6 +159,11 @@ Simulator::Match Simulator::PlayMatch() {
     ++record.Level;
     OnceData::Instance().Save();
     return m;
+}
+
+void Simulator::Step() {
+    engine_->StepHeadless();
+    if (options_.afterStep) options_.afterStep(played_);
 }
 
 uint64_t Simulator::StateHash(bb::Engine& engine) {
@@ -202,10 +213,20 @@ std::string Simulator::Summary(const std::vector<Match>& matches) {
 
 int Simulator::Main(const Options& options, uint64_t count, std::ostream& out) {
     Simulator sim(options);
+    replay::Header header;
+    if (!options.replayDir.empty()) {
+        std::filesystem::create_directories(options.replayDir);
+        header = replay::SimulatedRunHeader(options.seed, options.scene.chinese.value_or(true), sim.StartSave(), false);
+    }
     std::vector<Match> matches;
     for (uint64_t i = 0; i < count; ++i) {
         matches.push_back(sim.PlayMatch());
         out << matches.back().Line() << '\n' << std::flush;
+        if (!options.replayDir.empty()) {
+            header.matches = matches.back().index;
+            replay::Writer(options.replayDir / ("match-" + std::to_string(header.matches) + ".replay"), header)
+                .Finish(matches.back().hash);
+        }
     }
     out << Summary(matches) << '\n';
     return 0;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,12 @@ public:
         SceneOptions scene;
         // A match still running after this many game seconds is stopped and reported unfinished.
         double maxMatchSeconds = 900;
+        // With an empty dataDir: the record to start from instead of an empty one (a replay's copy).
+        std::map<std::string, std::string> save;
+        // Called after every step of the matches (a replay's window draws from here).
+        std::function<void(int match)> afterStep;
+        // One replay per match in this folder (match-<n>.replay), to watch it again with --replay.
+        std::filesystem::path replayDir;
     };
 
     struct Match {
@@ -54,8 +62,13 @@ public:
     // A hash of what a match leaves behind: clock, draws, wall, every soldier and die.
     static uint64_t StateHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
     void ToStartScreen();
+    void Step();
+    std::map<std::string, std::string> startSave_;
     // The bot's finger; declared first so it outlives the UI system that listens to it.
     bb::PointerInput pointer_;
     std::unique_ptr<bb::Engine> engine_;
