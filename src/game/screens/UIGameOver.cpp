@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ResultShare.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIGameStart.h"
@@ -244,13 +245,17 @@ bb::Routine UIGameOver::delay_get() {
 }
 
 void UIGameOver::FxClick() {
-    AdManager::Instance()->ShowLuFengxiang([this] {
-        ReqData& record = OnceData::Instance()._SaveData;
-        record.mGold += 100;
-        if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
-        OnceData::Instance().Save();
-        if (BtnFx) BtnFx->SetInteractable(false);
-    });
+    PlayButton();
+    // The sharing hook of the phone build does nothing here; a desktop keeps a picture instead.
+    AdManager::Instance()->ShowLuFengxiang([] {});
+    const ResultShare::Outcome outcome = ResultShare::Share(engine());
+    lastShare_ = outcome.file;
+    if (!_ShareNote) return;
+    _ShareNote->SetText(outcome.message);
+    bb::GameObject* note = &_ShareNote->gameObject();
+    note->SetActive(true);
+    engine().scheduler().Cancel(noteTimer_);
+    noteTimer_ = engine().scheduler().After(note, kNoteSeconds, [note] { note->SetActive(false); });
 }
 
 int32_t UIGameOver::Share(int32_t reward) {

@@ -140,7 +140,8 @@ void UIGameStart::ShopClick() {
 // ---- upgrades ----
 
 std::string UIGameStart::LevelLabel(int level, int rows) {
-    return level < rows - 1 ? "LVL " + std::to_string(level) : std::string("LVL MAX");
+    if (level >= rows - 1) return ScreenText::Say("LVL MAX", "满级");
+    return ScreenText::Say("LVL ", "等级 ") + std::to_string(level);
 }
 
 void UIGameStart::DrawUpgrade(bb::Button* button, int level, int price) {
