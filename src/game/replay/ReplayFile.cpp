@@ -1,6 +1,6 @@
 #include "game/replay/ReplayFile.h"
 
-#include "engine/core/Engine.h"
+#include "game/data/GameVersion.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <nlohmann/json.hpp>
@@ -189,7 +189,7 @@ Header ParseHeader(const std::string& line, const std::string& name) {
 } // namespace
 
 std::string GameVersion() {
-    return std::string(bb::Engine::kVersion);
+    return ::GameVersion();
 }
 
 std::string AdSettingsJson() {
