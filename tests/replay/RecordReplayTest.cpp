@@ -15,9 +15,9 @@
 #include "game/match/GameManager.h"
 #include "game/replay/InputRecorder.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIManager.h"
+#include "harness/Simulator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
-#include "game/scenes/SceneOptions.h"
+#include "harness/SimulationRun.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,25 +21,11 @@ class Engine;
 // kept at 3 or more (no tutorial); trophies are left alone, so every match is at the same stage.
 class Simulator {
 public:
-    struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir; // empty: the progress stays in memory
-        uint64_t seed = 1;
-        SceneOptions scene;
-        // A match still running after this many game seconds is stopped and reported unfinished.
-        double maxMatchSeconds = 900;
-        // With an empty dataDir: the record to start from instead of an empty one (a replay's copy).
-        std::map<std::string, std::string> save;
-        // Called after every step of the matches (a replay's window draws from here).
-        std::function<void(int match)> afterStep;
-        // One replay per match in this folder (match-<n>.replay), to watch it again with --replay.
-        std::filesystem::path replayDir;
-    };
+    using Options = SimulationOptions;
+    // What a replay of its matches says played them.
+    static constexpr bool kCareer = false;
 
-    struct Match {
-        int index = 0; // from 1
-        bool finished = false;
-        bool won = false;
+    struct Match : MatchOutcome {
         double seconds = 0;       // game time from the release of the pause to the wall's end
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
