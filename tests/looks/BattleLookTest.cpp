@@ -133,11 +133,13 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
                 const glm::vec3 p = soldier->transform().Position();
                 const float scale = soldier->transform().LossyScale().y;
                 if (!soldier->gameObject().ActiveInHierarchy() || p.y < -0.05f) continue;
-                const glm::vec3 head = Project(p + glm::vec3(0, (SoldierLook::kHeadCentre + 0.14f) * scale, 0));
+                // The cap's top, where the figure's pose has put it (pushers lean into the wall).
+                const bb::GameObject* cap = soldier->gameObject().FindChild("Rig/Body/CampCap");
+                ASSERT_NE(cap, nullptr);
+                const glm::vec3 head = Project(cap->transform().Position() + glm::vec3(0, 0.08f * scale, 0));
                 if (head.y > 110 && head.x > 4 && head.x < kWidth - 4) {
                     ++heads;
-                    // Pushers lean into the wall: the head is a few pixels from where it stands upright.
-                    if (Around(img, head, 4, inCamp) >= 4) ++headsShown;
+                    if (Around(img, head, 3, inCamp) >= 4) ++headsShown;
                 }
                 // The ring's sides, for soldiers with nobody close by to cover them.
                 bool alone = true;
@@ -154,7 +156,7 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
             }
             const char* who = isMy ? "player" : "opponent";
             ASSERT_GE(heads, 3) << who << " heads in view at +" << wait << " s";
-            EXPECT_GE(headsShown * 3, heads * 2) << who << " heads in the camp colour at +" << wait << " s";
+            EXPECT_GE(headsShown * 10, heads * 8) << who << " heads in the camp colour at +" << wait << " s";
             if (rings) EXPECT_GE(ringsShown * 10, rings * 7) << who << " rings at +" << wait << " s";
         }
     }

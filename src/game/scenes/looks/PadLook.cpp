@@ -37,7 +37,7 @@ void PadLook::Dress(bb::Engine& engine, bb::GameObject& root, DJ& pad) {
         auto& mesh = obj->AddComponent<bb::TextMesh>(text);
         mesh.SetSize(0.6f);
         mesh.SetColor(colour);
-        mesh.SetOutline(LookPalette::kInk, 0.14f);
+        mesh.SetOutline(LookPalette::kInk, 0.1f);
         return obj;
     };
     pad.Imagex2 = label("Imagex2", "x2", LookPalette::kDouble);
