@@ -65,12 +65,20 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     AboutCo* about = engine->FindComponents<AboutCo>().front();
     Step();
     EXPECT_EQ(about->_verText->GetText(), "v1.4.0");
-    EXPECT_TRUE(about->gameObject().Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
+    // The card stands on a dimming of the whole screen that leaves the taps to what is under it.
+    ASSERT_NE(about->_root, nullptr);
+    EXPECT_TRUE(about->_root->Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
+    const auto* shade = about->_root->GetComponent<bb::Image>();
+    ASSERT_NE(shade, nullptr);
+    EXPECT_GT(shade->Color().a, 0.5f);
+    EXPECT_FALSE(shade->RaycastTarget());
     Tap(about);
     EXPECT_EQ(AboutPanels(), 1u) << "taps in its first second do nothing";
     StepSeconds(1);
     Tap(about);
     EXPECT_EQ(AboutPanels(), 0u);
+    Step();
+    EXPECT_EQ(engine->Find("About", true), nullptr) << "the dimming goes with it";
 }
 
 TEST_F(Settings, TurningSoundOffClicksAndTurningItOnIsSilent) {

@@ -66,6 +66,8 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
 
     const NameBlock theirs = Names(kit, "ThenName", panel, 250, "???");
     bb::GameObject* versus = kit.Node("Versus", panel, {0, 0}, {240, 160});
+    // Gold on a dark badge: on the lawn alone it all but vanished.
+    PassThrough(kit.Image("Badge", versus, {0, 0}, {210, 150}, P::ink * glm::vec4(1, 1, 1, 0.85f), "pill"));
     PassThrough(kit.Label("VS", versus, {0, 0}, {240, 160}, "VS", 110, P::gold));
     auto& versusGroup = versus->AddComponent<bb::CanvasGroup>();
     const NameBlock mine = Names(kit, "MyName", panel, -250, "Player");

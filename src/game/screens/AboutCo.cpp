@@ -15,5 +15,5 @@ void AboutCo::OnInit() {
 }
 
 void AboutCo::onClickBtn() {
-    engine().Destroy(&gameObject());
+    engine().Destroy(_root ? _root : &gameObject());
 }

@@ -123,6 +123,13 @@ void UIGameOver::ToLayer() {
     if (record.mPowerWave <= 0) record.mPowerWave = 0;
     mGoldRewardVar = Share(mGoldReward);
     if (_RewardText) _RewardText->SetText(std::to_string(mGoldReward) + " won!");
+    if (_TrophyChangeText) {
+        _TrophyChangeText->SetText(mTrophyReward > 0 ? "+" + ScreenText::Number(mTrophyReward)
+                                                     : ScreenText::Number(mTrophyReward));
+        // Gold for a gain, a light red for a loss: both read 4.5:1 on the dark pill.
+        _TrophyChangeText->SetColor(mTrophyReward < 0 ? glm::vec4(1.0f, 0.55f, 0.55f, 1.0f)
+                                                      : glm::vec4(1.0f, 0.824f, 0.247f, 1.0f));
+    }
     if (uiSlider) uiSlider->transform().SetLocalPosition({0.0f, -170.0f, 0.0f});
     PlayEntrance();
 }
