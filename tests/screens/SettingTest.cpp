@@ -81,6 +81,18 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     EXPECT_EQ(engine->Find("About", true), nullptr) << "the dimming goes with it";
 }
 
+TEST_F(Settings, TheSpeakerIsStruckThroughWhileTheSoundIsOff) {
+    Boot();
+    Open();
+    ASSERT_NE(Panel()._mutedObj, nullptr);
+    EXPECT_FALSE(Shown(Panel()._mutedObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_TRUE(Shown(Panel()._mutedObj));
+    EXPECT_FALSE(Shown(Panel()._soundObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_FALSE(Shown(Panel()._mutedObj));
+}
+
 TEST_F(Settings, TurningSoundOffClicksAndTurningItOnIsSilent) {
     Boot();
     Open();

@@ -34,6 +34,10 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     kit.Label("Title", card, {0, top}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
     setting._CloseButton = &kit.Button("Close", card, {242, top}, {80, 80}, "btn_close");
     setting._SoundButton = &Switch(kit, "Sound", card, top - 150, "Brawlbox/Image/34", setting._soundObj);
+    bb::Image& muted = kit.Image("Muted", &setting._SoundButton->gameObject(), {-150, 8}, {92, 12}, P::red);
+    muted.SetRaycastTarget(false);
+    muted.gameObject().transform().SetLocalEulerAngles({0, 0, 40});
+    setting._mutedObj = &muted.gameObject();
     setting._ShockButton = &Switch(kit, "Vibration", card, top - 300, "Brawlbox/Image/105", setting._shockObj);
     setting._MoreGameButton =
         &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
