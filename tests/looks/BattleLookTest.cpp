@@ -133,10 +133,14 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
                 const glm::vec3 p = soldier->transform().Position();
                 const float scale = soldier->transform().LossyScale().y;
                 if (!soldier->gameObject().ActiveInHierarchy() || p.y < -0.05f) continue;
-                // The cap's top, where the figure's pose has put it (pushers lean into the wall).
-                const bb::GameObject* cap = soldier->gameObject().FindChild("Rig/Body/CampCap");
-                ASSERT_NE(cap, nullptr);
-                const glm::vec3 head = Project(cap->transform().Position() + glm::vec3(0, 0.08f * scale, 0));
+                // The beanie's top, where the figure's pose has put it (pushers lean into the wall):
+                // it is part of the torso's mesh, the body object's.
+                const bb::GameObject* body = soldier->gameObject().FindChild("Rig/Body");
+                ASSERT_NE(body, nullptr);
+                const glm::vec3 head = Project(glm::vec3(
+                    body->transform().WorldMatrix() *
+                    glm::vec4(0, SoldierLook::kHeadCentre + SoldierLook::kBandAbove - SoldierLook::kHipHeight + 0.05f,
+                              0, 1)));
                 if (head.y > 110 && head.x > 4 && head.x < kWidth - 4) {
                     ++heads;
                     if (Around(img, head, 3, inCamp) >= 4) ++headsShown;

@@ -33,9 +33,9 @@ float Scatter(int i, int k) {
 // Shared shapes, coarse: they are scenery, a few pixels each.
 struct Shapes {
     std::shared_ptr<Mesh> box = Primitives::Box();
-    std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 7, 4);
-    std::shared_ptr<Mesh> post = Primitives::Cylinder(0.5f, 0.5f, 1.0f, 6);
-    std::shared_ptr<Mesh> cone = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 6);
+    std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 6, 3);
+    std::shared_ptr<Mesh> post = Primitives::Cylinder(0.5f, 0.5f, 1.0f, 5);
+    std::shared_ptr<Mesh> cone = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 5);
     std::shared_ptr<Mesh> gem = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 4);
 };
 
