@@ -71,7 +71,7 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     PassThrough(kit.Image("Badge", versus, {0, 0}, {210, 150}, P::ink * glm::vec4(1, 1, 1, 0.85f), "pill"));
     PassThrough(kit.Label("VS", versus, {0, 0}, {240, 160}, "VS", 110, P::gold));
     auto& versusGroup = versus->AddComponent<bb::CanvasGroup>();
-    const NameBlock mine = Names(kit, "MyName", panel, -250, "Player");
+    const NameBlock mine = Names(kit, "MyName", panel, -250, kit.Say("Player", "玩家"));
     screen.thenName = theirs.root;
     screen.myName = mine.root;
 

@@ -27,7 +27,7 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
     bb::Button& button = kit.Button(name, parent, {x, -250}, {212, 176}, "btn_orange");
     bb::GameObject* b = &button.gameObject();
     // Ink on the orange card, gold on a near-opaque dark pill: both past 4.5:1.
-    kit.Label("Level", b, {0, -18}, {190, 34}, "LVL 0", 26, P::ink);
+    kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 26, P::ink);
     bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
