@@ -7,7 +7,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/TextMesh.h"
 #include "game/match/EffectScore.h"
-#include "game/scenes/Simulator.h"
+#include "game/match/MatchHash.h"
 #include "game/scenes/looks/CameraShake.h"
 #include "game/scenes/looks/DiceMoment.h"
 #include "game/scenes/looks/PopText.h"
@@ -167,7 +167,7 @@ TEST(DiceMomentPlay, AMatchPlaysTheSameWithTheMomentsAsWithout) {
         Scenarios::EnterPairing();
         for (int i = 0; i < 1500; ++i)
             engine->StepHeadless();
-        hashes.push_back(Simulator::StateHash(*engine));
+        hashes.push_back(MatchHash::Of(*engine));
         ui.Disconnect();
     }
     EXPECT_EQ(hashes[0], hashes[1]);
