@@ -11,7 +11,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" --target test_sdk test_services
+cmake --build "$dir" -j "${BRAWLBOX_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target test_sdk test_services
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 filter="${1:-*}"

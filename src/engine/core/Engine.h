@@ -127,7 +127,8 @@ private:
     void FlushStarts();
     void UpdateActiveList();
     void FlushDestroyed();
-    void RemoveNow(GameObject* root);
+    void DestroyRoots(bool keepSurvivors);
+    void RemoveNow(GameObject* root); // frees a subtree whose removal hooks have run
     void ResumeRoutines(std::vector<uint64_t>& waiting);
     void ResumeRoutine(uint64_t id);
     void LoadSceneObjectsOut();
@@ -169,7 +170,9 @@ private:
     double accumulator_ = 0;
     double frameDelta_ = 0;
     int buildDepth_ = 0;
-    int creating_ = 0; // creation hooks running: removals wait for them
+    int creating_ = 0;      // creation hooks running: removals wait for them
+    int holdRemovals_ = 0;  // a walk over the roots is under way: Destroy only marks
+    bool flushing_ = false; // removals are being run: a Destroy from a hook only queues
     bool inFixedStep_ = false;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
