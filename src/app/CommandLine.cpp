@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "engine/compat/Charconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,9 +19,7 @@ std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
 
 std::optional<double> CommandLine::ParseSeconds(std::string_view text) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    if (!bb::compat::ParseFixed(text, value) || !std::isfinite(value) || value < 0) return std::nullopt;
     return value;
 }
 
@@ -123,6 +122,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.bot = true;
              return std::string();
          }},
+        {"--bot-aim", "",
+         "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y\", drawable "
+         "pixels) instead of making it, for a finger outside the game to make it",
+         [](AppOptions& o, const std::string&) {
+             o.bot = true;
+             o.botAim = true;
+             return std::string();
+         }},
         {"--screenshot", "FILE",
          "draw in a hidden window (no display needed) and write the frame at game time --at as a PNG, then exit",
          [](AppOptions& o, const std::string& v) {
@@ -137,12 +144,48 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.at = *s;
              return std::string();
          }},
+        {"--window", "WxH", "size of the window (and of --screenshot's picture) in pixels (default 540x960)",
+         [](AppOptions& o, const std::string& v) {
+             const auto x = v.find('x');
+             const auto w = x == std::string::npos ? std::nullopt : ParseCount(std::string_view(v).substr(0, x));
+             const auto h = x == std::string::npos ? std::nullopt : ParseCount(std::string_view(v).substr(x + 1));
+             if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192)
+                 return "--window needs WIDTHxHEIGHT, each 64 to 8192 pixels, not '" + v + "'";
+             o.window = std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
+             return std::string();
+         }},
         {"--portraits", "DIR",
          "draw every skin's portrait for the shop into DIR/enemyIcon_<skin>.png, then exit (the build "
          "does this into its assets)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--portraits needs a folder");
              o.portraits = v;
+             return std::string();
+         }},
+        {"--frame-rate", "N",
+         "in a window: every frame advances the game exactly 1/N s and frames follow as fast as they "
+         "draw (a fixed clock for tests and captures; the game plays the same at any rate)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseSeconds(v);
+             if (!n || *n < 1 || *n > 1000) return "--frame-rate needs frames a second from 1 to 1000, not '" + v + "'";
+             o.frameRate = *n;
+             return std::string();
+         }},
+        {"--record", "FILE",
+         "write a replay of this run to FILE as it plays (seed, settings, the save record at the start "
+         "and every input that reaches the game, step by step)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a file name");
+             o.record = v;
+             return std::string();
+         }},
+        {"--replay", "FILE",
+         "play a replay back: with --headless as fast as possible, printing each match's line and the "
+         "final-state hash; in a window at normal speed (space pauses, right arrow steps one step while "
+         "paused, 1 to 8 set the speed); with --screenshot F --at S the frame at S; never touches the save",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a file name");
+             o.replay = v;
              return std::string();
          }},
     };

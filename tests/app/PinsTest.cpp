@@ -35,30 +35,30 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: won in 81.18 s, dice 16/16, soldiers 47/60, hash 6e04f6393781ad27",
-             "match 2: won in 27.90 s, dice 6/5, soldiers 22/20, hash 24cafc74ab2527f8",
-             "match 3: won in 14.66 s, dice 3/3, soldiers 17/8, hash 6ffb985d38328538",
-             "match 4: lost in 26.06 s, dice 6/5, soldiers 13/19, hash e9e7fe684f43ff4b",
-             "match 5: won in 24.76 s, dice 5/5, soldiers 15/13, hash 701ff27b3791d398",
-             "simulated 5 matches: 4 won, 1 lost, mean 34.91 s",
+             "match 1: lost in 76.44 s, dice 16/14, soldiers 39/50, hash 20a17a4380e495e1",
+             "match 2: won in 12.04 s, dice 3/3, soldiers 13/9, hash f806aa5e68375ee6",
+             "match 3: won in 29.04 s, dice 6/6, soldiers 24/18, hash dafebb201d4d1f60",
+             "match 4: won in 15.30 s, dice 3/3, soldiers 13/10, hash dac6210f2d69446f",
+             "match 5: won in 15.92 s, dice 4/3, soldiers 19/11, hash 9132117a7a85cc21",
+             "simulated 5 matches: 4 won, 1 lost, mean 29.75 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "0f14ca2992bed10a",
+             "9b24f799a12eb1b6",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "d024ce6f29e07a66",
+             "e6166e7fff09a532",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "7599aeaea8852152",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash e85c7fe3375f90a8",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 511a4d60b2601b95",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 9179a464ec335e19",
+             "0da48c0ce22a9da9",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash aabe4bc6223145b6",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 579c3fc5d2f8a046",
+             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 0ec2ddd7aa6d8b53",
              "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",
-         {"scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0"}},
+         {"scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3"}},
     };
     return pins;
 }

@@ -1,9 +1,14 @@
 #include "ScreenTestKit.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "game/data/GameVersion.h"
 #include "game/screens/AboutCo.h"
 #include "game/screens/TouchCo.h"
+#include "game/screens/UIGameOver.h"
 #include "game/screens/UISetting.h"
+#include "game/services/AudioManager.h"
 
 #include <vector>
 
@@ -64,7 +69,9 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     ASSERT_EQ(AboutPanels(), 1u);
     AboutCo* about = engine->FindComponents<AboutCo>().front();
     Step();
-    EXPECT_EQ(about->_verText->GetText(), "v1.4.0");
+    EXPECT_EQ(about->_verText->GetText(), std::string("Version ") + GameVersion())
+        << "the game's own, not the ad SDK's";
+    EXPECT_EQ(std::string(GameVersion()), "1.0.0");
     EXPECT_TRUE(about->gameObject().Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
     Tap(about);
     EXPECT_EQ(AboutPanels(), 1u) << "taps in its first second do nothing";
@@ -122,4 +129,78 @@ TEST_F(Settings, ChineseHidesTheTwoExtraButtonsAndUsesTheChineseSwitchSprites) {
         EXPECT_EQ(SpriteOf(&Panel()._ShockButton->gameObject()),
                   chinese ? "Brawlbox/Image/105_zh" : "Brawlbox/Image/105");
     }
+}
+
+// The switches are the device's settings: kept in the preference store beside the record (not in
+// it) from one launch to the next, and sound off silences the music as well as the effects.
+TEST_F(Settings, TheSwitchesAreKeptAndSoundOffSilencesTheMusic) {
+    Boot();
+    Open();
+    EXPECT_GT(AudioManager::Instance->Music()->Volume(), 0.0f);
+    Tap(Panel()._SoundButton);
+    Tap(Panel()._ShockButton);
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kSoundKey), "0");
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kVibrationKey), "0");
+    EXPECT_EQ(AudioManager::Instance->Music()->Volume(), 0.0f) << "the music falls silent at once";
+    EXPECT_EQ(engine->prefs().GetString("BrawlboxSave").find("Sound"), std::string::npos) << "not in the record";
+    const auto kept = engine->prefs().Values();
+
+    // The next launch, with what the store kept.
+    BootOptions next;
+    next.prefs = {kept.begin(), kept.end()};
+    Boot(next);
+    EXPECT_FALSE(OnceData::Instance().bIsSound);
+    EXPECT_FALSE(OnceData::Instance().bIsVibrator);
+    EXPECT_EQ(AudioManager::Instance->Music()->Volume(), 0.0f) << "no music at the start either";
+    Open();
+    EXPECT_FALSE(Shown(Panel()._soundObj));
+    EXPECT_FALSE(Shown(Panel()._shockObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_GT(AudioManager::Instance->Music()->Volume(), 0.0f);
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kSoundKey), "1");
+}
+
+// The name field shows the stored name; while it is the default, its hint asks for one.
+TEST_F(Settings, TheNameFieldShowsTheStoredName) {
+    struct Case {
+        const char* stored;
+        bool chinese;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Dicey", false, "Dicey"}, Case{"Player", false, ""}, Case{"Player", true, ""},
+                          Case{"小明", true, "小明"}}) {
+        SCOPED_TRACE(c.shown);
+        ReqData record = FirstRun();
+        record.myPlayerName = c.stored;
+        Boot({.record = record, .chinese = c.chinese});
+        auto* field = Menus().menuStar->FindChild("Name")->GetComponent<bb::InputField>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetText(), c.shown);
+        EXPECT_EQ(field->Placeholder()->IsActiveAndEnabled(), *c.shown == 0) << "the hint only without a name";
+    }
+}
+
+// More games and Feedback have no store to open on a desktop: each answers on the panel, and the
+// answer goes after a few seconds. Without a window, Share says it needs one.
+TEST_F(Settings, TheDesktopButtonsAnswerOnScreen) {
+    Boot();
+    Open();
+    for (bb::Button* b : {Panel()._MoreGameButton, Panel()._AppraiseButton}) {
+        SCOPED_TRACE(b->gameObject().Name());
+        Tap(b);
+        ASSERT_TRUE(Shown(&Panel()._Note->gameObject()));
+        EXPECT_FALSE(Panel()._Note->GetText().empty());
+    }
+    EXPECT_NE(Panel()._Note->GetText().find("Thank you"), std::string::npos) << "the last press's answer";
+    StepSeconds(UISetting::kNoteSeconds + 0.1);
+    EXPECT_FALSE(Shown(&Panel()._Note->gameObject()));
+
+    Tap(Panel()._CloseButton);
+    Tap(Menus().menuStar->FindChild("Start"));
+    ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 300));
+    Menus().SetMenuIndex(UIManager::EnumMenu::Win);
+    auto* result = UIGameOver::Instance;
+    Tap(result->BtnFx);
+    EXPECT_TRUE(result->LastShare().empty());
+    EXPECT_EQ(result->_ShareNote->GetText(), "Sharing needs the game's window");
 }

@@ -260,8 +260,11 @@ void DicePlayer::Payoff() {
     int n = GetNum();
     if (isDouble) n *= 2;
     const glm::vec3 at = transform().Position();
-    game.AddEffectScore("+" + std::to_string(n) + (game.isChinese ? " 单位!" : " units!"), at,
-                        game.GetPlayerColor(isMy));
+    game.AddEffectScore("+" + std::to_string(n) +
+                            (game.isChinese ? " 单位!"
+                             : n == 1       ? " unit!"
+                                            : " units!"),
+                        at, game.GetPlayerColor(isMy));
     bb::Random& random = engine().random();
     for (int i = 0; i < n; ++i) {
         const float dx = random.Range(-0.2f, 0.3f);

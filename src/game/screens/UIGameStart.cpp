@@ -55,6 +55,10 @@ void UIGameStart::OnDestroyed() {
 }
 
 void UIGameStart::OnFirstActive() {
+    // The field shows the stored name; its hint ("tap to enter your name") while the name is still
+    // the default one, so typing gives a name of the player's own.
+    const std::string stored = OnceData::Instance()._SaveData.myPlayerName.value_or("");
+    if (_inputName) _inputName->SetTextWithoutNotify(stored == kDefaultName ? "" : stored);
     SetTrophyData(_TrophyTrans);
     SetButtonData();
     SetColor();
@@ -136,7 +140,8 @@ void UIGameStart::ShopClick() {
 // ---- upgrades ----
 
 std::string UIGameStart::LevelLabel(int level, int rows) {
-    return level < rows - 1 ? "LVL " + std::to_string(level) : std::string("LVL MAX");
+    if (level >= rows - 1) return ScreenText::Say("LVL MAX", "满级");
+    return ScreenText::Say("LVL ", "等级 ") + std::to_string(level);
 }
 
 void UIGameStart::DrawUpgrade(bb::Button* button, int level, int price) {

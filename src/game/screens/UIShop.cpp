@@ -1,5 +1,7 @@
 #include "game/screens/UIShop.h"
 
+#include "game/screens/ScreenText.h"
+
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
@@ -114,21 +116,21 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
     std::string message;
     switch (code) {
     case 0:
-        message = "Locked";
+        message = ScreenText::Say("Locked", "未解锁");
         break;
     case 1: {
         const int price = data._shopDate[_id].StoreMoney;
         if (record.mGold < price) {
-            message = "金币不足";
+            message = ScreenText::Say("Not enough gold", "金币不足");
         } else {
             record.mGold -= price;
             code = 3;
-            message = "Selected";
+            message = ScreenText::Say("Selected", "已选择");
         }
         break;
     }
     case 2:
-        message = "Selected";
+        message = ScreenText::Say("Selected", "已选择");
         break;
     default:
         return;
@@ -205,6 +207,7 @@ void UIShop::SetEnemyMater(int _enemyID) {
 
 void UIShop::CloseClick() {
     PlayButton();
+    AdManager::ForgetPendingVideo();
     gameObject().SetActive(false);
 }
 
