@@ -75,18 +75,34 @@ TEST(EndToEnd, FirstRunCreatesTheRecordAndTheSecondReadsItBackUnchanged) {
     EXPECT_EQ(ReadFile(data.path / "preferences.json"), file);
 }
 
-TEST(EndToEnd, BrokenStageTableStopsWithOneLineAndExitCodeTwo) {
-    TempDir assets, data;
-    fs::copy(kAssets, assets.path, fs::copy_options::recursive);
-    WriteFile(assets.path / "Brawlbox/Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ");
-    const GameRun r =
-        RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
-    EXPECT_EQ(r.exitCode, 2);
-    const auto lines = Lines(r.err);
-    ASSERT_EQ(lines.size(), 1u) << r.err;
-    EXPECT_NE(lines[0].find("StageDate"), std::string::npos) << lines[0];
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists(data.path / "preferences.json")) << "a start that failed touched no progress";
+// A table fault, Config or Scene, stops the start with one line naming the table, and exit code 2.
+TEST(EndToEnd, BrokenTablesStopWithOneLineAndExitCodeTwo) {
+    struct Case {
+        const char* file; // under Brawlbox/
+        const char* text;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ", "Brawlbox/Config/StageDate"},
+        {"Scene/Skins.json",
+         R"({"accessories": {}, "skins": [{"order": 0, "name": "Blue", "color": [0.2, 0.45, 0.95, 1.0], "bip": "Empty"}]})",
+         "Brawlbox/Scene/Skins"},
+        {"Scene/DiffAI.json", R"({"DiffAIList": null})", "Brawlbox/Scene/DiffAI"},
+        {"Scene/Obstacles.json", R"({"_ObstacSprits": [{"mObsNum": 2147483647}]})", "Brawlbox/Scene/Obstacles: row 0"},
+    };
+    for (const Case& c : cases) {
+        TempDir assets, data;
+        fs::copy(kAssets, assets.path, fs::copy_options::recursive);
+        WriteFile(assets.path / "Brawlbox" / c.file, c.text);
+        const GameRun r = RunGame(
+            {"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
+        EXPECT_EQ(r.exitCode, 2) << c.file;
+        const auto lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(data.path / "preferences.json")) << "a start that failed touched no progress";
+    }
 }
 
 TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
@@ -207,6 +223,8 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
         ASSERT_EQ(r.exitCode, 0) << args.back() << ": " << r.err;
         EXPECT_TRUE(fs::is_regular_file(sandbox.DefaultDataDir() / "preferences.json")) << args.back();
         // A fresh sandbox is a fresh career each time, whatever earlier runs played.
-        if (args[1] == "--quick-match") EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
+        if (args[1] == "--quick-match") {
+            EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
+        }
     }
 }
