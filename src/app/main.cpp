@@ -159,6 +159,13 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
     }
+    try {
+        // A bad variable is refused like a bad --ads, before anything runs with it.
+        bb::sdk::AdSdkSettings::FromEnvironment();
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "brawlbox: BRAWLBOX_ADS: %s\n%s", e.what(), CommandLine::Usage().c_str());
+        return 2;
+    }
     if (!options.headless && !options.screenshot) {
         // In a window a person closes videos with the overlay's close button; the stand-in must not
         // also close them by itself. Settings from the variable or --ads still win.

@@ -198,6 +198,26 @@ TEST(EndToEnd, AdsFlagDecidesTheStandInsAnswersOverItsVariable) {
     }
 }
 
+// A bad BRAWLBOX_ADS stops the start like a bad --ads: exit 2, the fault said once.
+TEST(EndToEnd, BadAdsVariableIsAUsageError) {
+    for (const char* value : {"bogus=1", "fill_rate", "fill_rate=x", "fill_rate=0.5,clock=sometimes"}) {
+        for (const bool windowed : {false, true}) {
+            GameSandbox sandbox;
+            sandbox.SetEnv("BRAWLBOX_ADS", value);
+            std::vector<std::string> args = {"--data-dir", (sandbox.Root() / "data").string(), "--steps", "30"};
+            if (!windowed) args.insert(args.begin(), "--headless");
+            const GameRun r = sandbox.Run(args);
+            EXPECT_EQ(r.exitCode, 2) << value << (windowed ? " windowed" : "");
+            size_t said = 0;
+            for (const auto& line : Lines(r.err))
+                said += line.find("BRAWLBOX_ADS:") != std::string::npos;
+            EXPECT_EQ(said, 1u) << r.err;
+            EXPECT_NE(r.err.find("Usage:"), std::string::npos) << value;
+            EXPECT_FALSE(fs::exists(sandbox.Root() / "data/preferences.json")) << value;
+        }
+    }
+}
+
 TEST(EndToEnd, MuteKeepsTheWindowedGameFromOpeningASoundDevice) {
     for (const bool mute : {false, true}) {
         TempDir data;
