@@ -1,10 +1,12 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
-#include "game/scenes/SceneOptions.h"
+#include "harness/SimulationRun.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,19 +21,11 @@ class Engine;
 // kept at 3 or more (no tutorial); trophies are left alone, so every match is at the same stage.
 class Simulator {
 public:
-    struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir; // empty: the progress stays in memory
-        uint64_t seed = 1;
-        SceneOptions scene;
-        // A match still running after this many game seconds is stopped and reported unfinished.
-        double maxMatchSeconds = 900;
-    };
+    using Options = SimulationOptions;
+    // What a replay of its matches says played them.
+    static constexpr bool kCareer = false;
 
-    struct Match {
-        int index = 0; // from 1
-        bool finished = false;
-        bool won = false;
+    struct Match : MatchOutcome {
         double seconds = 0;       // game time from the release of the pause to the wall's end
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
@@ -54,8 +48,13 @@ public:
     // A hash of what a match leaves behind: clock, draws, wall, every soldier and die.
     static uint64_t StateHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
     void ToStartScreen();
+    void Step();
+    std::map<std::string, std::string> startSave_;
     // The bot's finger; declared first so it outlives the UI system that listens to it.
     bb::PointerInput pointer_;
     std::unique_ptr<bb::Engine> engine_;

@@ -1,4 +1,4 @@
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 #include "game/data/Saturating.h"
 
 #include "engine/core/Engine.h"
@@ -8,10 +8,11 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,24 +28,6 @@ constexpr double kPairingSeconds = 3.0;
 constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
-
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    void F(float v) { Bytes(&v, sizeof v); }
-    void V(const glm::vec3& v) {
-        F(v.x);
-        F(v.y);
-        F(v.z);
-    }
-    void U(uint64_t v) { Bytes(&v, sizeof v); }
-};
 
 // Counts what enters the board: dice launched and soldiers set up, per camp.
 class Tally {
@@ -87,6 +70,11 @@ private:
 
 Simulator::Simulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (options.dataDir.empty())
+        for (const auto& [key, value] : options.save)
+            engine_->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine_->prefs().Values())
+        startSave_[key] = value;
     // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
     if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -129,14 +117,14 @@ Simulator::Match Simulator::PlayMatch() {
     // released here at the same moment.
     const double opened = e.Time();
     while (game.isPause && e.Time() - opened < kPairingSeconds + kPairingGrace) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
     }
     game.isPause = false;
     const double start = e.Time();
     const float endZone = game.MAP_HIGHT - 1;
     while (true) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
         const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z : 0.0f;
         if (game.isPause && std::fabs(wallZ) >= endZone) {
@@ -156,58 +144,33 @@ Simulator::Match Simulator::PlayMatch() {
     return m;
 }
 
+void Simulator::Step() {
+    engine_->StepHeadless();
+    if (options_.afterStep) options_.afterStep(played_);
+}
+
 uint64_t Simulator::StateHash(bb::Engine& engine) {
-    Hasher h;
-    h.U(engine.FixedStepCount());
-    h.U(engine.random().DrawCount());
-    if (CenterWall::Instance) {
-        h.V(CenterWall::Instance->transform().Position());
-        h.F(CenterWall::Instance->moveSpeed);
-    }
-    if (const EnemyManager* registry = EnemyManager::Instance)
-        for (const auto* list : {&registry->MyEnemyList, &registry->ThenEnemyList}) {
-            h.U(list->size());
-            for (const Enemy* soldier : *list) {
-                h.V(soldier->transform().Position());
-                h.U(static_cast<uint64_t>(soldier->mActionState));
-            }
-        }
-    for (const DicePlayer* die : engine.FindComponents<DicePlayer>(true)) {
-        h.V(die->transform().Position());
-        h.U(static_cast<uint64_t>(die->mState));
-        h.U(die->gameObject().ActiveSelf());
-    }
-    return h.h;
+    return MatchHash::Of(engine);
 }
 
 std::string Simulator::Match::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index,
-                  finished ? (won ? "won" : "lost") : "unfinished", seconds, dice[0], dice[1], soldiers[0], soldiers[1],
-                  static_cast<unsigned long long>(hash));
+    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index, Word(),
+                  seconds, dice[0], dice[1], soldiers[0], soldiers[1], static_cast<unsigned long long>(hash));
     return buf;
 }
 
 std::string Simulator::Summary(const std::vector<Match>& matches) {
-    int won = 0, lost = 0;
+    const OutcomeCount count(matches);
     double total = 0;
-    for (const Match& m : matches) {
-        if (m.finished) (m.won ? won : lost)++;
+    for (const Match& m : matches)
         total += m.seconds;
-    }
     char buf[160];
-    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), won, lost,
-                  matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
+    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), count.won,
+                  count.lost, matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
     return buf;
 }
 
 int Simulator::Main(const Options& options, uint64_t count, std::ostream& out) {
-    Simulator sim(options);
-    std::vector<Match> matches;
-    for (uint64_t i = 0; i < count; ++i) {
-        matches.push_back(sim.PlayMatch());
-        out << matches.back().Line() << '\n' << std::flush;
-    }
-    out << Summary(matches) << '\n';
-    return 0;
+    return RunSimulation<Simulator>(options, count, out);
 }

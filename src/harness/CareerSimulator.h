@@ -1,11 +1,12 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
-#include "game/scenes/SceneOptions.h"
+#include "harness/SimulationRun.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,21 +23,14 @@ class GameObject;
 // match ends with the result screen's own reload. Same seed, same careers.
 class CareerSimulator {
 public:
-    struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir; // empty: the record stays in memory
-        uint64_t seed = 1;
-        SceneOptions scene;
-        // A match still running after this many game seconds is reported unfinished and abandoned.
-        double maxMatchSeconds = 900;
-    };
+    // A match still running after maxMatchSeconds is reported unfinished and abandoned.
+    using Options = SimulationOptions;
+    // What a replay of its matches says played them.
+    static constexpr bool kCareer = true;
 
-    struct Match {
-        int index = 0; // from 1
+    struct Match : MatchOutcome {
         int stage = 0; // stage row the match was played at
         bool tutorial = false;
-        bool finished = false;
-        bool won = false;
         double trophies = 0; // after the match
         int gold = 0;
         int armyLevel = 0; // upgrade levels the match was played with
@@ -60,7 +54,11 @@ public:
     // A hash of what a career leaves behind: the stored record, the fixed steps and the draws.
     static uint64_t RecordHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
+    std::map<std::string, std::string> startSave_;
     void Step(int n = 1);
     bool StepUntil(const std::function<bool()>& done, double seconds);
     // A press and release at the middle of the widget, then a step for the UI to handle it.
