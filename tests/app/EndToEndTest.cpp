@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -246,5 +247,24 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
         if (args[1] == "--quick-match") {
             EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
         }
+    }
+}
+
+// A preference file that cannot be read whole does not hang or end the start, and is not replaced.
+TEST(EndToEnd, AnUnreadablePreferenceFilePlaysInMemoryAndStaysAsItIs) {
+    for (const bool fifo : {true, false}) {
+        TempDir data;
+        const fs::path file = data.path / "preferences.json";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/zero", file);
+        }
+        const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.err.find("left untouched"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
+        EXPECT_EQ(fs::symlink_status(file).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
     }
 }
