@@ -2,6 +2,7 @@
 #include "../support/GameRun.h"
 #include "../support/TempFiles.h"
 #include "app/CommandLine.h"
+#include "engine/core/PreferenceStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -267,4 +268,22 @@ TEST(EndToEnd, AnUnreadablePreferenceFilePlaysInMemoryAndStaysAsItIs) {
         EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
         EXPECT_EQ(fs::symlink_status(file).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
     }
+}
+
+// Two instances on one data folder: the second says so and plays from memory, leaving the first's
+// file alone (they used to delete each other's temporary file).
+TEST(EndToEnd, ASecondInstanceOnTheDataFolderPlaysInMemory) {
+    TempDir data;
+    const GameRun first = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string before = ReadFile(data.path / "preferences.json");
+    // This process holds the folder as a running game does.
+    bb::PreferenceStore running;
+    ASSERT_TRUE(running.Open(data.path / "preferences.json", nullptr));
+    const GameRun second =
+        RunGame({"--headless", "--quick-match", "--bot", "--seed", "1", "--data-dir", data.path.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.err.find("another instance of the game is using"), std::string::npos) << second.err;
+    EXPECT_NE(second.out.find("level="), std::string::npos) << second.out;
+    EXPECT_EQ(ReadFile(data.path / "preferences.json"), before);
 }

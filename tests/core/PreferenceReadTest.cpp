@@ -59,7 +59,7 @@ TEST(PreferenceRead, WhatCannotBeReadWholeIsLeftUntouchedAndPlayedInMemory) {
         }
         std::vector<fs::path> beside;
         for (const auto& e : fs::directory_iterator(dir.path))
-            beside.push_back(e.path().filename());
+            if (e.path().filename() != PreferenceStore::kLockFile) beside.push_back(e.path().filename());
         EXPECT_EQ(beside, std::vector<fs::path>{"prefs.json"});
     }
 }

@@ -64,6 +64,15 @@ bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string
 }
 } // namespace
 
+PreferenceStore::~PreferenceStore() {
+    ReleaseLock();
+}
+
+void PreferenceStore::ReleaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
 bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
     log_ = log;
     file_ = file;
@@ -75,6 +84,28 @@ bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
         if (log_) log_->Warning("preferences: cannot create " + file.parent_path().string() + ": " + ec.message());
         file_.clear();
         return false;
+    }
+    // One writer a folder: a second instance would replace the first's file under it and delete its
+    // temporary one. The lock goes with the process, so a crash leaves none behind.
+    ReleaseLock();
+    const auto lockFile = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) / kLockFile;
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A record lock is the process's: stores of one process (tests reopening a file) share it, and
+    // another process is refused.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (lockFd_ >= 0 && ::fcntl(lockFd_, F_SETLK, &whole) != 0) {
+        const bool held = errno == EACCES || errno == EAGAIN;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (held) {
+            if (log_)
+                log_->Warning("preferences: another instance of the game is using " + lockFile.parent_path().string() +
+                              "; progress stays in memory this run");
+            file_.clear();
+            return false;
+        }
     }
     // A temp file left by a crash mid-write is an unfinished write: the real file is still whole.
     std::filesystem::remove(file.string() + ".tmp", ec);
