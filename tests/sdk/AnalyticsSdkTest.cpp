@@ -126,3 +126,19 @@ TEST_F(AnalyticsSdkTest, WithoutAFileRecordsStayInMemory) {
 }
 
 } // namespace
+
+// A long session keeps only the latest records in memory (the file has them all): memory stays
+// flat over thousands of matches.
+TEST_F(AnalyticsSdkTest, MemoryKeepsOnlyTheLatestRecordsAndTheFileAll) {
+    const size_t written = AnalyticsSdk::kKeptRecords + 10;
+    {
+        AnalyticsSdk sdk(file, nullptr, 1);
+        for (size_t i = 0; i < written; ++i)
+            sdk.ChargeSuccess(std::to_string(i));
+        const auto kept = sdk.Records();
+        ASSERT_EQ(kept.size(), AnalyticsSdk::kKeptRecords);
+        EXPECT_EQ(kept.front()["order_id"], "10");
+        EXPECT_EQ(kept.back()["order_id"], std::to_string(written - 1));
+    }
+    EXPECT_EQ(AnalyticsSdk::ReadLog(file).size(), written);
+}

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -63,7 +64,9 @@ public:
     void ChargeSuccess(const std::string& orderId);
     void CustomEvent(const std::string& eventId, const nlohmann::json& parameters);
 
-    // Every record written this run, in order (also when there is no file).
+    // The latest records written this run (at most kKeptRecords), in order, also when there is no
+    // file. Older ones are only in the file: a long session's memory stays flat.
+    static constexpr size_t kKeptRecords = 4096;
     std::vector<nlohmann::json> Records() const;
     const std::filesystem::path& LogFile() const { return file_; }
     // Unix seconds for "t"; replaceable for tests.
@@ -80,7 +83,7 @@ private:
     PreferenceStore* prefs_;
     Log* log_;
     mutable std::mutex mutex_;
-    std::vector<nlohmann::json> records_;
+    std::deque<nlohmann::json> records_;
     bb::Random random_;
     std::string deviceId_;
     int fd_ = -1;
