@@ -2,8 +2,8 @@
 
 #include "engine/ui/Canvas.h"
 #include "game/match/DicePlayer.h"
-#include "game/scenes/ScreenShow.h"
 #include "game/screens/UIShop.h"
+#include "harness/ScreenShow.h"
 
 #include <regex>
 #include <set>

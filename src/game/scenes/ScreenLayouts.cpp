@@ -82,8 +82,8 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
     bb::GameObject& canvas = menus.gameObject();
     ScreenCanvas(canvas, kSortingOrder);
     // Each panel covers the window's safe area; their widgets are laid out against its edges.
-    for (bb::GameObject* panel : {menus.menuStar, menus.menuShop, menus.menuResult, menus.menuSetting, menus.menuReady})
-        if (panel) panel->AddComponent<bb::SafeArea>();
+    for (const UIManager::Panel& panel : UIManager::Panels())
+        if (bb::GameObject* object = menus.*panel.field) object->AddComponent<bb::SafeArea>();
 
     // Panels draw in child order; the shop and the settings, the overlays of the start screen, come
     // after it.

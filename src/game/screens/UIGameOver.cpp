@@ -11,6 +11,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/screens/ResultShare.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIGameStart.h"
@@ -23,25 +24,11 @@
 #include <cmath>
 #include <string>
 
+using namespace screenkit;
+
 UIGameOver* UIGameOver::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-bb::Text* TextOf(bb::GameObject* node) {
-    return node ? node->GetComponent<bb::Text>() : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 void CentreAnchors(bb::GameObject* node) {
     if (node) bb::RectTransform::Of(*node).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
 }

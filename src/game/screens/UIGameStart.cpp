@@ -9,6 +9,7 @@
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIManager.h"
@@ -17,25 +18,11 @@
 
 #include <algorithm>
 
+using namespace screenkit;
+
 UIGameStart* UIGameStart::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void SetText(bb::GameObject* node, const std::string& text) {
-    if (auto* t = node ? node->GetComponent<bb::Text>() : nullptr) t->SetText(text);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 bb::GameObject* NodeOf(bb::Button* button) {
     return button ? &button->gameObject() : nullptr;
 }

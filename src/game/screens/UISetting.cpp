@@ -7,19 +7,14 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/services/AudioManager.h"
 
+using namespace screenkit;
+
 namespace {
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 void Bind(bb::Button* button, std::function<void()> fn) {
     if (button) button->onClick.AddListener(std::move(fn));
 }

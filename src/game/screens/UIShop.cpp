@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/services/AdManager.h"
 #include "game/services/AudioManager.h"
@@ -18,23 +19,7 @@
 
 #include <string>
 
-namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void SetText(bb::GameObject* node, const std::string& text) {
-    if (auto* t = node ? node->GetComponent<bb::Text>() : nullptr) t->SetText(text);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-} // namespace
+using namespace screenkit;
 
 const char* UIShop::ChineseTitle(int page) {
     switch (page) {
