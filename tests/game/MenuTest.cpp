@@ -5,9 +5,9 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/LoadingScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/screens/Loading.h"
 #include "game/screens/UIManager.h"
+#include "harness/Scenarios.h"
 
 #include <gtest/gtest.h>
 
