@@ -1,10 +1,13 @@
 #include "GameTestSupport.h"
 
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/LoadingScene.h"
 #include "game/screens/Loading.h"
 #include "game/screens/UIManager.h"
+#include "harness/Scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -138,5 +141,28 @@ TEST(Loading, SwitchesOnTheFirstFramePastTwoSeconds) {
         EXPECT_EQ(switched, c.switchAfterFrame);
         EXPECT_EQ(built, 1);
         EXPECT_EQ(engine.Find("Loading"), nullptr) << "the game scene replaced the splash";
+    }
+}
+
+// The splash is there from the first frame, in the game's language, and its bar fills with the wait.
+TEST(Loading, TheSplashShowsTheTitleAndItsProgressFromTheFirstFrame) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        auto engine = Scenarios::NewEngine(BRAWLBOX_ASSETS_DIR, {}, 1);
+        engine->scenes().Register(LoadingScene::kName, [chinese](bb::Engine& e) { LoadingScene::Build(e, chinese); });
+        engine->scenes().Register("BrawlboxScene", [](bb::Engine& e) { e.CreateObject("board"); });
+        engine->scenes().LoadScene(LoadingScene::kName);
+        bb::GameObject* splash = engine->Find("Loading");
+        ASSERT_NE(splash, nullptr);
+        const bb::GameObject* logo = splash->FindChild("Safe/Logo");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->GetComponent<bb::Text>()->GetText(), chinese ? "骰子大乱斗" : "BRAWLBOX");
+        const Loading& loading = *engine->FindComponent<Loading>();
+        ASSERT_NE(loading.progress, nullptr);
+        EXPECT_FLOAT_EQ(loading.progress->Value(), 0.0f);
+        engine->Frame(1.0);
+        EXPECT_NEAR(loading.progress->Value(), 0.5f, 1e-6);
+        engine->Frame(0.9);
+        EXPECT_NEAR(loading.progress->Value(), 0.95f, 1e-6);
     }
 }

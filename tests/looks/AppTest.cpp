@@ -76,6 +76,22 @@ TEST(App, WithoutQuickMatchTheScreenshotShowsTheStartScreen) {
         << "no board before the menu camera";
 }
 
+// The first frame is the splash, not a black window.
+TEST(App, TheFirstFrameShowsTheSplash) {
+    TempDir dir;
+    const fs::path shot = dir.path / "splash.png";
+    const GameRun r = RunGame({"--screenshot", shot.string(), "--at", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
+    const int all = img.Width() * img.Height();
+    const int dark = CountPixels(img, {0, 0, img.Width(), img.Height()},
+                                 [](glm::u8vec4 q) { return q.r < 40 && q.g < 40 && q.b < 40; });
+    const int backdrop = CountPixels(img, {0, 0, img.Width(), img.Height()},
+                                     [](glm::u8vec4 q) { return q.r > 230 && q.g > 200 && q.g < 235 && q.b < 180; });
+    EXPECT_LT(dark, all / 20) << "not a black screen";
+    EXPECT_GT(backdrop, all / 2) << "the splash's backdrop";
+}
+
 TEST(App, HeadlessQuickMatchRunsToTheMatchsEnd) {
     const GameRun r = RunGame({"--headless", "--quick-match", "--bot", "--seed", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

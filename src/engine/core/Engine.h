@@ -116,10 +116,10 @@ public:
     // A suspended step's slice of time (see SetSuspended) is followed by `afterStep` too, as a headless
     // host's work follows each StepHeadless. Returns the steps run.
     int Advance(double realSeconds, int maxSteps = 8, const std::function<void()>& afterStep = {});
-    // While suspended (a full-screen ad covers the game, the app is in the background) Advance runs
-    // no fixed step and no frame (its time still counts in whole steps): game time stands, and with it delayed calls,
-    // routines, tweens and every component's update. Only the systems' SuspendedFrame runs, so input, drawing and work
-    // from other threads go on. Resuming carries on where the game stood.
+    // While suspended (a full-screen ad covers the game) Advance runs no fixed step and no frame,
+    // though its time still counts in whole steps: game time stands, and with it delayed calls,
+    // routines, tweens and every component's update. Only the systems' SuspendedFrame runs, so
+    // input, drawing and work from other threads go on. Resuming carries on where the game stood.
     void SetSuspended(bool suspended);
     bool Suspended() const { return suspended_; }
     // Headless: one fixed step and one frame of the same length, back to back.

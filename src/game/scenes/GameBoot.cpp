@@ -75,7 +75,8 @@ void GameBoot::CheckTables(bb::Resources& resources) {
 }
 
 void GameBoot::RegisterScenes(bb::Engine& engine, const SceneOptions& options) {
-    engine.scenes().Register(LoadingScene::kName, [](bb::Engine& e) { LoadingScene::Build(e); });
+    engine.scenes().Register(LoadingScene::kName,
+                             [options](bb::Engine& e) { LoadingScene::Build(e, options.chinese.value_or(true)); });
     engine.scenes().Register(BrawlboxScene::kName, [options](bb::Engine& e) { BrawlboxScene::Build(e, options); });
 }
 
