@@ -88,7 +88,7 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     EXPECT_EQ(engine->Find("About", true), nullptr) << "the dimming goes with it";
 }
 
-TEST_F(Settings, TheSpeakerIsStruckThroughWhileTheSoundIsOff) {
+TEST_F(Settings, TheSpeakerIsStruckThroughWhileTheSoundIsOffAndTheSwitchSlidesOn) {
     Boot();
     Open();
     ASSERT_NE(Panel()._mutedObj, nullptr);
@@ -96,8 +96,14 @@ TEST_F(Settings, TheSpeakerIsStruckThroughWhileTheSoundIsOff) {
     Tap(Panel()._SoundButton);
     EXPECT_TRUE(Shown(Panel()._mutedObj));
     EXPECT_FALSE(Shown(Panel()._soundObj));
+    // Turned on again, the switch's mark slides in from the off side to where it rests.
+    const glm::vec3 rest = Panel()._soundObj->transform().LocalPosition();
     Tap(Panel()._SoundButton);
     EXPECT_FALSE(Shown(Panel()._mutedObj));
+    EXPECT_TRUE(Shown(Panel()._soundObj));
+    EXPECT_LT(Panel()._soundObj->transform().LocalPosition().x, rest.x - 5.0f) << "on its way across";
+    StepSeconds(0.5);
+    EXPECT_EQ(Panel()._soundObj->transform().LocalPosition(), rest);
 }
 
 TEST_F(Settings, TurningSoundOffClicksAndTurningItOnIsSilent) {

@@ -176,6 +176,27 @@ TEST_F(Shop, SkinsForSaleShowTheirPortraitDimmedARefusalShakesAndFlashesRedAPurc
     EXPECT_FLOAT_EQ(Cell(skin)->transform().LocalScale().x, 1.0f);
 }
 
+TEST_F(Shop, ATurnedPageSlidesInFromTheSideItWasTurnedTo) {
+    BootWith(0, 0);
+    Open();
+    bb::GameObject* forward = Menus().menuShop->FindChild("PageForward");
+    bb::GameObject* back = Menus().menuShop->FindChild("PageBack");
+    for (auto [button, sign] : {std::pair{forward, 1.0f}, std::pair{back, -1.0f}}) {
+        const int from = Screen().mPageIndex;
+        Tap(button);
+        ASSERT_NE(Screen().mPageIndex, from);
+        bb::GameObject* page = Screen().pageObject[Screen().mPageIndex];
+        StepSeconds(0.5);
+        const glm::vec3 rest = page->transform().LocalPosition();
+        // Back to the page before and turned again: it comes in from that side.
+        Tap(sign > 0 ? back : forward);
+        Tap(button);
+        EXPECT_GT(sign * (page->transform().LocalPosition().x - rest.x), 20.0f);
+        StepSeconds(0.5);
+        EXPECT_EQ(page->transform().LocalPosition(), rest);
+    }
+}
+
 TEST_F(Shop, TappingTheWornSkinShowsNothingButRedrawsAndSaves) {
     BootWith(0, 0);
     Open();

@@ -43,3 +43,12 @@ void TapFeedback::Pop(bb::GameObject* target) {
         .Append(bb::Tween::Scale(target, 1.18f, 0.12f).SetEase(bb::Ease::OutQuad))
         .Append(bb::Tween::Scale(target, 1.0f, 0.22f).SetEase(bb::Ease::OutBack));
 }
+
+void TapFeedback::SlideIn(bb::GameObject* target, const glm::vec3& offset, float seconds) {
+    if (!target) return;
+    // A slide still running ends first, at rest.
+    bb::Tween::KillTweensOf(target, true);
+    const glm::vec3 rest = target->transform().LocalPosition();
+    target->transform().SetLocalPosition(rest + offset);
+    bb::Tween::LocalMove(target, rest, seconds).SetEase(bb::Ease::OutQuad);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace bb {
@@ -17,8 +18,11 @@ public:
     static void FlashRed(bb::Text* price);
     // Grows past its size and settles.
     static void Pop(bb::GameObject* target);
+    // Comes in from `offset` (local units) to where it rests: a switch turned on, a shop page.
+    static void SlideIn(bb::GameObject* target, const glm::vec3& offset, float seconds = kSlideTime);
 
     static constexpr glm::vec4 kRefused{1.0f, 0.33f, 0.33f, 1.0f};
     static constexpr float kShakeTime = 0.36f;
     static constexpr float kFlashTime = 0.7f;
+    static constexpr float kSlideTime = 0.2f;
 };

@@ -10,6 +10,7 @@
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
+#include "game/screens/TapFeedback.h"
 #include "game/services/AudioManager.h"
 
 using namespace screenkit;
@@ -56,6 +57,8 @@ void UISetting::SoundClick() {
     data.SetSound(!data.bIsSound);
     Show(_soundObj, data.bIsSound);
     Show(_mutedObj, !data.bIsSound);
+    // Turned on, the switch's knob slides across from the off side.
+    if (data.bIsSound) TapFeedback::SlideIn(_soundObj, {-kSwitchSlide, 0.0f, 0.0f});
 }
 
 void UISetting::ShockClick() {
@@ -63,6 +66,7 @@ void UISetting::ShockClick() {
     OnceData& data = OnceData::Instance();
     data.SetVibrator(!data.bIsVibrator);
     Show(_shockObj, data.bIsVibrator);
+    if (data.bIsVibrator) TapFeedback::SlideIn(_shockObj, {-kSwitchSlide, 0.0f, 0.0f});
 }
 
 void UISetting::MoreGameClick() {

@@ -22,6 +22,8 @@ public:
     bb::GameObject* _soundObj = nullptr;
     // Struck across the speaker while the sound is off.
     bb::GameObject* _mutedObj = nullptr;
+    // How far a switch's "on" mark slides in from, canvas units.
+    static constexpr float kSwitchSlide = 50.0f;
     bb::GameObject* _shockObj = nullptr;
     bb::Button* _SoundButton = nullptr;
     bb::Button* _ShockButton = nullptr;

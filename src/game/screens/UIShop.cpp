@@ -79,6 +79,9 @@ void UIShop::SetPage(int _arround) {
         Show(pageObject[p], p == mPageIndex);
         if (const char* title = chinese ? ChineseTitle(p) : nullptr) SetText(ChildOf(pageObject[p], 0), title);
     }
+    // The new page comes in from the side it was turned to.
+    if (_arround != 0 && mPageIndex < pages)
+        TapFeedback::SlideIn(pageObject[mPageIndex], {_arround > 0 ? kPageSlide : -kPageSlide, 0.0f, 0.0f});
 }
 
 void UIShop::CellClick(int _id) {

@@ -30,6 +30,8 @@ public:
     // The player's gold, in the top band.
     bb::Text* _GoldText = nullptr;
     void ShowGold();
+    // How far a turned page slides in from, canvas units.
+    static constexpr float kPageSlide = 160.0f;
     std::vector<bb::GameObject*> pageObject;
     std::vector<bb::Button*> cellObject;
     int mPageIndex = 0;
