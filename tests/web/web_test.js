@@ -2,7 +2,7 @@
 // the start screen and its layout
 // against the native build's screenshot, a match played with touches where the player bot aims,
 // the save record across a reload of the page, a rewarded video through the overlay.
-// Usage: node web_test.js SITE_DIR NATIVE_BINARY [case...]   (cases: same start match video)
+// Usage: node web_test.js SITE_DIR NATIVE_BINARY [case...]   (cases: same start match audio video)
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -179,6 +179,24 @@ const cases = {
     console.log(`match: ${outcome} after ${gestures} touch gestures; ${line}`);
     assert(['Win', 'Failed'].includes(outcome), 'the match did not end: ' + line);
     assert(gestures >= 3, 'the match was not played with touches');
+    await page.close();
+  },
+
+  // Browsers hold sound back until the player touches the page: the first touch starts it.
+  async audio(browser, url) {
+    const page = await web.openGame(browser, url, {args: '', width: 540, height: 960, ratio: 1});
+    await waitForStatus(page, (s) => field(s, 'menu') === 'Start', 60000, 'the start screen');
+    const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    // Headless Chromium lets pages play sound at once; a phone's browser keeps the context suspended
+    // until a touch, as this does.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.strictEqual(await state(), 'suspended');
+    // The title: a touch that presses no button.
+    await page.touchscreen.touchStart(270, 120);
+    await sleep(100);
+    await page.touchscreen.touchEnd();
+    for (let i = 0; i < 30 && (await state()) !== 'running'; ++i) await sleep(100);
+    assert.strictEqual(await state(), 'running', 'the first touch did not start the sound');
     await page.close();
   },
 
