@@ -75,6 +75,16 @@ void BM_BattleStep(benchmark::State& state) {
     }
     state.counters["live"] = static_cast<double>(bench.Live());
 }
-BENCHMARK(BM_BattleStep)->Arg(50)->Arg(200)->Arg(800)->ArgName("soldiers")->Unit(benchmark::kMillisecond);
+// The soldier count is the argument: 50 to 3200, doubling, for the growth exponent.
+BENCHMARK(BM_BattleStep)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Arg(3200)
+    ->ArgName("soldiers")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
