@@ -344,8 +344,9 @@ void Enemy::OnContactContinue(const bb::Contact& contact) {
     if (ended_) return;
     if (contact.otherTag == "Enemy") {
         CapVelocityX();
+        if (mActionState != EnumAction::Push) return;
         Enemy* other = SoldierOf(contact);
-        if (other && other->isMy == isMy && mActionState == EnumAction::Push) other->SetActionState(EnumAction::Push);
+        if (other && other->isMy == isMy) other->SetActionState(EnumAction::Push);
     } else if (contact.otherTag == "Wall") {
         WakeHelpPlayer();
         if (isMyCamp) {

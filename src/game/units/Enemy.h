@@ -70,6 +70,7 @@ public:
     void OnDestroyed() override;
     void OnContactBegin(const bb::Contact& contact) override;
     void OnContactContinue(const bb::Contact& contact) override;
+    bool HearsContactContinue() const override { return true; }
     void OnContactEnd(const bb::Contact& contact) override;
 
 private:
