@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the command line can set. A new flag is a field here and a row in CommandLine::Flags().
@@ -25,7 +26,9 @@ struct AppOptions {
     bool bot = false;                                // the player bot plays the player's camp
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
+    std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
+    std::optional<double> frameRate;                 // windowed: each frame advances exactly 1/N s (no wall clock)
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

@@ -1,0 +1,108 @@
+// Determinism pins: fixed seeds print fixed, written-down lines. A refactor or speed change must keep
+// them; a change of behaviour on purpose updates them in the same commit and says why.
+#include "../support/GameRun.h"
+#include "../support/TempFiles.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::ReadFile;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+struct Pin {
+    const char* name;
+    // As the README writes the command, after "brawlbox "; a "D" argument is a fresh data folder.
+    const char* command;
+    std::vector<std::string> lines;
+};
+
+const std::vector<Pin>& Pins() {
+    static const std::vector<Pin> pins = {
+        {"Simulate5",
+         "--headless --simulate 5 --seed 1",
+         {
+             "match 1: lost in 76.44 s, dice 16/14, soldiers 39/50, hash 20a17a4380e495e1",
+             "match 2: won in 12.04 s, dice 3/3, soldiers 13/9, hash f806aa5e68375ee6",
+             "match 3: won in 29.04 s, dice 6/6, soldiers 24/18, hash dafebb201d4d1f60",
+             "match 4: won in 15.30 s, dice 3/3, soldiers 13/10, hash dac6210f2d69446f",
+             "match 5: won in 15.92 s, dice 4/3, soldiers 19/11, hash 9132117a7a85cc21",
+             "simulated 5 matches: 4 won, 1 lost, mean 29.75 s",
+         }},
+        {"Career6",
+         "--headless --simulate 6 --career --seed 1 --data-dir D",
+         {
+             "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
+             "41adfc3c8064bcfb",
+             "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "74405a77e9508344",
+             "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "73892ff1f7659e50",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash f552892a7f50e21c",
+             "match 5: stage 1, lost, trophies 19, gold 60, army lv 4, power lv 2, skin 0, hash fed689da38884e2c",
+             "match 6: stage 0, won, trophies 26, gold 150, army lv 4, power lv 2, skin 0, hash 52cffcf29efbb661",
+             "career 6 matches: 5 won, 1 lost, trophies 26, gold 150",
+         }},
+        {"StatusLine",
+         "--headless --steps 300",
+         {"scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3"}},
+    };
+    return pins;
+}
+
+// Runs the game in its sandbox; a "D" argument becomes a data folder inside it. Returns stdout.
+std::string RunPinned(const std::string& command) {
+    testsupport::GameSandbox sandbox;
+    std::vector<std::string> args = {"--assets", BRAWLBOX_ASSETS_DIR};
+    std::istringstream words(command);
+    for (std::string w; words >> w;)
+        args.push_back(w == "D" ? (sandbox.Root() / "data").string() : w);
+    const testsupport::GameRun r = sandbox.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << command << "\n" << r.err;
+    return r.out;
+}
+
+// The fenced block after the README paragraph that starts with "`brawlbox <command>`".
+std::vector<std::string> ReadmeSample(const std::string& command) {
+    const std::string readme = ReadFile(fs::path(BRAWLBOX_SOURCE_DIR) / "README.md");
+    const size_t at = readme.find("`brawlbox " + command + "`");
+    if (at == std::string::npos) return {};
+    const size_t open = readme.find("```\n", at);
+    if (open == std::string::npos) return {};
+    const size_t close = readme.find("\n```", open + 4);
+    if (close == std::string::npos) return {};
+    return Lines(readme.substr(open + 4, close - open - 4));
+}
+
+void PrintTo(const Pin& pin, std::ostream* os) {
+    *os << "brawlbox " << pin.command;
+}
+
+class Pinned : public testing::TestWithParam<Pin> {};
+
+// One run checked against both the pin and the README's sample (ctest runs each test on its own).
+TEST_P(Pinned, PrintsThePinnedLinesAndTheReadmeSample) {
+    const std::vector<std::string> out = Lines(RunPinned(GetParam().command));
+    EXPECT_EQ(out, GetParam().lines);
+    const std::vector<std::string> sample = ReadmeSample(GetParam().command);
+    ASSERT_FALSE(sample.empty()) << "README has no sample for `brawlbox " << GetParam().command << "`";
+    EXPECT_EQ(sample, out) << "README's sample is not what the program prints";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, Pinned, testing::ValuesIn(Pins()),
+                         [](const testing::TestParamInfo<Pin>& info) { return std::string(info.param.name); });
+
+} // namespace
