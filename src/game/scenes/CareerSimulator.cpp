@@ -43,6 +43,7 @@ bool Pressable(const bb::Button* b) {
 
 CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    engine_->SetViewed(false); // nothing is drawn: figures need no poses
     ScreenLayouts::EnsureUi(*engine_);
     // The buttons and the dice take the same pointer, as one finger.
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);

@@ -86,6 +86,7 @@ private:
 
 Simulator::Simulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    engine_->SetViewed(false); // nothing is drawn: figures need no poses
     // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
     if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
