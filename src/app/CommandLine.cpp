@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "engine/compat/Charconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,9 +19,7 @@ std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
 
 std::optional<double> CommandLine::ParseSeconds(std::string_view text) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    if (!bb::compat::ParseFixed(text, value) || !std::isfinite(value) || value < 0) return std::nullopt;
     return value;
 }
 
@@ -123,6 +122,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.bot = true;
              return std::string();
          }},
+        {"--bot-aim", "",
+         "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y\", drawable "
+         "pixels) instead of making it, for a finger outside the game to make it",
+         [](AppOptions& o, const std::string&) {
+             o.bot = true;
+             o.botAim = true;
+             return std::string();
+         }},
         {"--screenshot", "FILE",
          "draw in a hidden window (no display needed) and write the frame at game time --at as a PNG, then exit",
          [](AppOptions& o, const std::string& v) {
@@ -162,6 +169,23 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              const auto n = ParseSeconds(v);
              if (!n || *n < 1 || *n > 1000) return "--frame-rate needs frames a second from 1 to 1000, not '" + v + "'";
              o.frameRate = *n;
+             return std::string();
+         }},
+        {"--record", "FILE",
+         "write a replay of this run to FILE as it plays (seed, settings, the save record at the start "
+         "and every input that reaches the game, step by step)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a file name");
+             o.record = v;
+             return std::string();
+         }},
+        {"--replay", "FILE",
+         "play a replay back: with --headless as fast as possible, printing each match's line and the "
+         "final-state hash; in a window at normal speed (space pauses, right arrow steps one step while "
+         "paused, 1 to 8 set the speed); with --screenshot F --at S the frame at S; never touches the save",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a file name");
+             o.replay = v;
              return std::string();
          }},
     };

@@ -21,14 +21,17 @@ struct AppOptions {
     bool career = false;              // with simulate: through the screens, from the stored record
     std::optional<std::string> show;  // a prepared screen (start, pairing, match, win, ...)
     bool mute = false;
-    std::optional<std::string> ads;                  // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
-    bool quickMatch = false;                         // straight from the start screen into a match, no tutorial
-    bool bot = false;                                // the player bot plays the player's camp
+    std::optional<std::string> ads; // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
+    bool quickMatch = false;        // straight from the start screen into a match, no tutorial
+    bool bot = false;               // the player bot plays the player's camp
+    bool botAim = false;            // the bot only prints its gestures; a finger outside the game makes them
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
     std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
     std::optional<double> frameRate;                 // windowed: each frame advances exactly 1/N s (no wall clock)
+    std::optional<std::filesystem::path> record;     // replay file written as the game runs
+    std::optional<std::filesystem::path> replay;     // replay file played back
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

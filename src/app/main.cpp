@@ -1,7 +1,10 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/GameStart.h"
+#include "app/HeadlessRecording.h"
 #include "app/PortraitTool.h"
+#include "app/ReplayRun.h"
 #include "app/WindowedGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -9,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
+#include "game/replay/InputRecorder.h"
 #include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
@@ -58,27 +62,9 @@ fs::path DefaultDataDir() {
     return "brawlbox-data";
 }
 
-const char* MenuName(UIManager::EnumMenu m) {
-    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
-    const int i = static_cast<int>(m);
-    return i >= 0 && i < 7 ? names[i] : "?";
-}
-
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
-    const auto* menus = UIManager::Instance;
-    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
-                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
-    if (engine.FindComponent<OnceData>()) {
-        const ReqData& record = OnceData::Instance()._SaveData;
-        line += " gold=" + std::to_string(record.mGold) +
-                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
-                " level=" + std::to_string(record.Level);
-    }
-    char hash[40];
-    std::snprintf(hash, sizeof hash, " hash=%016llx", static_cast<unsigned long long>(Simulator::StateHash(engine)));
-    line += hash;
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", GameSession::StatusLine(engine).c_str());
 }
 
 // Flags that make no sense together; empty when the line is coherent.
@@ -90,16 +76,25 @@ std::string WindowFlagsFault(const AppOptions& options) {
         return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
     if (options.portraits && (options.headless || options.screenshot || options.simulate))
         return "--portraits is a run of its own";
+    if (options.replay && (options.record || options.simulate || options.show || options.quickMatch || options.bot))
+        return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
+    if (options.record && (options.simulate || options.show || options.portraits))
+        return "--record takes down a game: no --simulate, --show or --portraits";
     return std::string();
 }
 
-int RunHeadless(bb::Engine& engine, const AppOptions& options) {
-    GameSession session(engine, options, nullptr);
+int RunHeadless(bb::Engine& engine, const AppOptions& options, std::unique_ptr<replay::Writer> record) {
+    // A recorded run's inputs go through the channels the recorder listens to, as in a window.
+    HeadlessRecording recording(engine, std::move(record));
+    GameSession session(engine, options, recording.Pointer());
+    const auto step = [&] {
+        engine.StepHeadless();
+        session.AfterStep();
+        recording.AfterStep();
+    };
     if (options.steps) {
-        for (uint64_t i = 0; i < *options.steps; ++i) {
-            engine.StepHeadless();
-            session.AfterStep();
-        }
+        for (uint64_t i = 0; i < *options.steps; ++i)
+            step();
     } else if (options.quickMatch) {
         // A quick match without --steps runs to the match's end.
         uint64_t steps = 0;
@@ -108,8 +103,7 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
                 std::fprintf(stderr, "brawlbox: the match did not end\n");
                 return 1;
             }
-            engine.StepHeadless();
-            session.AfterStep();
+            step();
         }
     } else {
         uint64_t steps = 0;
@@ -119,14 +113,16 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
                 return 1;
             }
             engine.StepHeadless();
+            recording.AfterStep();
         }
         if (options.show) ScreenShow::Prepare(engine, *options.show);
     }
+    recording.Finish();
     PrintStatus(engine);
     return 0;
 }
 
-int RunWindowed(bb::Engine& engine, const AppOptions& options) {
+int RunWindowed(bb::Engine& engine, const AppOptions& options, std::unique_ptr<replay::Writer> record) {
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(engine, options);
@@ -134,14 +130,21 @@ int RunWindowed(bb::Engine& engine, const AppOptions& options) {
         std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", e.what());
         return 1;
     }
+    if (record) game->Record(std::move(record));
     const int code = game->Run();
+    if (code == WindowedGame::kRunsInBrowser) {
+        // The page runs the frames from now on: the game lives as long as the page.
+        (void)game.release();
+        return code;
+    }
     game.reset();
     PrintStatus(engine);
     return code;
 }
 
 int Run(int argc, char** argv) {
-    const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
+    // Static: in the browser the game goes on reading its options after this returns.
+    static const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "brawlbox: %s\n%s", parsed.error.c_str(), CommandLine::Usage().c_str());
         return 2;
@@ -187,6 +190,7 @@ int Run(int argc, char** argv) {
         return 2;
     }
     if (options.portraits) return PortraitTool::Run(assets, *options.portraits);
+    if (options.replay) return ReplayRun::Main(options, assets);
     if (options.career && !options.simulate) {
         std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
         return 2;
@@ -214,17 +218,31 @@ int Run(int argc, char** argv) {
     }
     const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
 
-    bb::Engine engine(options.seed);
-    engine.resources().SetRoot(assets);
+    auto owned = std::make_unique<bb::Engine>(options.seed);
+    bb::Engine& engine = *owned;
     // A folder that cannot be used leaves the progress in memory; the store says so in the log.
     // A prepared screen plays with the record; the player's own stays untouched unless asked.
     if (!options.show || options.dataDir) engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
-    GameBoot::Start(engine, SceneOptions{options.chinese});
-    // After the table check, so a broken table stays a one-line stop. Headless runs never open a
-    // sound device; without one the game runs silent all the same.
-    bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute || options.screenshot.has_value()});
-    if (!options.headless) bb::InstallPlatformVibrator(engine);
-    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    std::unique_ptr<replay::Writer> record;
+    if (options.record) {
+        // The save record as it is before the game reads it.
+        const replay::Header header = InputRecorder::HeaderFor(engine, options.seed, options.chinese.value_or(true),
+                                                               options.quickMatch, options.bot, !options.headless);
+        try {
+            record = std::make_unique<replay::Writer>(*options.record, header);
+        } catch (const replay::ReplayError& e) {
+            std::fprintf(stderr, "brawlbox: %s\n", e.what());
+            return 2;
+        }
+    }
+    // Headless runs never open a sound device.
+    GameStart::Boot(engine, assets, options.chinese, options.headless || options.mute || options.screenshot.has_value(),
+                    !options.headless);
+    const int code = options.headless ? RunHeadless(engine, options, std::move(record))
+                                      : RunWindowed(engine, options, std::move(record));
+    // In the browser the engine outlives main, with the page.
+    if (code == WindowedGame::kRunsInBrowser) (void)owned.release();
+    return code;
 }
 
 } // namespace
@@ -232,6 +250,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const int code = Run(argc, argv);
+        if (code == WindowedGame::kRunsInBrowser) return 0; // SDL stays up for the page's frames
         SDL_Quit();
         return code;
     } catch (const TableError& e) {

@@ -46,15 +46,15 @@ const std::vector<Pin>& Pins() {
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "41adfc3c8064bcfb",
+             "9b24f799a12eb1b6",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "74405a77e9508344",
+             "e6166e7fff09a532",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "73892ff1f7659e50",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash f552892a7f50e21c",
-             "match 5: stage 1, lost, trophies 19, gold 60, army lv 4, power lv 2, skin 0, hash fed689da38884e2c",
-             "match 6: stage 0, won, trophies 26, gold 150, army lv 4, power lv 2, skin 0, hash 52cffcf29efbb661",
-             "career 6 matches: 5 won, 1 lost, trophies 26, gold 150",
+             "0da48c0ce22a9da9",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash aabe4bc6223145b6",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 579c3fc5d2f8a046",
+             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 0ec2ddd7aa6d8b53",
+             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",

@@ -9,8 +9,8 @@ using namespace detail;
 
 void Renderer::Impl::Init() {
     if (!context || !context->Alive() || !context->MakeCurrent()) throw std::runtime_error("renderer: no GL context");
-    gles = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    gles = !compat::GlIsDesktop();
+    const int version = compat::GlVersion();
     if ((gles && version < 30) || (!gles && version < 33))
         throw std::runtime_error("renderer: needs OpenGL 3.3 or OpenGL ES 3.0, got version " + std::to_string(version));
     GLint fb = 0;
@@ -608,7 +608,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         // Grouped so each material becomes one batch of its small meshes plus one instanced draw per
         // large mesh; front to back inside a group so hidden pixels fail the depth test early.
         std::sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
-            if (a.material != b.material) return a.material < b.material;
+            if (a.material != b.material) return a.material->Id() < b.material->Id();
             if (receives(a) != receives(b)) return receives(a) < receives(b);
             if (small(a) != small(b)) return small(a);
             if (!small(a) && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
