@@ -1,9 +1,23 @@
 #include "app/CommandLine.h"
 #include "engine/compat/Charconv.h"
 
+#include "harness/ScreenShow.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+// "a, b or c"
+std::string Alternatives(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+
+} // namespace
 
 std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
@@ -90,11 +104,13 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              return std::string();
          }},
         {"--show", "SCREEN",
-         "open one screen in a prepared state: start, pairing, match, win, loss, shop, settings or about "
-         "(progress stays in memory unless --data-dir is given)",
+         "open one screen in a prepared state: " + Alternatives(ScreenShow::Names()) +
+             " (progress stays in memory unless --data-dir is given)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--show needs a screen");
-             o.show = v; // the game knows its screens; main checks the name
+             if (!ScreenShow::Known(v))
+                 return "--show takes " + Alternatives(ScreenShow::Names()) + ", not '" + v + "'";
+             o.show = v;
              return std::string();
          }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
@@ -107,7 +123,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          "close_early_rate=1, applied over the BRAWLBOX_ADS variable (the keys are in the README)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--ads needs key=value settings");
-             o.ads = v;
+             o.ads = v; // checked with the environment's settings, which it goes over
              return std::string();
          }},
         {"--quick-match", "",
@@ -228,7 +244,24 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!result.options.help) result.error = Incoherence(result.options);
     return result;
+}
+
+std::string CommandLine::Incoherence(const AppOptions& o) {
+    if (o.screenshot && o.headless) return "--screenshot draws the game: leave out --headless";
+    if (o.at && !o.screenshot) return "--at goes with --screenshot FILE";
+    if (o.window && o.headless) return "--window sizes the window: leave out --headless";
+    if (o.simulate && (o.quickMatch || o.bot || o.screenshot))
+        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
+    if (o.portraits && (o.headless || o.screenshot || o.simulate)) return "--portraits is a run of its own";
+    if (o.replay && (o.record || o.simulate || o.show || o.quickMatch || o.bot))
+        return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
+    if (o.record && (o.simulate || o.show || o.portraits))
+        return "--record takes down a game: no --simulate, --show or --portraits";
+    if (o.career && !o.simulate) return "--career goes with --simulate N";
+    if (o.simulate && !o.headless) return "--simulate runs only with --headless";
+    return std::string();
 }
 
 CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
@@ -239,15 +272,29 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::Usage(std::string_view program) {
+    // Help texts wrap at word breaks to this width, under their own column.
+    constexpr size_t kWidth = 100;
     std::string out = "Usage: " + std::string(program) + " [options]\n";
     out += "Brawlbox, a dice tug-of-war: throw dice, turn them into soldiers, push the wall.\n\nOptions:\n";
     size_t width = 0;
     for (const auto& f : Flags())
         width = std::max(width, f.name.size() + (f.valueName.empty() ? 0 : f.valueName.size() + 1));
+    const size_t column = 2 + width + 2;
     for (const auto& f : Flags()) {
-        std::string left = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
-        left.resize(width, ' ');
-        out += "  " + left + "  " + f.help + "\n";
+        std::string line = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
+        line = "  " + line + std::string(width - line.size() + 2, ' ');
+        size_t at = 0;
+        while (at < f.help.size()) {
+            size_t end = f.help.size();
+            if (column + (end - at) > kWidth) {
+                end = f.help.rfind(' ', at + (kWidth - column));
+                if (end == std::string::npos || end <= at) end = f.help.find(' ', at);
+                if (end == std::string::npos) end = f.help.size();
+            }
+            out += line + f.help.substr(at, end - at) + "\n";
+            line = std::string(column, ' ');
+            at = end < f.help.size() ? end + 1 : end;
+        }
     }
     return out;
 }

@@ -47,12 +47,15 @@ public:
 
     struct Result {
         AppOptions options;
-        std::string error; // empty when the line was understood
+        std::string error; // empty when the line was understood and its flags go together
     };
 
     static const std::vector<Flag>& Flags();
     static Result Parse(const std::vector<std::string>& args);
     static Result Parse(int argc, const char* const* argv);
+    // Flags that make no sense together (--screenshot with --headless, --career without --simulate,
+    // ...); empty when the options are coherent. Parse reports it too, unless --help was asked for.
+    static std::string Incoherence(const AppOptions& options);
     static std::string Usage(std::string_view program = "brawlbox");
 
     // Whole decimal number without sign; nothing when the text is not one or does not fit.

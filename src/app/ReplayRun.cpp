@@ -12,7 +12,7 @@
 #include "game/match/GameManager.h"
 #include "game/replay/InputFeeder.h"
 #include "game/replay/ReplayFile.h"
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <nlohmann/json.hpp>

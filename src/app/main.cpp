@@ -8,17 +8,19 @@
 #include "app/WindowedGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
 #include "game/replay/InputRecorder.h"
-#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
-#include "game/scenes/ScreenShow.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
+#include "game/services/AdSdkManager.h"
+#include "harness/CareerSimulator.h"
+#include "harness/Scenarios.h"
+#include "harness/ScreenShow.h"
+#include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <SDL.h>
@@ -43,23 +45,8 @@ bool HasGameAssets(const fs::path& dir) {
 
 fs::path DefaultAssets() {
     if (HasGameAssets(BRAWLBOX_DEFAULT_ASSETS)) return BRAWLBOX_DEFAULT_ASSETS;
-    if (char* base = SDL_GetBasePath()) {
-        const fs::path beside = fs::path(base) / "assets";
-        SDL_free(base);
-        return beside;
-    }
+    if (const fs::path beside = bb::ExecutableDir(); !beside.empty()) return beside / "assets";
     return "assets";
-}
-
-fs::path DefaultDataDir() {
-    if (char* pref = SDL_GetPrefPath("", "brawlbox")) {
-        const fs::path dir = pref;
-        SDL_free(pref);
-        return dir;
-    }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "brawlbox";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/brawlbox";
-    return "brawlbox-data";
 }
 
 // One line on stdout that tests and scripts can read.
@@ -67,19 +54,20 @@ void PrintStatus(bb::Engine& engine) {
     std::printf("%s\n", GameSession::StatusLine(engine).c_str());
 }
 
-// Flags that make no sense together; empty when the line is coherent.
-std::string WindowFlagsFault(const AppOptions& options) {
-    if (options.screenshot && options.headless) return "--screenshot draws the game: leave out --headless";
-    if (options.at && !options.screenshot) return "--at goes with --screenshot FILE";
-    if (options.window && options.headless) return "--window sizes the window: leave out --headless";
-    if (options.simulate && (options.quickMatch || options.bot || options.screenshot))
-        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
-    if (options.portraits && (options.headless || options.screenshot || options.simulate))
-        return "--portraits is a run of its own";
-    if (options.replay && (options.record || options.simulate || options.show || options.quickMatch || options.bot))
-        return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
-    if (options.record && (options.simulate || options.show || options.portraits))
-        return "--record takes down a game: no --simulate, --show or --portraits";
+// The ad stand-in's settings for every engine of this run (the simulators make their own): the
+// environment's, under --ads. In a window a person closes videos with the overlay's close button, so
+// there the stand-in does not also close them by itself unless the variable or --ads says so.
+// Returns the fault of a bad --ads (or of the variable under it).
+std::string UseAdSettings(const AppOptions& options) {
+    const bool windowed = !options.headless && !options.screenshot;
+    if (!windowed && !options.ads) return std::string();
+    try {
+        AdSdkManager::UseSettings(
+            bb::sdk::AdSdkSettings::FromEnvironment(windowed ? "close_early_rate=0" : "", options.ads.value_or("")));
+    } catch (const std::invalid_argument& e) {
+        // Without --ads a bad variable is the game's to report: it logs it and runs with the defaults.
+        if (options.ads) return e.what();
+    }
     return std::string();
 }
 
@@ -159,64 +147,22 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
     }
-    if (!options.headless && !options.screenshot) {
-        // In a window a person closes videos with the overlay's close button; the stand-in must not
-        // also close them by itself. Settings from the variable or --ads still win.
-        const char* env = std::getenv("BRAWLBOX_ADS");
-        const std::string base = std::string("close_early_rate=0") + (env && *env ? std::string(",") + env : "");
-        ::setenv("BRAWLBOX_ADS", base.c_str(), 1);
-    }
-    if (options.ads) {
-        // Through the variable, so every engine of this run (the simulator makes its own) sees it;
-        // the flag's settings come last and win key by key.
-        std::string flags = std::getenv("BRAWLBOX_ADS") ? std::getenv("BRAWLBOX_ADS") : "";
-        flags += (flags.empty() ? "" : ",") + *options.ads;
-        try {
-            bb::sdk::AdSdkSettings::FromEnvironment().Apply(*options.ads);
-        } catch (const std::invalid_argument& e) {
-            std::fprintf(stderr, "brawlbox: --ads: %s\n%s", e.what(), CommandLine::Usage().c_str());
-            return 2;
-        }
-        ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
-    }
-    if (options.show && !ScreenShow::Known(*options.show)) {
-        std::fprintf(stderr,
-                     "brawlbox: --show takes start, pairing, match, win, loss, shop, settings or about, not '%s'\n%s",
-                     options.show->c_str(), CommandLine::Usage().c_str());
-        return 2;
-    }
-    if (const std::string fault = WindowFlagsFault(options); !fault.empty()) {
-        std::fprintf(stderr, "brawlbox: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
+    if (const std::string fault = UseAdSettings(options); !fault.empty()) {
+        std::fprintf(stderr, "brawlbox: --ads: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
         return 2;
     }
     if (options.portraits) return PortraitTool::Run(assets, *options.portraits);
     if (options.replay) return ReplayRun::Main(options, assets);
-    if (options.career && !options.simulate) {
-        std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
-        return 2;
-    }
     if (options.simulate) {
-        if (!options.headless) {
-            std::fprintf(stderr, "brawlbox: --simulate runs only with --headless\n%s", CommandLine::Usage().c_str());
-            return 2;
-        }
-        if (options.career) {
-            CareerSimulator::Options career;
-            career.assets = assets;
-            career.dataDir = options.dataDir.value_or(fs::path());
-            career.seed = options.seed;
-            career.scene = SceneOptions{options.chinese};
-            return CareerSimulator::Main(career, *options.simulate, std::cout);
-        }
-        Simulator::Options sim;
-        sim.assets = assets;
         // Simulated matches never touch the player's own progress unless asked to.
-        sim.dataDir = options.dataDir.value_or(fs::path());
-        sim.seed = options.seed;
-        sim.scene = SceneOptions{options.chinese};
-        return Simulator::Main(sim, *options.simulate, std::cout);
+        const SimulationOptions run{.assets = assets,
+                                    .dataDir = options.dataDir.value_or(fs::path()),
+                                    .seed = options.seed,
+                                    .scene = SceneOptions{options.chinese}};
+        return options.career ? CareerSimulator::Main(run, *options.simulate, std::cout)
+                              : Simulator::Main(run, *options.simulate, std::cout);
     }
-    const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
+    const fs::path dataDir = options.dataDir.value_or(bb::UserDataDir("brawlbox"));
 
     auto owned = std::make_unique<bb::Engine>(options.seed);
     bb::Engine& engine = *owned;

@@ -1,4 +1,4 @@
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include <gtest/gtest.h>
 #include <regex>

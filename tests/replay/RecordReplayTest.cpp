@@ -13,7 +13,7 @@
 #include "game/match/GameManager.h"
 #include "game/replay/InputRecorder.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -12,9 +12,7 @@ public:
     static ObstacManager* Instance;
 
     std::string EffectFargPrefab;
-    std::string glassPrefab;
-    std::string woodPrefab;
-    std::string _prefab;
+    std::string _prefab; // the template of the row's kind (ObstacleKind)
 
     // Creates the row's obstacles under the spawner (ring or rows), warming 30 fragments per pane.
     void Layout(const ObstacSprit& row);

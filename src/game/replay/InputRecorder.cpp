@@ -1,7 +1,7 @@
 #include "game/replay/InputRecorder.h"
 
 #include "engine/core/Engine.h"
-#include "game/scenes/Simulator.h"
+#include "game/match/MatchHash.h"
 #include "game/services/AdEventQueue.h"
 #include "sdk/ads/AdSdkSettings.h"
 
@@ -71,5 +71,5 @@ void InputRecorder::AfterStep() {
 }
 
 void InputRecorder::Finish() {
-    writer_->Finish(Simulator::StateHash(engine_));
+    writer_->Finish(MatchHash::Of(engine_));
 }

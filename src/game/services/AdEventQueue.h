@@ -33,6 +33,14 @@ public:
         std::vector<std::function<void()>> work_;
     };
 
+    // What an ad wrapper's listener does with an SDK event: posts `handle` to run on the game loop
+    // with the wrapper that exists then (none by then: the event is dropped).
+    template <class Wrapper, class F> static void PostTo(const std::shared_ptr<Inbox>& inbox, F handle) {
+        inbox->Post([handle] {
+            if (auto* wrapper = Wrapper::Existing()) handle(*wrapper);
+        });
+    }
+
     explicit AdEventQueue(bb::Engine& engine) : engine_(engine) {}
     // The engine's queue, added on first use.
     static AdEventQueue& Of(bb::Engine& engine);

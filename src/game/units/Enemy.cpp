@@ -157,7 +157,7 @@ void Enemy::DestroyPut(bool _isEffer) {
     }
     ended_ = true;
     if (_isEffer) {
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("EnemyOver");
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
         GameManager* game = GameManager::Instance;
         game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
         SetEffectDestory(false);
@@ -173,7 +173,7 @@ void Enemy::DestroyPut(bool _isEffer) {
 
 void Enemy::HelpHid() {
     if (ended_ || !gameObject().ActiveSelf()) return;
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("EnemyOver");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
     GameManager* game = GameManager::Instance;
     game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
     SetEffectDestory(false);
