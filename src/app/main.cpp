@@ -155,10 +155,12 @@ int Run(int argc, char** argv) {
     if (options.replay) return ReplayRun::Main(options, assets);
     if (options.simulate) {
         // Simulated matches never touch the player's own progress unless asked to.
-        const SimulationOptions run{.assets = assets,
-                                    .dataDir = options.dataDir.value_or(fs::path()),
-                                    .seed = options.seed,
-                                    .scene = SceneOptions{options.chinese}};
+        SimulationOptions run;
+        run.assets = assets;
+        run.dataDir = options.dataDir.value_or(fs::path());
+        run.seed = options.seed;
+        run.scene = SceneOptions{options.chinese};
+        run.replayDir = options.replayDir.value_or(fs::path());
         return options.career ? CareerSimulator::Main(run, *options.simulate, std::cout)
                               : Simulator::Main(run, *options.simulate, std::cout);
     }
