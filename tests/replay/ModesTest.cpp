@@ -6,8 +6,8 @@
 namespace replay_test {
 namespace {
 
-// Far enough for the bot's throws, soldiers meeting and the result screen (seed 1 ends near 2600).
-constexpr const char* kSteps = "2700";
+// Far enough for the bot's throws, soldiers meeting and the result screen (seed 1 ends near 3100).
+constexpr const char* kSteps = "3300";
 
 TEST(Modes, AWindowAtAnyFrameRateEndsInTheHeadlessState) {
     const testsupport::GameRun headless =

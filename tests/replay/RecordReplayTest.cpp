@@ -224,7 +224,7 @@ TEST(RecordedRuns, AGameSuspendedUnderAVideoReplaysToItsHash) {
     options.seed = 1;
     options.quickMatch = true;
     options.bot = true;
-    options.steps = 3100; // the match ends near 2600, the result comes, the video plays 15 s
+    options.steps = 3600; // the match ends near 3100, the result comes, the video plays 15 s
     options.frameRate = 30;
     options.mute = true;
     bb::Engine engine(options.seed);
