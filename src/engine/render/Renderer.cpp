@@ -235,7 +235,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     const glm::ivec2 size = TargetSize(target);
     const glm::vec4 px = camera.PixelRect(glm::vec2(size));
     if (px.z < 1 || px.w < 1) return;
-    const glm::mat4 viewProj = camera.ProjectionMatrix(px.z / px.w) * camera.ViewMatrix();
+    const glm::mat4 viewProj = camera.ProjectionMatrix(px.z / px.w) * camera.DrawViewMatrix();
 
     glm::mat4 lightViewProj(1.0f);
     const bool shadows = DrawShadowMap(camera, lightViewProj);
