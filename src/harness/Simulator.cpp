@@ -1,4 +1,5 @@
 #include "harness/Simulator.h"
+#include "game/data/Saturating.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
@@ -139,7 +140,7 @@ Simulator::Match Simulator::PlayMatch() {
     std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
     m.hash = StateHash(e);
     // One more match played, as the result screen would count it.
-    ++record.Level;
+    record.Level = SaturatingAdd(record.Level, 1);
     OnceData::Instance().Save();
     return m;
 }
