@@ -8,7 +8,6 @@
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
-#include "game/screens/UIGameStart.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdSdkManager.h"
 #include "game/services/StatScenes.h"
@@ -31,6 +30,11 @@ void SetOn(bb::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 } // namespace
+
+GameManager::StartScreenLink& GameManager::StartScreen() {
+    static StartScreenLink link;
+    return link;
+}
 
 void GameManager::OnCreate() {
     Instance = this;
@@ -83,8 +87,8 @@ int GameManager::GetHelpID() const {
 }
 
 const StageDate& GameManager::CurrentStage() const {
-    if (!UIGameStart::Instance) throw std::logic_error("the stage choice needs the start screen in the scene");
-    return OnceData::Instance()._StageDates[UIGameStart::Instance->GetTrophyLv()];
+    if (!StartScreen().trophyLevel) throw std::logic_error("the stage choice needs the start screen in the scene");
+    return OnceData::Instance()._StageDates[StartScreen().trophyLevel()];
 }
 
 int GameManager::DrawOpponentSkin() {
@@ -120,7 +124,7 @@ void GameManager::StartEnemy(bool _isInit) {
             if (auto* menuDie = _MenuDiceObj->GetComponentInChildren<bb::MeshRenderer>(true))
                 menuDie->SetMaterial(GetPlayerMaterial(true));
         if (P_My.mNumber > 4 * MAP_EnemyMax) SetOn(_MenuDiceObj, false);
-        if (UIGameStart::Instance) UIGameStart::Instance->SetColor();
+        if (StartScreen().recolour) StartScreen().recolour();
         // Each ending shortens the list, so the walk by index repeats until nothing is left.
         auto& lineUp = EnemyManager::Instance->MyEnemyList;
         while (!lineUp.empty())
@@ -137,7 +141,7 @@ void GameManager::StartEnemy(bool _isInit) {
         }
         return;
     }
-    const int trophyLevel = UIGameStart::Instance ? UIGameStart::Instance->GetTrophyLv() : 0;
+    const int trophyLevel = StartScreen().trophyLevel ? StartScreen().trophyLevel() : 0;
     StatScenes::event_lv(StatScenes::LV_BEGIN, "Level" + std::to_string(OnceData::Instance()._SaveData.Level), "");
     StatScenes::event_lv(StatScenes::LV_BEGIN, "TrophyLevel" + std::to_string(trophyLevel), "");
     AdManager::Instance()->ShowLuStar();
