@@ -1,4 +1,4 @@
-// The real game scene's board frame at 540x960 with 200 soldiers (100 a camp, running, pushing and
+// The real game scene's board frame at 540x960 with 200 or 800 soldiers (half a camp, running, pushing and
 // cheering figures with their accessories), towers, wall, dice, pads and the screens on top. Run
 // without a display (SDL_VIDEODRIVER=offscreen) to measure Mesa's software rasteriser. Per frame,
 // median and 99th percentile:
@@ -8,6 +8,7 @@
 //   cpu_*     CPU time of the whole process over the engine frame, the rasteriser's threads included
 #include "../support/FrameStats.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -44,24 +46,35 @@ bb::Window* SharedWindow() {
     return window;
 }
 
-// A match in its pairing pause, filled up to 200 soldiers spread over both halves; the pause keeps
-// them standing where they were put while their figures run, push and cheer.
+// A match in its pairing pause, filled up to `soldiers` spread evenly over both halves (rows from
+// the wall to the end zone, as many columns as the count needs); the pause keeps them standing
+// where they were put while their figures run, push and cheer. A crowd of 800 stands closer than
+// the soldiers' bodies allow, so there their colliders are off (the picture is what is measured).
 void FillBoard(bb::Engine& engine, int soldiers) {
     OnceData::Instance()._SaveData.Level = 3;
     Scenarios::EnterPairing();
     engine.StepHeadless();
     GameManager& game = *GameManager::Instance;
-    int made =
-        static_cast<int>(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
-    for (int i = 0; made < soldiers && i < 4 * soldiers; ++i) {
+    auto live = [] {
+        return static_cast<int>(EnemyManager::Instance->MyEnemyList.size() +
+                                EnemyManager::Instance->ThenEnemyList.size());
+    };
+    // A half is 9.4 wide and 7.7 deep where soldiers stand: square cells that fit the count.
+    constexpr float kWide = 9.4f, kDeep = 7.7f;
+    const float perHalf = std::max(1.0f, float(soldiers - live()) * 0.5f);
+    const float cell = std::min(0.9f, std::sqrt(kWide * kDeep / perHalf));
+    const int columns = std::max(1, int(kWide / cell));
+    const int rows = std::max(1, int(kDeep / cell) + 1);
+    for (int i = 0; live() < soldiers && i < 4 * soldiers; ++i) {
         const bool isMy = i % 2 == 0;
         const int k = i / 2;
-        const float x = -4.2f + 0.9f * float(k % 10);
-        const float z = (isMy ? -1.0f : 1.0f) * (1.3f + 0.85f * float(k / 10 % 9));
+        const float x = -0.5f * kWide + cell * (float(k % columns) + 0.5f);
+        const float z = (isMy ? -1.0f : 1.0f) * (1.3f + cell * float(k / columns % rows));
         bb::GameObject* obj = engine.pool().Spawn(game.enemyPrefab, {x, 0, z}, glm::quat(1, 0, 0, 0));
         obj->GetComponent<Enemy>()->SetIsMy(isMy, k % 7 == 0, -1);
-        made =
-            static_cast<int>(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
+        // Packed closer than their bodies allow: without a collider nobody is shoved off the board.
+        if (cell < 0.6f)
+            if (auto* body = obj->GetComponent<bb::Collider>()) body->SetEnabled(false);
     }
     int n = 0;
     for (const auto* list : {&EnemyManager::Instance->MyEnemyList, &EnemyManager::Instance->ThenEnemyList})
@@ -127,6 +140,7 @@ void BoardLookFrame(benchmark::State& state) {
 BENCHMARK(BoardLookFrame)
     ->ArgName("soldiers")
     ->Arg(200)
+    ->Arg(800)
     ->Arg(0)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)

@@ -44,6 +44,7 @@ bool Pressable(const bb::Button* b) {
 
 CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    engine_->SetViewed(false); // nothing is drawn: figures need no poses
     if (options.dataDir.empty())
         for (const auto& [key, value] : options.save)
             engine_->prefs().SetString(key, value);

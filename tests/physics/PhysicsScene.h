@@ -54,6 +54,7 @@ struct ContactLog : bb::Component, ContactRecord {
     }
     void OnContactBegin(const bb::Contact& c) override { Add(Kind::Begin, c); }
     void OnContactContinue(const bb::Contact& c) override { Add(Kind::Continue, c); }
+    bool HearsContactContinue() const override { return true; }
     void OnContactEnd(const bb::Contact& c) override { Add(Kind::End, c); }
     void OnTriggerEnter(const bb::Contact& c) override { Add(Kind::TriggerEnter, c); }
     void OnTriggerLeave(const bb::Contact& c) override { Add(Kind::TriggerLeave, c); }

@@ -177,3 +177,45 @@ TEST(SkinTableConfig, MalformedEntriesAreNamed) {
         }
     }
 }
+
+// The registry keeps target seeking's answers and the pushers' powers as soldiers change in a step;
+// after every step of a running battle (fights, deaths, pushes, crossings of the wall) they must be
+// exactly what walking the lists gives.
+TEST(EnemyManagerFirsts, FollowTheListsThroughARunningBattle) {
+    Battle b;
+    b.game->P_My.mPower = 0.3f;
+    b.game->P_Then.mPower = 0.35f;
+    for (int i = 0; i < 40; ++i) {
+        const bool isMy = i % 2 == 0;
+        const bool raider = i % 5 == 0; // starts beyond the wall, in the other camp's half
+        const float side = isMy != raider ? -1.0f : 1.0f;
+        b.Spawn(isMy, {-4.0f + 0.45f * float(i / 2 % 18), 0, side * (raider ? 2.0f : 4.0f + float(i % 4))}, i % 7 == 0);
+    }
+    const auto walkFirst = [](const std::vector<Enemy*>& list, bool half, bool running) -> Enemy* {
+        for (Enemy* e : list)
+            if (e->isMyCamp == half && (!running || e->mActionState == Action::Run)) return e;
+        return nullptr;
+    };
+    int pushing = 0, answered = 0;
+    for (int step = 0; step < 250; ++step) {
+        // The wall jumps over soldiers now and then, so some change halves in the middle of a step.
+        if (step % 60 == 30) b.PlaceWall(step % 120 == 30 ? 2.5f : -2.5f);
+        b.Step();
+        float walked = 0;
+        for (const auto* list : {&b.registry->MyEnemyList, &b.registry->ThenEnemyList})
+            for (Enemy* e : *list)
+                if (e->mActionState == Action::Push) walked += e->mPower;
+        ASSERT_EQ(b.registry->PushingPower(), walked) << "step " << step;
+        pushing += walked != 0.0f;
+        for (const auto* list : {&b.registry->MyEnemyList, &b.registry->ThenEnemyList})
+            for (bool half : {false, true})
+                for (bool running : {false, true}) {
+                    Enemy* expected = walkFirst(*list, half, running);
+                    ASSERT_EQ(b.registry->FirstInHalf(*list, half, running), expected)
+                        << "step " << step << " half " << half << " running " << running;
+                    answered += expected != nullptr;
+                }
+    }
+    EXPECT_GT(pushing, 50) << "the battle pushed the wall";
+    EXPECT_GT(answered, 250) << "and had soldiers in both halves";
+}

@@ -234,6 +234,7 @@ void Animator::Update(float dt) {
 }
 
 void Animator::OnFrame() {
+    if (!engine().Viewed()) return;
     Update(static_cast<float>(engine().DeltaTime()));
 }
 

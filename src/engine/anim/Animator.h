@@ -17,7 +17,8 @@ namespace bb {
 // (previous pose at PreviousPhase(), mixed toward the current one by BlendWeight()).
 //
 // Advanced once per frame (OnFrame, the frame's delta time) while active; parameters may be set
-// at any time, including from the fixed step, and take effect at the next update. Each update
+// at any time, including from the fixed step, and take effect at the next update. While the engine
+// is not viewed (Engine::Viewed) the states stand still: they only serve what is drawn. Each update
 // first moves the clocks, then fires at most one transition: any-state transitions first, then
 // those of the current state, each list in the order described. A transition may interrupt a
 // running blend. Triggers stay set until a transition that tests them fires.

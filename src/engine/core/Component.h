@@ -45,7 +45,10 @@ public:
     virtual void OnDestroyed() {}
 
     virtual void OnContactBegin(const Contact&) {}
+    // Sent every step for every touching pair, so only to objects that have a component whose
+    // HearsContactContinue() is true: a component that overrides OnContactContinue says so there.
     virtual void OnContactContinue(const Contact&) {}
+    virtual bool HearsContactContinue() const { return false; }
     virtual void OnContactEnd(const Contact&) {}
     virtual void OnTriggerEnter(const Contact&) {}
     virtual void OnTriggerLeave(const Contact&) {}
@@ -68,7 +71,8 @@ private:
     // instead of walking up the parents.
     bool shown_ = false;
     bool destroyed_ = false;
-    bool listedActive_ = false; // in the engine's list of shown components
+    bool listedActive_ = false;  // in the engine's list of shown components
+    bool hearsContinue_ = false; // HearsContactContinue(), read once when attached
 };
 
 } // namespace bb

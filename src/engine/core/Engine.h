@@ -64,6 +64,11 @@ public:
     uint64_t FrameCount() const { return frames_; }
     bool InFixedStep() const { return inFixedStep_; }
     bool InStep() const { return inFixedStep_ || inFrame_; }
+    // Whether anyone looks at the scene (on unless set). Runs that only simulate turn it off, so
+    // purely visual work, such as posing figures, can skip itself; nothing the match reads may
+    // depend on it.
+    void SetViewed(bool viewed) { viewed_ = viewed; }
+    bool Viewed() const { return viewed_; }
 
     // Objects. New objects are roots unless a parent is given.
     GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -180,6 +185,7 @@ private:
 
     uint64_t nextSequence_ = 1;
     uint64_t fixedSteps_ = 0;
+    bool viewed_ = true;
     uint64_t frames_ = 0;
     double accumulator_ = 0; // real time not yet run as a fixed step
     double frameDelta_ = 0;

@@ -88,6 +88,8 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
+    c.hearsContinue_ = c.HearsContactContinue();
+    if (c.hearsContinue_) ++continueListeners_;
     components_.push_back(std::move(component));
     engine_.RegisterComponent(*this, c);
 }
@@ -110,7 +112,7 @@ void GameObject::SendContact(ContactKind kind, const Contact& contact) {
             c->OnContactBegin(contact);
             break;
         case ContactKind::Continue:
-            c->OnContactContinue(contact);
+            if (c->hearsContinue_) c->OnContactContinue(contact);
             break;
         case ContactKind::End:
             c->OnContactEnd(contact);

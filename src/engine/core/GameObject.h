@@ -69,6 +69,8 @@ public:
     // Contact delivery, used by the physics layer.
     enum class ContactKind { Begin, Continue, End, TriggerEnter, TriggerLeave };
     void SendContact(ContactKind kind, const Contact& contact);
+    // Whether any component here hears "continue" (see Component::HearsContactContinue).
+    bool HearsContactContinue() const { return continueListeners_ > 0; }
 
 private:
     friend class Engine;
@@ -82,6 +84,7 @@ private:
     std::string tag_ = "Untagged";
     std::string templateName_;
     int layer_ = 0;
+    int continueListeners_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool survivesLoad_ = false;

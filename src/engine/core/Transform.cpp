@@ -57,6 +57,15 @@ glm::mat4 Transform::WorldMatrix() const {
     return parent->transform().WorldMatrix() * LocalMatrix();
 }
 
+const glm::mat4& Transform::WorldMatrixAt(uint64_t stamp) const {
+    if (stamp == 0 || worldStamp_ != stamp) {
+        const GameObject* parent = owner_.Parent();
+        stampedWorld_ = parent ? parent->transform().WorldMatrixAt(stamp) * LocalMatrix() : LocalMatrix();
+        worldStamp_ = stamp;
+    }
+    return stampedWorld_;
+}
+
 glm::vec3 Transform::Position() const {
     const GameObject* parent = owner_.Parent();
     if (!parent) return localPosition_;

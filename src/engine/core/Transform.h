@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -36,6 +37,10 @@ public:
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
+    // The world matrix remembered under `stamp`: a reader of many transforms while nothing moves
+    // (a renderer's frame) passes one new stamp per pass, and each object's matrix is computed once
+    // however many of its descendants ask. Stamp 0 is never remembered.
+    const glm::mat4& WorldMatrixAt(uint64_t stamp) const;
 
     void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
     // Turns the object so +z points at target; `up` picks the roll.
@@ -51,6 +56,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 stampedWorld_{1.0f};
+    mutable uint64_t worldStamp_ = 0;
 };
 
 } // namespace bb

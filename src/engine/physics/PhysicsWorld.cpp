@@ -628,8 +628,14 @@ struct PhysicsWorld::Impl {
 
     static void DeliverSide(GameObject::ContactKind kind, Collider* self, Collider* other, const glm::vec3& point,
                             const glm::vec3& normal) {
-        if (!self->IsActiveAndEnabled()) return;
         GameObject& object = self->gameObject();
+        RigidBody* body = self->slot_ && self->slot_->body ? self->slot_->body->component : nullptr;
+        // "Continue" goes only where something listens: most touching pairs of a crowd or a pile
+        // have no such side.
+        if (kind == GameObject::ContactKind::Continue && !object.HearsContactContinue() &&
+            !(body && body->gameObject().HearsContactContinue()))
+            return;
+        if (!self->IsActiveAndEnabled()) return;
         Contact contact;
         contact.other = &other->gameObject();
         contact.otherCollider = other;
@@ -637,7 +643,6 @@ struct PhysicsWorld::Impl {
         contact.point = point;
         contact.normal = normal;
         object.SendContact(kind, contact);
-        RigidBody* body = self->slot_ && self->slot_->body ? self->slot_->body->component : nullptr;
         if (body && &body->gameObject() != &object && self->IsActiveAndEnabled() && body->IsActiveAndEnabled())
             body->gameObject().SendContact(kind, contact);
     }

@@ -20,7 +20,8 @@ class RigidBody;
 // simulation step -> dynamic bodies write their pose back -> contact and trigger callbacks.
 //
 // Callbacks go to both sides through GameObject::SendContact, skipping a side that is hidden or ended
-// by then (also by an earlier callback of the same dispatch). A collider that leaves the world
+// by then (also by an earlier callback of the same dispatch), and sending "continue" only to a side
+// whose object (or its body's object) has a component that hears it. A collider that leaves the world
 // (hidden, released, ended) gets nothing more about its open contacts; the other side gets an end
 // (or leave) at the next dispatch, unless the leaver's object is removed for good before it.
 class PhysicsWorld : public System {

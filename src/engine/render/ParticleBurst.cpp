@@ -11,6 +11,7 @@
 namespace bb {
 
 void ParticleBurst::OnShow() {
+    RenderComponent::OnShow();
     // A spawn shows the copy before its caller has moved it into place.
     playPending_ = settings_.playOnShow;
 }
@@ -22,6 +23,7 @@ void ParticleBurst::OnFrame() {
 }
 
 void ParticleBurst::OnHide() {
+    RenderComponent::OnHide();
     playPending_ = false;
     particles_.clear();
 }

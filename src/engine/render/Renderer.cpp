@@ -1,4 +1,5 @@
 #include "detail/RendererImpl.h"
+#include "engine/render/RenderSet.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -102,13 +103,20 @@ void Renderer::Impl::Shutdown() {
     if (atlasTexture) glDeleteTextures(1, &atlasTexture);
 }
 
-void Renderer::Impl::Collect(GameObject& object, const glm::mat4& parent) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    const glm::mat4 world = parent * object.transform().LocalMatrix();
-    for (const auto& c : object.Components()) {
-        if (!c->Enabled()) continue;
-        auto* rc = dynamic_cast<RenderComponent*>(c.get());
-        if (!rc) continue;
+void Renderer::Impl::Gather() {
+    meshes.clear();
+    lines.clear();
+    texts.clear();
+    particles.clear();
+    blobs.clear();
+    cameras.clear();
+    light = nullptr;
+    // One stamp per frame: each object's world matrix is worked out once, shared by its children.
+    static uint64_t stamps = 0;
+    const uint64_t stamp = ++stamps;
+    for (RenderComponent* rc : RenderSet::Get(engine).Shown()) {
+        const GameObject& object = rc->gameObject();
+        const glm::mat4& world = object.transform().WorldMatrixAt(stamp);
         switch (rc->RenderKind()) {
         case RenderComponent::Kind::Mesh: {
             auto* mr = static_cast<MeshRenderer*>(rc);
@@ -139,8 +147,6 @@ void Renderer::Impl::Collect(GameObject& object, const glm::mat4& parent) {
             break;
         }
     }
-    for (GameObject* child : object.Children())
-        Collect(*child, world);
 }
 
 glm::ivec2 Renderer::Impl::TargetSize(const std::shared_ptr<RenderTexture>& target) const {
@@ -172,15 +178,7 @@ void Renderer::Impl::RenderFrame(glm::ivec2 size) {
     screenSize = glm::max(size, glm::ivec2(1));
     if (frames % 120 == 0) cache.Collect();
 
-    meshes.clear();
-    lines.clear();
-    texts.clear();
-    particles.clear();
-    blobs.clear();
-    cameras.clear();
-    light = nullptr;
-    for (GameObject* root : engine.Roots())
-        Collect(*root, glm::mat4(1.0f));
+    Gather();
 
     ui.Clear();
     if (uiSource) uiSource(ui, screenSize);
@@ -237,15 +235,41 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     const glm::ivec2 size = TargetSize(target);
     const glm::vec4 px = camera.PixelRect(glm::vec2(size));
     if (px.z < 1 || px.w < 1) return;
-    const glm::mat4 view = camera.DrawViewMatrix();
-    const glm::mat4 proj = camera.ProjectionMatrix(px.z / px.w);
-    const glm::mat4 viewProj = proj * view;
-    const Frustum frustum(viewProj);
-    const glm::vec3 eye = camera.transform().Position();
-    const glm::vec3 forward = camera.transform().Forward();
+    const glm::mat4 viewProj = camera.ProjectionMatrix(px.z / px.w) * camera.DrawViewMatrix();
 
     glm::mat4 lightViewProj(1.0f);
     const bool shadows = DrawShadowMap(camera, lightViewProj);
+    SetUpPass(viewProj, lightViewProj, shadows);
+
+    activeTarget = target;
+    BindTarget(target);
+    ClearViewport(camera, px, size);
+
+    std::vector<DrawItem> opaque, transparent;
+    SortVisible(camera, detail::Frustum(viewProj), opaque, transparent);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    DrawMeshes(opaque, false, shadows);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // Blob shadows lie on the ground, under everything transparent.
+    DrawBlobShadows(camera, viewProj);
+    DrawMeshes(transparent, true, shadows);
+    DrawWorldOverlay(camera, px.w, viewProj);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    for (const auto& c : camera.gameObject().Components())
+        if (auto* listener = dynamic_cast<CameraListener*>(c.get())) listener->OnPostRender(camera);
+    BindTarget(activeTarget);
+}
+
+void Renderer::Impl::SetUpPass(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadows) {
     ++passId;
     pass.viewProj = viewProj;
     pass.lightViewProj = lightViewProj;
@@ -261,27 +285,30 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
         pass.ground = light->AmbientGround();
         pass.shadowStrength = shadows ? light->ShadowStrength() : 0.0f;
     }
+}
 
-    activeTarget = target;
-    BindTarget(target);
-    const glm::vec2 origin = GlViewportOrigin(px, size);
+void Renderer::Impl::ClearViewport(const Camera& camera, const glm::vec4& px, glm::ivec2 targetSize) {
+    const glm::vec2 origin = GlViewportOrigin(px, targetSize);
     glViewport(GLint(origin.x), GLint(origin.y), GLsizei(px.z), GLsizei(px.w));
-    if (camera.ClearFlags() != Camera::Clear::Nothing) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(GLint(origin.x), GLint(origin.y), GLsizei(px.z), GLsizei(px.w));
-        glDepthMask(GL_TRUE);
-        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-        if (camera.ClearFlags() == Camera::Clear::Color) {
-            const glm::vec4 c = camera.BackgroundColor();
-            glClearColor(c.r, c.g, c.b, c.a);
-            bits |= GL_COLOR_BUFFER_BIT;
-        }
-        glClear(bits);
-        glDisable(GL_SCISSOR_TEST);
+    if (camera.ClearFlags() == Camera::Clear::Nothing) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(origin.x), GLint(origin.y), GLsizei(px.z), GLsizei(px.w));
+    glDepthMask(GL_TRUE);
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+    if (camera.ClearFlags() == Camera::Clear::Color) {
+        const glm::vec4 c = camera.BackgroundColor();
+        glClearColor(c.r, c.g, c.b, c.a);
+        bits |= GL_COLOR_BUFFER_BIT;
     }
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
 
-    std::vector<DrawItem> opaque, transparent;
+void Renderer::Impl::SortVisible(const Camera& camera, const detail::Frustum& frustum, std::vector<DrawItem>& opaque,
+                                 std::vector<DrawItem>& transparent) {
     static const std::shared_ptr<Material> fallback = Material::Create(glm::vec4(1.0f));
+    const glm::vec3 eye = camera.transform().Position();
+    const glm::vec3 forward = camera.transform().Forward();
     for (const MeshItem& m : meshes) {
         if (!camera.Sees(m.layer) || !frustum.Intersects(m.bounds)) continue;
         const auto& mesh = m.renderer->GetMesh();
@@ -294,69 +321,52 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             (mat->Transparent() ? transparent : opaque).push_back({&m, &mesh, mat, s, d});
         }
     }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    DrawMeshes(opaque, false, shadows);
-
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    // Blob shadows lie on the ground, under everything transparent.
-    batch.Clear();
-    const bool blobsOn = light ? light->ShadowMode() == Light::Shadows::Blob : false;
-    if (blobsOn) {
-        ImmediateBatch::State onGround;
-        onGround.depthTest = true; // hidden by whatever stands in front of the ground
-        onGround.texture = whiteTexture;
-        for (const Placed& p : blobs) {
-            if (!camera.Sees(p.layer)) continue;
-            const auto* b = static_cast<const BlobShadow*>(p.component);
-            const glm::vec3 pos(p.world[3]);
-            const float height = pos.y - b->GroundHeight();
-            const float fade = b->FadeHeight() > 0 ? 1.0f - std::clamp(height / b->FadeHeight(), 0.0f, 1.0f) : 1.0f;
-            if (fade <= 0) continue;
-            const float r = b->Radius() * (1.0f + 0.3f * (1.0f - fade));
-            const float y = b->GroundHeight() + 0.01f;
-            batch.Quad(onGround,
-                       {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
-                        glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
-                       {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)},
-                       glm::vec4(0, 0, 0, b->Opacity() * fade), kModeDot);
-        }
-    }
-    if (!batch.Empty()) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        immediate.Use();
-        immediate.Set("u_mvp", viewProj);
-        stats.drawCalls += batch.Draw(atlasTexture);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->Queue() != b.material->Queue()) return a.material->Queue() < b.material->Queue();
         return a.depth > b.depth;
     });
-    DrawMeshes(transparent, true, shadows);
+}
 
-    BuildWorldImmediate(camera, px.w);
-    if (!batch.Empty()) {
-        UploadAtlas();
-        glDisable(GL_CULL_FACE);
-        immediate.Use();
-        immediate.Set("u_mvp", viewProj);
-        stats.drawCalls += batch.Draw(atlasTexture);
+void Renderer::Impl::DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj) {
+    batch.Clear();
+    const bool blobsOn = light ? light->ShadowMode() == Light::Shadows::Blob : false;
+    if (!blobsOn) return;
+    ImmediateBatch::State onGround;
+    onGround.depthTest = true; // hidden by whatever stands in front of the ground
+    onGround.texture = whiteTexture;
+    for (const Placed& p : blobs) {
+        if (!camera.Sees(p.layer)) continue;
+        const auto* b = static_cast<const BlobShadow*>(p.component);
+        const glm::vec3 pos(p.world[3]);
+        const float height = pos.y - b->GroundHeight();
+        const float fade = b->FadeHeight() > 0 ? 1.0f - std::clamp(height / b->FadeHeight(), 0.0f, 1.0f) : 1.0f;
+        if (fade <= 0) continue;
+        const float r = b->Radius() * (1.0f + 0.3f * (1.0f - fade));
+        const float y = b->GroundHeight() + 0.01f;
+        batch.Quad(onGround,
+                   {glm::vec3(pos.x - r, y, pos.z + r), glm::vec3(pos.x + r, y, pos.z + r),
+                    glm::vec3(pos.x + r, y, pos.z - r), glm::vec3(pos.x - r, y, pos.z - r)},
+                   {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)},
+                   glm::vec4(0, 0, 0, b->Opacity() * fade), kModeDot);
     }
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    if (batch.Empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    immediate.Use();
+    immediate.Set("u_mvp", viewProj);
+    stats.drawCalls += batch.Draw(atlasTexture);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    for (const auto& c : camera.gameObject().Components())
-        if (auto* listener = dynamic_cast<CameraListener*>(c.get())) listener->OnPostRender(camera);
-    BindTarget(activeTarget);
+void Renderer::Impl::DrawWorldOverlay(Camera& camera, float viewportHeight, const glm::mat4& viewProj) {
+    BuildWorldImmediate(camera, viewportHeight);
+    if (batch.Empty()) return;
+    UploadAtlas();
+    glDisable(GL_CULL_FACE);
+    immediate.Use();
+    immediate.Set("u_mvp", viewProj);
+    stats.drawCalls += batch.Draw(atlasTexture);
 }
 
 bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
@@ -368,12 +378,31 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
 
+    glm::vec3 lo, hi;
+    ShadowedBox(camera, lightView, lo, hi);
+    const std::vector<const MeshItem*> casters = ShadowCasters(camera, lightView, lo, hi);
+    if (casters.empty()) return false;
+    // Snapping the box to whole texels keeps shadow edges from crawling as the camera moves.
+    const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowSize);
+    if (texel <= 0) return false;
+    const float side = texel * shadowSize;
+    lo.x = std::floor(lo.x / texel) * texel;
+    lo.y = std::floor(lo.y / texel) * texel;
+    const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, lo.x + side, lo.y, lo.y + side, lo.z - 1.0f, hi.z + 1.0f);
+    lightViewProj = lightProj * lightView;
+    DrawCasters(casters, lightViewProj);
+    return true;
+}
+
+void Renderer::Impl::ShadowedBox(const Camera& camera, const glm::mat4& lightView, glm::vec3& lo, glm::vec3& hi) {
     // The part of the camera's view that gets shadows, boxed in the light's frame.
     const float reach = std::min(camera.FarClip(), light->ShadowDistance());
     const glm::vec4 px = camera.PixelRect(glm::vec2(TargetSize(camera.TargetTexture())));
     const glm::mat4 inv = glm::inverse(camera.ProjectionMatrix(px.z / std::max(px.w, 1.0f)) * camera.ViewMatrix());
-    glm::vec3 lo(1e30f), hi(-1e30f);
+    lo = glm::vec3(1e30f);
+    hi = glm::vec3(-1e30f);
     const float nearZ = camera.NearClip();
+    const glm::vec3 fwd = camera.transform().Forward();
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec2 ndc(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f);
         glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
@@ -383,14 +412,17 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
         const glm::vec3 rayDir = glm::vec3(b - a);
         const float len = glm::length(rayDir);
         // Distance along the ray that reaches `reach` in view depth.
-        const glm::vec3 fwd = camera.transform().Forward();
         const float along = glm::dot(rayDir / len, fwd);
         const float t = (corner & 4) ? std::min(len, (reach - nearZ) / std::max(along, 1e-3f)) : 0.0f;
         const glm::vec3 p = glm::vec3(lightView * glm::vec4(glm::vec3(a) + rayDir / len * t, 1.0f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // Casters outside the box toward the light still throw shadows into it.
+}
+
+std::vector<const MeshItem*> Renderer::Impl::ShadowCasters(const Camera& camera, const glm::mat4& lightView,
+                                                           glm::vec3& lo, const glm::vec3& hi) const {
+    // Casters outside the box toward the light still throw shadows into it: the box grows to them.
     std::vector<const MeshItem*> casters;
     for (const MeshItem& m : meshes) {
         if (!m.renderer->CastShadows() || !camera.Sees(m.layer)) continue;
@@ -403,16 +435,10 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
         lo.z = std::min(lo.z, lb.min.z);
         casters.push_back(&m);
     }
-    if (casters.empty()) return false;
-    // Snapping the box to whole texels keeps shadow edges from crawling as the camera moves.
-    const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowSize);
-    if (texel <= 0) return false;
-    const float side = texel * shadowSize;
-    lo.x = std::floor(lo.x / texel) * texel;
-    lo.y = std::floor(lo.y / texel) * texel;
-    const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, lo.x + side, lo.y, lo.y + side, lo.z - 1.0f, hi.z + 1.0f);
-    lightViewProj = lightProj * lightView;
+    return casters;
+}
 
+void Renderer::Impl::DrawCasters(std::vector<const MeshItem*> casters, const glm::mat4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
@@ -494,7 +520,6 @@ bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowCasters += static_cast<int>(casters.size());
-    return true;
 }
 
 GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed) {

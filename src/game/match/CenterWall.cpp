@@ -41,6 +41,18 @@ void CenterWall::SetMoveSpeed() {
     speedCurrent_ = true;
 }
 
+void CenterWall::UpdateMoveSpeed() {
+    if (GameManager::Instance && GameManager::Instance->mHelp > 0) {
+        speedCurrent_ = false;
+        return;
+    }
+    EnemyManager* manager = EnemyManager::Instance;
+    moveSpeed = manager->PushingPower();
+    const float limit = manager->speedMax - kSpeedMargin;
+    if (std::fabs(moveSpeed) >= limit) moveSpeed = moveSpeed < 0 ? -limit : limit;
+    speedCurrent_ = true;
+}
+
 float CenterWall::GetLongProp() const {
     return transform().Position().z / (GameManager::Instance->MAP_HIGHT - 1.0f);
 }

@@ -18,8 +18,12 @@ public:
     bb::GameObject* _effectMove = nullptr;
     bb::GameObject* _effectSuccess = nullptr;
 
-    // Net push of the soldiers in Push, clamped; left alone during the tutorial.
+    // Net push of the soldiers in Push, clamped; left alone during the tutorial. Walks the soldiers,
+    // so states written directly are read.
     void SetMoveSpeed();
+    // The same from the registry's running list of pushers' powers, in the same order, so the float
+    // sum comes out the same to the bit; what the soldiers call on every change.
+    void UpdateMoveSpeed();
     // z / (MAP_HIGHT - 1): 0 at the centre, +1 at the opponent's end zone, -1 at the player's.
     float GetLongProp() const;
     // The wall reached an end zone: the result is told to whoever listens (the menu switcher, which

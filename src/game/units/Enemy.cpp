@@ -99,7 +99,7 @@ void Enemy::SetIsMy(bool _isMy, bool _isBig, int _EnemyType) {
         isInGameUI = false;
         SetEffectDestory(true);
         SetIsSideUP();
-        (isMy ? manager->MyEnemyList : manager->ThenEnemyList).push_back(this);
+        manager->AddEnemy(this);
         const float sidePower = isMy ? game->P_My.mPower : game->P_Then.mPower;
         mPower = isMy ? std::fabs(sidePower) : -std::fabs(sidePower);
         skinId = isMy ? game->P_My.mEnemyID : game->P_Then.mEnemyID;
@@ -133,7 +133,14 @@ void Enemy::SetIsMy(bool _isMy, bool _isBig, int _EnemyType) {
 
 void Enemy::SetIsSideUP() {
     isSideUP = transform().Position().z > CenterWall::Instance->transform().Position().z;
+    const bool wasMyCamp = isMyCamp;
     isMyCamp = isSideUP == !isMy;
+    if (isMyCamp != wasMyCamp) NoteChanged();
+}
+
+void Enemy::NoteChanged() {
+    if (listOrder_ == kNotListed) return;
+    if (EnemyManager::Instance) EnemyManager::Instance->NoteChanged(*this);
 }
 
 void Enemy::SetLookAtWall() {
@@ -161,7 +168,7 @@ void Enemy::DestroyPut(bool _isEffer) {
     }
     engine().pool().Release(&gameObject());
     EnemyManager::Instance->RemoveEnemy(this);
-    CenterWall::Instance->SetMoveSpeed();
+    CenterWall::Instance->UpdateMoveSpeed();
 }
 
 void Enemy::HelpHid() {
@@ -217,9 +224,10 @@ void Enemy::SetActionState(EnumAction _action) {
     const bool changed = _action != mActionState;
     mActionState = _action;
     SetActionInt(ActionValue());
+    if (changed) NoteChanged();
     // A repeated request leaves the pushing set as it was, so the sum would come out the same; only
     // a speed left stale by the tutorial needs the recompute then.
-    if (changed || !CenterWall::Instance->IsSpeedCurrent()) CenterWall::Instance->SetMoveSpeed();
+    if (changed || !CenterWall::Instance->IsSpeedCurrent()) CenterWall::Instance->UpdateMoveSpeed();
 }
 
 void Enemy::CapVelocityZ() {
@@ -251,18 +259,9 @@ void Enemy::SeekTarget() {
     if (foes.empty()) return;
     // At home it hunts intruders (foes outside their own half); abroad, defenders.
     const bool wantFoeAtHome = !isMyCamp;
-    Enemy* pick = nullptr;
-    for (Enemy* e : foes)
-        if (e->isMyCamp == wantFoeAtHome && e->mActionState == EnumAction::Run) {
-            pick = e;
-            break;
-        }
-    if (!pick)
-        for (Enemy* e : foes)
-            if (e->isMyCamp == wantFoeAtHome) {
-                pick = e;
-                break;
-            }
+    // The first running one in list order, else the first of any state.
+    Enemy* pick = manager->FirstInHalf(foes, wantFoeAtHome, true);
+    if (!pick) pick = manager->FirstInHalf(foes, wantFoeAtHome, false);
     if (pick) _targetPosition = pick->transform().Position();
 }
 
@@ -297,11 +296,8 @@ void Enemy::OnFixedStep() {
     case EnumAction::Push:
         MarchStep(dt);
         if (isMyCamp) break;
-        for (Enemy* e : *_enemyList)
-            if (e->isMyCamp) {
-                SetActionState(EnumAction::Run);
-                break;
-            }
+        // A defender standing in the half it pushes in.
+        if (manager->FirstInHalf(*_enemyList, true, false)) SetActionState(EnumAction::Run);
         break;
     case EnumAction::Run:
         SeekTarget();
@@ -318,6 +314,7 @@ void Enemy::OnFixedStep() {
                 // Straight assignment: SetActionState ignores an Idle soldier.
                 mActionState = EnumAction::Run;
                 SetActionInt(1);
+                NoteChanged();
             }
         } else if (engine().Time() - _idelTime > kHelpIdleLife) {
             DestroyPut(true);
@@ -347,8 +344,9 @@ void Enemy::OnContactContinue(const bb::Contact& contact) {
     if (ended_) return;
     if (contact.otherTag == "Enemy") {
         CapVelocityX();
+        if (mActionState != EnumAction::Push) return;
         Enemy* other = SoldierOf(contact);
-        if (other && other->isMy == isMy && mActionState == EnumAction::Push) other->SetActionState(EnumAction::Push);
+        if (other && other->isMy == isMy) other->SetActionState(EnumAction::Push);
     } else if (contact.otherTag == "Wall") {
         WakeHelpPlayer();
         if (isMyCamp) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -69,9 +70,15 @@ public:
     void OnDestroyed() override;
     void OnContactBegin(const bb::Contact& contact) override;
     void OnContactContinue(const bb::Contact& contact) override;
+    bool HearsContactContinue() const override { return true; }
     void OnContactEnd(const bb::Contact& contact) override;
 
 private:
+    friend class EnemyManager;
+    static constexpr uint64_t kNotListed = UINT64_MAX;
+
+    // isMyCamp or mActionState changed: the registry's firsts and pushers follow.
+    void NoteChanged();
     void SeekTarget();
     void MarchStep(float dt);
     void CapVelocityZ();
@@ -82,4 +89,6 @@ private:
 
     bool ended_ = false;
     uint64_t helpDisplayCall_ = 0;
+    // Place in the camp list, increasing along it (kept by EnemyManager).
+    uint64_t listOrder_ = kNotListed;
 };

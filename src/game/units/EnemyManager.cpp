@@ -1,5 +1,6 @@
 #include "game/units/EnemyManager.h"
 
+#include "engine/core/Engine.h"
 #include "game/units/Enemy.h"
 
 #include <algorithm>
@@ -33,9 +34,109 @@ void EnemyManager::BubbleSort() {
     }
 }
 
+void EnemyManager::AddEnemy(Enemy* _enemy) {
+    auto& list = _enemy->isMy ? MyEnemyList : ThenEnemyList;
+    Firsts& f = Fresh(list);
+    list.push_back(_enemy);
+    _enemy->listOrder_ = f.nextOrder++;
+    Follow(list, f, *_enemy, true);
+}
+
 void EnemyManager::RemoveEnemy(Enemy* _enemy) {
     if (!_enemy) return;
     auto& list = _enemy->isMy ? MyEnemyList : ThenEnemyList;
     auto it = std::find(list.begin(), list.end(), _enemy);
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    Firsts& f = Fresh(list);
+    list.erase(it);
+    // Still carrying its place, so a first that leaves is looked for after it.
+    Follow(list, f, *_enemy, false);
+    _enemy->listOrder_ = Enemy::kNotListed;
+}
+
+EnemyManager::Firsts& EnemyManager::FirstsOf(const std::vector<Enemy*>& list) {
+    return &list == &MyEnemyList ? myFirsts_ : thenFirsts_;
+}
+
+EnemyManager::Firsts& EnemyManager::Fresh(std::vector<Enemy*>& list) {
+    Firsts& f = FirstsOf(list);
+    const uint64_t step = engine().FixedStepCount();
+    if (f.step == step) return f;
+    f.step = step;
+    f.first = {};
+    f.pushers.clear();
+    f.nextOrder = 0;
+    for (Enemy* e : list) {
+        e->listOrder_ = f.nextOrder++;
+        if (e->mActionState == Enemy::EnumAction::Push) f.pushers.emplace_back(e->listOrder_, e->mPower);
+        Enemy*& any = f.first[e->isMyCamp][0];
+        if (!any) any = e;
+        Enemy*& running = f.first[e->isMyCamp][1];
+        if (!running && e->mActionState == Enemy::EnumAction::Run) running = e;
+    }
+    return f;
+}
+
+bool EnemyManager::Lists(const Enemy& soldier) const {
+    if (soldier.listOrder_ == Enemy::kNotListed) return false;
+    const auto& list = soldier.isMy ? MyEnemyList : ThenEnemyList;
+    // The orders increase along the list; an order left from an earlier scene names someone else.
+    auto it = std::lower_bound(list.begin(), list.end(), soldier.listOrder_,
+                               [](const Enemy* e, uint64_t order) { return e->listOrder_ < order; });
+    return it != list.end() && *it == &soldier;
+}
+
+void EnemyManager::Follow(std::vector<Enemy*>& list, Firsts& f, Enemy& soldier, bool listed) {
+    auto pusher = std::lower_bound(f.pushers.begin(), f.pushers.end(), soldier.listOrder_,
+                                   [](const std::pair<uint64_t, float>& p, uint64_t order) { return p.first < order; });
+    const bool wasPushing = pusher != f.pushers.end() && pusher->first == soldier.listOrder_;
+    if (listed && soldier.mActionState == Enemy::EnumAction::Push) {
+        if (wasPushing)
+            pusher->second = soldier.mPower;
+        else
+            f.pushers.insert(pusher, {soldier.listOrder_, soldier.mPower});
+    } else if (wasPushing) {
+        f.pushers.erase(pusher);
+    }
+    for (int half = 0; half < 2; ++half)
+        for (int running = 0; running < 2; ++running) {
+            const auto matches = [half, running](const Enemy* e) {
+                return e->isMyCamp == (half != 0) && (!running || e->mActionState == Enemy::EnumAction::Run);
+            };
+            Enemy*& first = f.first[half][running];
+            if (listed && matches(&soldier)) {
+                if (!first || soldier.listOrder_ < first->listOrder_) first = &soldier;
+            } else if (first == &soldier) {
+                // Nothing before it matched: look on from its place.
+                first = nullptr;
+                auto from = std::lower_bound(list.begin(), list.end(), soldier.listOrder_,
+                                             [](const Enemy* e, uint64_t order) { return e->listOrder_ < order; });
+                for (auto it = from; it != list.end(); ++it)
+                    if (*it != &soldier && matches(*it)) {
+                        first = *it;
+                        break;
+                    }
+            }
+        }
+}
+
+Enemy* EnemyManager::FirstInHalf(const std::vector<Enemy*>& list, bool isMyCamp, bool running) {
+    auto& owned = &list == &MyEnemyList ? MyEnemyList : ThenEnemyList;
+    return Fresh(owned).first[isMyCamp][running];
+}
+
+float EnemyManager::PushingPower() {
+    float sum = 0;
+    for (auto* list : {&MyEnemyList, &ThenEnemyList})
+        for (const auto& pusher : Fresh(*list).pushers)
+            sum += pusher.second;
+    return sum;
+}
+
+void EnemyManager::NoteChanged(Enemy& soldier) {
+    auto& list = soldier.isMy ? MyEnemyList : ThenEnemyList;
+    Firsts& f = FirstsOf(list);
+    // A stale record is rebuilt from the list as it stands, this change included.
+    if (f.step != engine().FixedStepCount() || !Lists(soldier)) return;
+    Follow(list, f, soldier, true);
 }

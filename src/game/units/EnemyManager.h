@@ -1,10 +1,13 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -50,9 +53,40 @@ public:
 
     // Sorts the skin table by _order, ascending; equal keys keep their configured order.
     void BubbleSort();
+    // Appends the soldier to its camp's list (isMy names it).
+    void AddEnemy(Enemy* _enemy);
     // Removes the first occurrence from the soldier's camp list; a soldier not listed is ignored.
     void RemoveEnemy(Enemy* _enemy);
 
+    // The first soldier of `list` (one of the two camp lists) whose isMyCamp is `isMyCamp`, and with
+    // `running` the first of those in Run; null when there is none. The same answer as walking the
+    // list in order, kept per list instead of walking it for every running soldier.
+    Enemy* FirstInHalf(const std::vector<Enemy*>& list, bool isMyCamp, bool running);
+    // A listed soldier's isMyCamp or mActionState changed (or it joined or left a list): the firsts
+    // above follow. Changes made without it (direct writes) are read at the next fixed step.
+    void NoteChanged(Enemy& soldier);
+    // The powers of the listed soldiers in Push, summed in list order (the player's list first), as
+    // a walk of both lists would sum them.
+    float PushingPower();
+    // Whether the soldier is in its camp's list (as of the orders kept there this fixed step).
+    bool Lists(const Enemy& soldier) const;
+
     void OnCreate() override;
     void OnDestroyed() override;
+
+private:
+    // Per camp list: first[isMyCamp][running], and the pushers' powers by list order. Rebuilt from
+    // the list on the first use in a fixed step, then kept by NoteChanged.
+    struct Firsts {
+        std::array<std::array<Enemy*, 2>, 2> first{};
+        std::vector<std::pair<uint64_t, float>> pushers; // (list order, power)
+        uint64_t step = UINT64_MAX;
+        uint64_t nextOrder = 0;
+    };
+    Firsts& FirstsOf(const std::vector<Enemy*>& list);
+    Firsts& Fresh(std::vector<Enemy*>& list);
+    // `listed`: the soldier is (or, for one just removed, was until now) in `list` at its order.
+    void Follow(std::vector<Enemy*>& list, Firsts& f, Enemy& soldier, bool listed);
+
+    Firsts myFirsts_, thenFirsts_;
 };

@@ -178,10 +178,26 @@ struct Renderer::Impl {
 
     void Init();
     void Shutdown();
-    void Collect(GameObject& object, const glm::mat4& parent);
+    // The shown render components, sorted by kind, with their world matrices.
+    void Gather();
     void RenderFrame(glm::ivec2 size);
+    // One camera's picture: its shadow map, the pass set-up, clearing, opaque meshes, blob shadows,
+    // transparent meshes back to front, then lines, particles and texts in the world.
     void RenderCamera(Camera& camera);
+    void SetUpPass(const glm::mat4& viewProj, const glm::mat4& lightViewProj, bool shadows);
+    void ClearViewport(const Camera& camera, const glm::vec4& px, glm::ivec2 targetSize);
+    // The gathered meshes the camera sees, split by material into opaque and transparent draws (the
+    // latter in drawing order).
+    void SortVisible(const Camera& camera, const detail::Frustum& frustum, std::vector<DrawItem>& opaque,
+                     std::vector<DrawItem>& transparent);
+    void DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj);
+    void DrawWorldOverlay(Camera& camera, float viewportHeight, const glm::mat4& viewProj);
+    // The light's depth map over the camera's view; false when nothing casts into it.
     bool DrawShadowMap(Camera& camera, glm::mat4& lightViewProj);
+    void ShadowedBox(const Camera& camera, const glm::mat4& lightView, glm::vec3& lo, glm::vec3& hi);
+    std::vector<const MeshItem*> ShadowCasters(const Camera& camera, const glm::mat4& lightView, glm::vec3& lo,
+                                               const glm::vec3& hi) const;
+    void DrawCasters(std::vector<const MeshItem*> casters, const glm::mat4& lightViewProj);
     void DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows);
     GlProgram& Surface(bool litSurface, bool textured, bool shadowed);
     static bool IsSmall(const Mesh& mesh);

@@ -1,6 +1,7 @@
 #include "game/scenes/looks/SoldierPose.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -83,6 +84,8 @@ void SoldierPose::OnCreate() {
 }
 
 void SoldierPose::OnFrame() {
+    // Only the figure moves here, and nobody sees it.
+    if (!engine().Viewed()) return;
     if (animator_ && animator_->Controller()) {
         auto phase = [this](float p) { return std::fmod(p + phaseOffset_, 1.0f); };
         const Pose now = PoseOf(animator_->CurrentState(), phase(animator_->Phase()));
