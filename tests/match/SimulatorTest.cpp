@@ -71,11 +71,12 @@ TEST(Simulator, SameSeedReplaysTheSameMatchesToTheSameFinalState) {
     EXPECT_NE(hashOther, hashA);
 }
 
-// At the first stage's difficulty the bot neither always wins nor always loses.
+// At the first stage's difficulty the bot neither always wins nor always loses (it wins most: the
+// first stage is meant to be won).
 TEST(Simulator, BothOutcomesOccurAtTheFirstStage) {
     Simulator sim(Seeded(1));
     int won = 0, lost = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const Simulator::Match m = sim.PlayMatch();
         ASSERT_TRUE(m.finished) << m.Line();
         (m.won ? won : lost)++;

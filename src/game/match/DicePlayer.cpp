@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/match/CenterWall.h"
+#include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsUtil.h"
 #include "game/match/Tower.h"
@@ -48,7 +49,9 @@ void DicePlayer::setInit(bool _isMy, const glm::vec3& _point) {
     mState = EnumDiceState::Wait;
     isMy = _isMy;
     SideOf(isMy)._DiceList.push_back(this);
-    transform().SetRotation(glm::quat(1, 0, 0, 0));
+    // Drawn now, so the die already shows its chance face up while it waits on the turret.
+    _tilt = DiceToss::Orientation(engine().random());
+    transform().SetRotation(_tilt);
     transform().SetPosition({_point.x, 1.0f, _point.z});
     starPoint = transform().Position();
     SetVisibleLine(false);
@@ -148,6 +151,7 @@ void DicePlayer::StepAim() {
         turret.LookAt({e.x, turret.Position().y, e.z});
     }
     transform().LookAt({e.x, p.y, e.z});
+    transform().SetRotation(transform().Rotation() * _tilt);
     height = glm::distance(p, e) / 2.0f;
     if (height <= 4.0f)
         height = 4.0f;
@@ -171,11 +175,7 @@ void DicePlayer::Launch() {
         const glm::vec3 v = PhysicsUtil::findInitialVelocity(starPoint, EndPoint(), height * 0.5f, 0.11f);
         rigidbody->AddImpulse(v * rigidbody->Mass());
         if (game.GetHelpID() != 3) {
-            bb::Random& random = engine().random();
-            const int a = random.RangeInclusive(-1, 1);
-            const int b = random.RangeInclusive(-1, 1);
-            const int k = random.RangeInclusive(2, 19);
-            rigidbody->SetAngularVelocity(glm::vec3(a, 1, b) * static_cast<float>(k));
+            rigidbody->SetAngularVelocity(DiceToss::Spin(engine().random()));
         } else {
             rigidbody->SetAngularVelocity(glm::vec3(0.0f));
         }
