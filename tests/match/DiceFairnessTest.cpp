@@ -93,7 +93,6 @@ protected:
 
     Throws Play(uint64_t seed, int rounds) {
         seed_ = seed;
-        TearDown();
         engine.reset();
         SetUp();
         Field();

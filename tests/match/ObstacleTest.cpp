@@ -114,8 +114,14 @@ TEST_F(ObstacleBoard, RowsSlideInOppositeDirectionsAndTurnBackPastTheMiddleOfThe
     Game().isPause = true;
     auto rows = Lay(3, -4, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove, O::EnummMoveSpeed::Fast);
     ASSERT_EQ(rows.size(), 3u);
+    // Symmetric about the wall's line: +4, 0, -4 (a table row's format unchanged).
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(rows[i]->transform().Position().z - Center().z, -4.0f * i, 1e-4f);
+        EXPECT_NEAR(rows[i]->transform().Position().z - Center().z, 4.0f - 4.0f * i, 1e-4f);
+    // An even count leaves the wall's line free.
+    const auto five = Lay(2, -3, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove);
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_NEAR(five[3]->transform().Position().z - Center().z, 1.5f, 1e-4f);
+    EXPECT_NEAR(five[4]->transform().Position().z - Center().z, -1.5f, 1e-4f);
     EXPECT_EQ(engine->pool().FreeCount(DiceLoopScene::kFragmentTemplate), 0) << "wood breaks into nothing";
     Game().isPause = false;
     Run(0.5);

@@ -64,6 +64,7 @@ void DicePlayer::setInit(bool _isMy, const glm::vec3& _point) {
     SetMaterial();
     isDouble = false;
     isBig = false;
+    _touchedObstacle = false;
     _diceNumlastNum = 0;
     _lastRotation = glm::quat(1, 0, 0, 0);
     gameObject().SetActive(false);
@@ -74,10 +75,14 @@ void DicePlayer::SetKeyDown(const glm::vec3& _endPosition) {
     if (glm::distance(transform().Position(), _endPosition) <= downMoveLongMAX) return;
     if (mState == EnumDiceState::Wait) SetVisibleLine(true);
     mState = EnumDiceState::Aim;
-    glm::vec3 point = _endPosition;
+    if (endTrans) endTrans->SetPosition(LimitMarker(_endPosition));
+}
+
+glm::vec3 DicePlayer::LimitMarker(const glm::vec3& point) {
+    glm::vec3 limited = point;
     const float limit = GameManager::Instance->MAP_HIGHT - 1;
-    if (std::fabs(point.z) > limit) point.z = std::copysign(limit, point.z);
-    if (endTrans) endTrans->SetPosition(point);
+    if (std::fabs(limited.z) > limit) limited.z = std::copysign(limit, limited.z);
+    return limited;
 }
 
 void DicePlayer::SetMove() {
@@ -238,6 +243,11 @@ void DicePlayer::StepSettle() {
 
 void DicePlayer::Payoff() {
     GameManager& game = *GameManager::Instance;
+    if (game.isOver) {
+        // Landed after the end: no soldiers walk into the result.
+        DestroyPut();
+        return;
+    }
     if (DJManager* pads = DJManager::Instance) {
         // Each claim removes the pad from the list, so walk again until a walk claims nothing.
         bool claimed = true;

@@ -5,6 +5,14 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+glm::vec3 DiceToss::AimFor(const glm::vec3& from, const glm::vec3& spot) {
+    const glm::vec2 d(spot.x - from.x, spot.z - from.z);
+    const float len = glm::length(d);
+    if (len <= kRollOn) return {spot.x, 0.0f, spot.z};
+    const glm::vec2 aim = glm::vec2(spot.x, spot.z) - d / len * kRollOn;
+    return {aim.x, 0.0f, aim.y};
+}
+
 glm::quat DiceToss::Orientation(bb::Random& random) {
     // Shoemake's subgroup method: uniform on the 3-sphere, hence over orientations.
     const float u1 = random.Range(0.0f, 1.0f);

@@ -15,6 +15,9 @@ public:
     // roll (the median of thousands of throws): throws meant for a spot aim this far short of it.
     static constexpr float kRollOn = 0.6f;
 
+    // Where to aim from `from` for a die to come to rest on `spot`: kRollOn short of it along the
+    // throw, on the ground.
+    static glm::vec3 AimFor(const glm::vec3& from, const glm::vec3& spot);
     // Uniform over all rotations (three uniform draws mapped onto the unit quaternions).
     static glm::quat Orientation(bb::Random& random);
     // Angular velocity at launch: a uniform axis times a whole number from 2 to 19 radians a second.

@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
+#include "game/match/DicePlayer.h"
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
@@ -36,6 +37,7 @@ void GameManager::OnCreate() {
     SetOn(cameraUI, false);
     SetOn(ObstacObj, false);
     mHelp = 0;
+    isOver = false;
     P_My = PlayerManager{};
     P_Then = PlayerManager{};
     P_My._Tower = p1Trans;
@@ -68,6 +70,13 @@ void GameManager::OnFixedStep() {
     if (isPause) return;
     P_My.OnUpDate();
     P_Then.OnUpDate();
+}
+
+void GameManager::OnMatchOver() {
+    isPause = true;
+    isOver = true;
+    for (DicePlayer* die : engine().FindComponents<DicePlayer>(true))
+        die->SetVisibleLine(false);
 }
 
 int GameManager::GetHelpID() const {

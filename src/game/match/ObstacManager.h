@@ -15,6 +15,9 @@ public:
     std::string glassPrefab;
     std::string woodPrefab;
     std::string _prefab;
+    // Dice of each camp (player, opponent) that touched an obstacle this match, each die counted
+    // once a throw: what the balance report and the layouts' fairness are measured by.
+    int diceTouched[2] = {0, 0};
 
     // Creates the row's obstacles under the spawner (ring or rows), warming 30 fragments per pane.
     void Layout(const ObstacSprit& row);
