@@ -7,7 +7,7 @@ BRAWLBOX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BRAWLBOX_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev
-  libstb-dev libfreetype-dev fonts-wqy-microhei
+  libstb-dev libfreetype-dev fonts-wqy-microhei clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   sox librsvg2-bin xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
 )

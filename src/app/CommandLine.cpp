@@ -137,6 +137,16 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.at = *s;
              return std::string();
          }},
+        {"--window", "WxH", "size of the window (and of --screenshot's picture) in pixels (default 540x960)",
+         [](AppOptions& o, const std::string& v) {
+             const auto x = v.find('x');
+             const auto w = x == std::string::npos ? std::nullopt : ParseCount(std::string_view(v).substr(0, x));
+             const auto h = x == std::string::npos ? std::nullopt : ParseCount(std::string_view(v).substr(x + 1));
+             if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192)
+                 return "--window needs WIDTHxHEIGHT, each 64 to 8192 pixels, not '" + v + "'";
+             o.window = std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
+             return std::string();
+         }},
         {"--portraits", "DIR",
          "draw every skin's portrait for the shop into DIR/enemyIcon_<skin>.png, then exit (the build "
          "does this into its assets)",

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the command line can set. A new flag is a field here and a row in CommandLine::Flags().
@@ -25,6 +26,7 @@ struct AppOptions {
     bool bot = false;                                // the player bot plays the player's camp
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
+    std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
 };
 

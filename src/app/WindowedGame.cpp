@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr std::chrono::microseconds kFrameInterval(16667);
 bb::WindowOptions WindowFor(const AppOptions& options) {
     bb::WindowOptions o;
     o.hidden = options.screenshot.has_value();
+    if (options.window) std::tie(o.width, o.height) = *options.window;
     // A screenshot is drawn once; waiting for a display refresh would only slow it.
     o.vsync = !o.hidden;
     return o;

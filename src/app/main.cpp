@@ -82,6 +82,7 @@ void PrintStatus(bb::Engine& engine) {
 std::string WindowFlagsFault(const AppOptions& options) {
     if (options.screenshot && options.headless) return "--screenshot draws the game: leave out --headless";
     if (options.at && !options.screenshot) return "--at goes with --screenshot FILE";
+    if (options.window && options.headless) return "--window sizes the window: leave out --headless";
     if (options.simulate && (options.quickMatch || options.bot || options.screenshot))
         return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
     if (options.portraits && (options.headless || options.screenshot || options.simulate))

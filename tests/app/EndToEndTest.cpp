@@ -1,16 +1,13 @@
 // Runs the built brawlbox executable the way a player or a script would.
+#include "../support/GameRun.h"
 #include "../support/TempFiles.h"
 #include "app/CommandLine.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,25 +35,9 @@ std::vector<std::string> Problems(const std::string& err) {
     return out;
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-RunResult RunGame(const std::vector<std::string>& args) {
-    TempDir io;
-    std::ostringstream command;
-    command << '\'' << BRAWLBOX_BINARY << '\'';
-    for (const auto& a : args)
-        command << " '" << a << '\'';
-    command << " >'" << (io.path / "out").string() << "' 2>'" << (io.path / "err").string() << "' </dev/null";
-    const int status = std::system(command.str().c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(io.path / "out");
-    r.err = ReadFile(io.path / "err");
-    return r;
-}
+using testsupport::GameRun;
+using testsupport::GameSandbox;
+using testsupport::RunGame;
 
 const fs::path kAssets = BRAWLBOX_ASSETS_DIR;
 
@@ -81,14 +62,14 @@ void ExpectFirstRunRecord(const std::string& text) {
 TEST(EndToEnd, FirstRunCreatesTheRecordAndTheSecondReadsItBackUnchanged) {
     TempDir data;
     const std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--steps", "300"};
-    const RunResult first = RunGame(args);
+    const GameRun first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_TRUE(Problems(first.err).empty()) << first.err;
     EXPECT_NE(first.out.find("scene=BrawlboxScene steps=300 menu=Start"), std::string::npos) << first.out;
     const std::string file = ReadFile(data.path / "preferences.json");
     ExpectFirstRunRecord(StoredRecord(data.path));
 
-    const RunResult second = RunGame(args);
+    const GameRun second = RunGame(args);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(ReadFile(data.path / "preferences.json"), file);
@@ -98,7 +79,7 @@ TEST(EndToEnd, BrokenStageTableStopsWithOneLineAndExitCodeTwo) {
     TempDir assets, data;
     fs::copy(kAssets, assets.path, fs::copy_options::recursive);
     WriteFile(assets.path / "Brawlbox/Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ");
-    const RunResult r =
+    const GameRun r =
         RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
     EXPECT_EQ(r.exitCode, 2);
     const auto lines = Lines(r.err);
@@ -111,7 +92,7 @@ TEST(EndToEnd, BrokenStageTableStopsWithOneLineAndExitCodeTwo) {
 TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
     TempDir data;
     WriteFile(data.path / "preferences.json", "\x7f garbage {\"BrawlboxSave\": ");
-    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+    const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFile(data.path / "preferences.json.bak"), "\x7f garbage {\"BrawlboxSave\": ");
     ExpectFirstRunRecord(StoredRecord(data.path));
@@ -123,7 +104,7 @@ TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
 TEST(EndToEnd, UnreadableSaveRecordIsKeptUnderItsBackupKey) {
     TempDir data;
     WriteFile(data.path / "preferences.json", R"({"BrawlboxSave": "{\"mGold\": 12"})");
-    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string()});
+    const GameRun r = RunGame({"--headless", "--data-dir", data.path.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("BrawlboxSave.unreadable"), std::string::npos) << r.err;
     const auto prefs = nlohmann::json::parse(ReadFile(data.path / "preferences.json"));
@@ -133,7 +114,7 @@ TEST(EndToEnd, UnreadableSaveRecordIsKeptUnderItsBackupKey) {
 
 TEST(EndToEnd, HeadlessWithoutStepsStopsAtTheStartScreen) {
     TempDir data;
-    const RunResult r = RunGame({"--headless", "--data-dir", data.path.string(), "--lang", "en", "--seed", "9"});
+    const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--lang", "en", "--seed", "9"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("scene=BrawlboxScene"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
@@ -153,31 +134,20 @@ TEST(EndToEnd, UsageErrorsPrintTheUsageAndExitTwo) {
         {"--headless", "--ads", "fill_rate"},
     };
     for (const auto& args : cases) {
-        const RunResult r = RunGame(args);
+        const GameRun r = RunGame(args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_NE(r.err.find("Usage:"), std::string::npos) << args[0];
     }
-    const RunResult noAssets = RunGame({"--headless", "--assets", empty.path.string()});
+    const GameRun noAssets = RunGame({"--headless", "--assets", empty.path.string()});
     EXPECT_EQ(noAssets.exitCode, 2);
     EXPECT_EQ(Lines(noAssets.err).size(), 1u) << noAssets.err;
 
-    const RunResult help = RunGame({"--help"});
+    const GameRun help = RunGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, CommandLine::Usage());
 }
 
 namespace {
-// Sets an environment variable for the scope (the game inherits it), restoring the old value after.
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> old;
-    ScopedEnv(const char* n, const std::string& value) : name(n) {
-        if (const char* v = std::getenv(n)) old = v;
-        ::setenv(n, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
-};
-
 int BannerImpressions(const fs::path& dataDir) {
     int n = 0;
     std::istringstream in(ReadFile(dataDir / "analytics.jsonl"));
@@ -191,7 +161,6 @@ int BannerImpressions(const fs::path& dataDir) {
 
 // The banner asked for at start-up is the ad stand-in's first answer that reaches analytics.
 TEST(EndToEnd, AdsFlagDecidesTheStandInsAnswersOverItsVariable) {
-    ScopedEnv variable("BRAWLBOX_ADS", "fill_rate=0");
     struct Case {
         std::vector<std::string> ads;
         int impressions;
@@ -205,21 +174,39 @@ TEST(EndToEnd, AdsFlagDecidesTheStandInsAnswersOverItsVariable) {
         TempDir data;
         std::vector<std::string> args = {"--headless", "--data-dir", data.path.string(), "--steps", "300"};
         args.insert(args.end(), c.ads.begin(), c.ads.end());
-        const RunResult r = RunGame(args);
+        GameSandbox sandbox;
+        sandbox.SetEnv("BRAWLBOX_ADS", "fill_rate=0");
+        const GameRun r = sandbox.Run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(BannerImpressions(data.path), c.impressions) << (c.ads.empty() ? "variable only" : c.ads.back());
     }
 }
 
 TEST(EndToEnd, MuteKeepsTheWindowedGameFromOpeningASoundDevice) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     for (const bool mute : {false, true}) {
         TempDir data;
         std::vector<std::string> args = {"--data-dir", data.path.string(), "--steps", "30"};
         if (mute) args.push_back("--mute");
-        const RunResult r = RunGame(args);
+        const GameRun r = RunGame(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err.find("audio: dummy at") != std::string::npos, !mute) << r.err;
         EXPECT_EQ(r.err.find("audio: muted") != std::string::npos, mute) << r.err;
+    }
+}
+
+// Without --data-dir the game keeps its progress in the per-user data folder; under the test
+// helper that folder lies inside the run's own sandbox, never in the player's HOME.
+TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--headless", "--steps", "300"},
+        {"--headless", "--quick-match", "--bot", "--seed", "1"},
+    };
+    for (const auto& args : cases) {
+        GameSandbox sandbox;
+        const GameRun r = sandbox.Run(args);
+        ASSERT_EQ(r.exitCode, 0) << args.back() << ": " << r.err;
+        EXPECT_TRUE(fs::is_regular_file(sandbox.DefaultDataDir() / "preferences.json")) << args.back();
+        // A fresh sandbox is a fresh career each time, whatever earlier runs played.
+        if (args[1] == "--quick-match") EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
     }
 }

@@ -1,11 +1,9 @@
 // The executable's windowed side, run as a script would: screenshots with no display, the quick
 // match with the bot, the portraits, and the flags that do not go together.
+#include "../support/GameRun.h"
 #include "../support/TempFiles.h"
 #include "LooksFixture.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -17,32 +15,9 @@ namespace fs = std::filesystem;
 
 using testsupport::TempDir;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-RunResult Game(const std::vector<std::string>& args) {
-    TempDir io;
-    std::ostringstream command;
-    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" << BRAWLBOX_BINARY << '\'';
-    for (const auto& a : args)
-        command << " '" << a << '\'';
-    command << " >'" << (io.path / "out").string() << "' 2>'" << (io.path / "err").string() << "' </dev/null";
-    const int status = std::system(command.str().c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = Read(io.path / "out");
-    r.err = Read(io.path / "err");
-    return r;
-}
+using testsupport::GameRun;
+using testsupport::ReadFile;
+using testsupport::RunGame;
 
 bool Lawn(glm::u8vec4 q) {
     return q.g > 120 && q.g > q.r + 30 && q.g > q.b + 60;
@@ -51,8 +26,8 @@ bool Lawn(glm::u8vec4 q) {
 TEST(App, QuickMatchWithTheBotCapturesAMidMatchFrame) {
     TempDir dir;
     const fs::path shot = dir.path / "f.png";
-    const RunResult r = Game({"--quick-match", "--bot", "--seed", "1", "--screenshot", shot.string(), "--at", "20",
-                              "--data-dir", (dir.path / "data").string()});
+    const GameRun r = RunGame({"--quick-match", "--bot", "--seed", "1", "--screenshot", shot.string(), "--at", "20",
+                               "--data-dir", (dir.path / "data").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("steps=1000 menu=Ready"), std::string::npos) << "20 s of game time, in the match: " << r.out;
     const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
@@ -68,22 +43,31 @@ TEST(App, QuickMatchWithTheBotCapturesAMidMatchFrame) {
 
 TEST(App, TheSameSeedDrawsTheSamePicture) {
     TempDir dir;
-    std::vector<std::string> pictures;
+    std::vector<bb::PixelImage> pictures;
     for (int i = 0; i < 2; ++i) {
         const fs::path shot = dir.path / ("s" + std::to_string(i) + ".png");
-        const RunResult r =
-            Game({"--quick-match", "--bot", "--seed", "4", "--screenshot", shot.string(), "--at", "12"});
+        const GameRun r =
+            RunGame({"--quick-match", "--bot", "--seed", "4", "--screenshot", shot.string(), "--at", "12"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        pictures.push_back(Read(shot));
+        pictures.push_back(bb::PixelImage::LoadFile(shot));
     }
-    EXPECT_FALSE(pictures[0].empty());
-    EXPECT_EQ(pictures[0], pictures[1]);
+    ASSERT_EQ(pictures[0].Size(), glm::ivec2(540, 960));
+    ASSERT_EQ(pictures[0].Size(), pictures[1].Size());
+    // The software GL driver rounds a few edge pixels differently from run to run (with a cold
+    // shader cache most of all); a soldier or the die elsewhere would change hundreds.
+    int differing = 0;
+    for (int y = 0; y < pictures[0].Height(); ++y)
+        for (int x = 0; x < pictures[0].Width(); ++x) {
+            const glm::ivec4 d = glm::abs(glm::ivec4(pictures[0].At(x, y)) - glm::ivec4(pictures[1].At(x, y)));
+            if (std::max({d.r, d.g, d.b, d.a}) > 16) ++differing;
+        }
+    EXPECT_LT(differing, 40);
 }
 
 TEST(App, WithoutQuickMatchTheScreenshotShowsTheStartScreen) {
     TempDir dir;
     const fs::path shot = dir.path / "start.png";
-    const RunResult r = Game({"--screenshot", shot.string(), "--at", "4"});
+    const GameRun r = RunGame({"--screenshot", shot.string(), "--at", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
     const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
@@ -92,7 +76,7 @@ TEST(App, WithoutQuickMatchTheScreenshotShowsTheStartScreen) {
 }
 
 TEST(App, HeadlessQuickMatchRunsToTheMatchsEnd) {
-    const RunResult r = Game({"--headless", "--quick-match", "--bot", "--seed", "1"});
+    const GameRun r = RunGame({"--headless", "--quick-match", "--bot", "--seed", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("level=3"), std::string::npos) << "no tutorial: " << r.out;
     // Boot and pairing take about 5 s (250 steps); the match itself goes on well past them.
@@ -103,7 +87,7 @@ TEST(App, HeadlessQuickMatchRunsToTheMatchsEnd) {
 
 TEST(App, PortraitsGiveOnePictureASkin) {
     TempDir dir;
-    const RunResult r = Game({"--portraits", dir.path.string()});
+    const GameRun r = RunGame({"--portraits", dir.path.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (int id = 0; id < 27; ++id) {
         const fs::path file = dir.path / ("enemyIcon_" + std::to_string(id) + ".png");
@@ -124,7 +108,7 @@ TEST(App, FlagsThatDoNotGoTogetherStopWithTheUsage) {
         {"--screenshot"},
     };
     for (const auto& line : lines) {
-        const RunResult r = Game(line);
+        const GameRun r = RunGame(line);
         std::string joined;
         for (const auto& a : line)
             joined += a + " ";
@@ -134,7 +118,7 @@ TEST(App, FlagsThatDoNotGoTogetherStopWithTheUsage) {
 }
 
 TEST(App, AnUnwritableScreenshotIsAFailure) {
-    const RunResult r = Game({"--screenshot", "/nonexistent/dir/f.png", "--at", "0.1"});
+    const GameRun r = RunGame({"--screenshot", "/nonexistent/dir/f.png", "--at", "0.1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot write the screenshot"), std::string::npos) << r.err;
 }

@@ -125,8 +125,12 @@ TEST_F(BoardFrameTest, SoldiersOfBothCampsAreDrawnWhereTheyStandInTheirColours) 
         for (bool isMy : {true, false}) {
             int checked = 0;
             const float shown = ShownInCampColour(img, isMy, checked);
-            if (wait < 1.0) ASSERT_GE(checked, 3) << (isMy ? "player" : "opponent") << " soldiers in view";
-            if (checked) EXPECT_GE(shown, 0.75f) << (isMy ? "player" : "opponent") << " at +" << wait << " s";
+            if (wait < 1.0) {
+                ASSERT_GE(checked, 3) << (isMy ? "player" : "opponent") << " soldiers in view";
+            }
+            if (checked) {
+                EXPECT_GE(shown, 0.75f) << (isMy ? "player" : "opponent") << " at +" << wait << " s";
+            }
         }
     }
 }

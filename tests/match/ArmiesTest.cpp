@@ -68,9 +68,10 @@ TEST_F(Armies, ARebuildReplacesTheLineUpQuietly) {
     LineUp(5);
     EXPECT_EQ(Mine().size(), 5u);
     for (Enemy* e : first)
-        if (std::find(Mine().begin(), Mine().end(), e) == Mine().end()) EXPECT_TRUE(e->gameObject().InPool());
-    for (EffectScore* s : engine->FindComponents<EffectScore>())
-        ADD_FAILURE() << "no text for a quiet removal";
+        if (std::find(Mine().begin(), Mine().end(), e) == Mine().end()) {
+            EXPECT_TRUE(e->gameObject().InPool());
+        }
+    EXPECT_TRUE(engine->FindComponents<EffectScore>().empty()) << "no text for a quiet removal";
     LineUp(0);
     EXPECT_TRUE(Mine().empty());
 }

@@ -1,6 +1,6 @@
 // The solver's own row kernels against the library's scalar reference: same impulses, same body
 // velocity changes, for every kind of row the contact solver runs.
-#include "engine/physics/detail/ContactSolver.h"
+#include "detail/ContactSolver.h"
 
 #include <gtest/gtest.h>
 

@@ -47,7 +47,9 @@ TEST_F(AdScreens, ClosingAVideoBeforeItsEndGrantsNothing) {
         OpenShop();
         Tap(VideoGold());
         ASSERT_TRUE(StepUntil([&] { return Overlay().Covering(); }, 200));
-        if (chinese) EXPECT_EQ(Overlay().countdown->GetText(), "3 秒后获得奖励");
+        if (chinese) {
+            EXPECT_EQ(Overlay().countdown->GetText(), "3 秒后获得奖励");
+        }
         StepSeconds(1);
         Tap(Overlay().closeButton);
         EXPECT_FALSE(Overlay().Covering());

@@ -84,7 +84,7 @@ inline ReqData FirstRun() {
 
 struct BootOptions {
     fs::path assets = kBuiltAssets;
-    std::optional<ReqData> record; // stored before the scene loads; none: the first start
+    std::optional<ReqData> record = std::nullopt; // stored before the scene loads; none: the first start
     bool chinese = false;
     uint64_t seed = 1;
     bb::sdk::AdSdkSettings ads = QuickAds();

@@ -164,7 +164,9 @@ TEST_F(Shop, OpeningFloatsSelectedOverAWornFreeSkinOnly) {
         BootWith(100, 0, free ? freeWorn : boughtWorn);
         Open();
         EXPECT_EQ(Shown(&Message().gameObject()), free);
-        if (free) EXPECT_EQ(Message().GetText(), "Selected");
+        if (free) {
+            EXPECT_EQ(Message().GetText(), "Selected");
+        }
         EXPECT_EQ(Codes()[free ? 0 : 1], 3);
         EXPECT_EQ(Worn(), 1);
     }

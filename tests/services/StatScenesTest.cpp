@@ -88,9 +88,10 @@ TEST_F(ServicesTest, LevelStatesMapToMissions) {
         EXPECT_EQ(records[0]["op"], c.op);
         EXPECT_EQ(records[0]["mission_id"], "Level4");
         EXPECT_EQ(records[1]["mission_id"], "TrophyLevel2");
-        if (c.state == StatScenes::LV_FAILED)
+        if (c.state == StatScenes::LV_FAILED) {
             for (const auto& r : records)
                 EXPECT_EQ(r["cause"], "失败");
+        }
     }
 }
 

@@ -243,3 +243,40 @@ TEST_F(UiTest, AMoveBetweenWalksIsKeptAndLaidOutFromLater) {
     Frame();
     ExpectRect(ui.ScreenRect(*panel), {605, 590}, {705, 690}, "30 units left of the right edge at half scale");
 }
+
+// An expanding canvas keeps the whole reference inside windows of any shape, and a safe-area node
+// keeps what it holds off the insets.
+TEST_F(UiTest, AnExpandingCanvasFitsTheReferenceAndASafeAreaAvoidsTheInsets) {
+    auto* canvas = NewCanvas("Canvas");
+    canvas->GetComponent<Canvas>()->SetScaleMode(Canvas::ScaleMode::Expand);
+    auto* safe = Element("Safe", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    safe->AddComponent<SafeArea>();
+    auto* top = Element("Top", safe, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {720, 100});
+    auto* centre = Box("Centre", canvas, {0, 0}, {720, 1280});
+    struct Case {
+        glm::vec2 window;
+        glm::vec4 insets; // left, bottom, right, top
+        float scale;
+    };
+    const Case cases[] = {
+        {{540, 960}, {0, 0, 0, 0}, 0.75f},
+        {{1280, 720}, {0, 0, 0, 0}, 0.5625f},
+        {{1440, 3200}, {0, 60, 0, 120}, 2.0f},
+        {{1920, 1080}, {80, 0, 80, 0}, 0.84375f},
+    };
+    for (const auto& c : cases) {
+        ui.SetScreenSize(c.window);
+        ui.SetSafeInsets(c.insets);
+        const std::string at = std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y));
+        EXPECT_FLOAT_EQ(canvas->GetComponent<Canvas>()->ScaleFactor(), c.scale) << at;
+        const UiRect design = ui.ScreenRect(*centre);
+        EXPECT_GE(design.min.x, -1e-3f) << at;
+        EXPECT_GE(design.min.y, -1e-3f) << at;
+        EXPECT_LE(design.Max().x, c.window.x + 1e-3f) << at;
+        EXPECT_LE(design.Max().y, c.window.y + 1e-3f) << at;
+        ExpectRect(ui.ScreenRect(*safe), {c.insets.x, c.insets.w}, c.window - glm::vec2(c.insets.z, c.insets.y),
+                   "safe " + at);
+        const UiRect bar = ui.ScreenRect(*top);
+        EXPECT_NEAR(bar.min.y, c.insets.w, 1e-3f) << "the bar hangs from the safe top at " << at;
+    }
+}

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>

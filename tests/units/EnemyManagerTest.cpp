@@ -107,7 +107,9 @@ TEST(SkinTableConfig, HasTwentySevenDistinctReadableSkinsWithTheirAccessories) {
         const EnemySprit& s = skins[i];
         ASSERT_TRUE(s._mater) << i;
         materials.insert(s._mater.get());
-        if (i > 0) EXPECT_LE(skins[i - 1]._order, s._order) << "sorted at creation";
+        if (i > 0) {
+            EXPECT_LE(skins[i - 1]._order, s._order) << "sorted at creation";
+        }
         if (s._bip == EnemySprit::EnumBip::Empty) continue;
         EXPECT_TRUE(b.engine->templates().Has(s._bodyObj.templateName)) << i << " " << s._bodyObj.templateName;
         EXPECT_TRUE(s._bodyObj.material) << i;

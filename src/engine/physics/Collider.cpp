@@ -1,7 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include "detail/PhysicsSlots.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/detail/PhysicsSlots.h"
 
 namespace bb {
 

@@ -1,10 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "detail/ContactSolver.h"
+#include "detail/PhysicsSlots.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/detail/ContactSolver.h"
-#include "engine/physics/detail/PhysicsSlots.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,11 +20,21 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
+float Camera::FieldOfViewAt(float aspect) const {
+    const float fov = std::clamp(fov_, 1e-2f, 179.0f);
+    aspect = std::max(aspect, 1e-4f);
+    if (fitAspect_ <= 0.0f || aspect >= fitAspect_) return fov;
+    const float halfTan = std::tan(glm::radians(fov) * 0.5f) * fitAspect_ / aspect;
+    return std::clamp(glm::degrees(2.0f * std::atan(halfTan)), 1e-2f, 179.0f);
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     aspect = std::max(aspect, 1e-4f);
-    if (orthographic_)
-        return glm::orthoLH_NO(-orthoSize_ * aspect, orthoSize_ * aspect, -orthoSize_, orthoSize_, near_, far_);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fov_, 1e-2f, 179.0f)), aspect, near_, far_);
+    if (orthographic_) {
+        const float half = fitAspect_ > 0.0f && aspect < fitAspect_ ? orthoSize_ * fitAspect_ / aspect : orthoSize_;
+        return glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, near_, far_);
+    }
+    return glm::perspectiveLH_NO(glm::radians(FieldOfViewAt(aspect)), aspect, near_, far_);
 }
 
 glm::vec4 Camera::PixelRect(glm::vec2 targetSize) const {

@@ -28,6 +28,13 @@ public:
     // Vertical field of view in degrees.
     float FieldOfView() const { return fov_; }
     void SetFieldOfView(float degrees) { fov_ = degrees; }
+    // Views narrower than this aspect (width / height) widen the vertical field of view so that the
+    // horizontal view stays the one seen at this aspect: what fits across a reference window fits
+    // across a narrower one. 0 (the default) keeps the vertical field of view at every aspect.
+    float FitAspect() const { return fitAspect_; }
+    void SetFitAspect(float aspect) { fitAspect_ = aspect; }
+    // The vertical field of view, in degrees, used for a view of this aspect.
+    float FieldOfViewAt(float aspect) const;
     float NearClip() const { return near_; }
     float FarClip() const { return far_; }
     void SetClipPlanes(float nearClip, float farClip);
@@ -65,6 +72,7 @@ public:
 
 private:
     float fov_ = 60.0f;
+    float fitAspect_ = 0.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;
     bool orthographic_ = false;

@@ -1,4 +1,4 @@
-#include "engine/render/detail/RendererImpl.h"
+#include "detail/RendererImpl.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

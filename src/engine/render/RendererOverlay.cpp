@@ -1,4 +1,4 @@
-#include "engine/render/detail/RendererImpl.h"
+#include "detail/RendererImpl.h"
 
 #include "engine/ui/Utf8.h"
 

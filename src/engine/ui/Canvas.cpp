@@ -47,6 +47,11 @@ void Canvas::SetMatchWidthOrHeight(float m) {
     if (mode_ == RenderMode::Screen) Fit(system_ ? system_->ScreenSize() : referenceResolution_);
 }
 
+void Canvas::SetScaleMode(ScaleMode mode) {
+    scaleMode_ = mode;
+    if (mode_ == RenderMode::Screen) Fit(system_ ? system_->ScreenSize() : referenceResolution_);
+}
+
 bool Canvas::IsRoot() const {
     for (GameObject* p = gameObject().Parent(); p; p = p->Parent())
         if (p->GetComponent<Canvas>()) return false;
@@ -56,10 +61,14 @@ bool Canvas::IsRoot() const {
 void Canvas::Fit(glm::vec2 window) {
     if (mode_ != RenderMode::Screen || !IsRoot()) return;
     window = glm::max(window, glm::vec2(1.0f));
-    // Geometric blend: a window twice as wide and half as tall keeps the scale at match 0.5.
-    const float logW = std::log2(window.x / referenceResolution_.x);
-    const float logH = std::log2(window.y / referenceResolution_.y);
-    scale_ = std::exp2(logW + (logH - logW) * match_);
+    if (scaleMode_ == ScaleMode::Expand) {
+        scale_ = std::min(window.x / referenceResolution_.x, window.y / referenceResolution_.y);
+    } else {
+        // Geometric blend: a window twice as wide and half as tall keeps the scale at match 0.5.
+        const float logW = std::log2(window.x / referenceResolution_.x);
+        const float logH = std::log2(window.y / referenceResolution_.y);
+        scale_ = std::exp2(logW + (logH - logW) * match_);
+    }
     RectTransform& rect = RectTransform::Of(gameObject());
     rect.SetDrivenSize(window / scale_);
     const glm::vec2 pivot = rect.Pivot();

@@ -18,6 +18,10 @@ class UiSystem;
 class Canvas : public Component {
 public:
     enum class RenderMode { Screen, World };
+    // How a screen canvas scales from its reference resolution: by the match rule, or so that the
+    // reference always fits inside the window (the canvas grows in the window's longer direction,
+    // so a layout drawn for the reference never leaves the window, whatever its shape).
+    enum class ScaleMode { MatchWidthOrHeight, Expand };
 
     explicit Canvas(RenderMode mode = RenderMode::Screen) : mode_(mode) {}
 
@@ -34,6 +38,9 @@ public:
     // 0 scales by the width ratio, 1 by the height ratio, between them a geometric blend.
     float MatchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m);
+
+    ScaleMode GetScaleMode() const { return scaleMode_; }
+    void SetScaleMode(ScaleMode mode);
 
     // Window pixels per canvas unit (1 for world canvases).
     float ScaleFactor() const { return scale_; }
@@ -55,6 +62,7 @@ private:
     bool overrideSorting_ = false;
     glm::vec2 referenceResolution_{720.0f, 1280.0f};
     float match_ = 0.5f;
+    ScaleMode scaleMode_ = ScaleMode::MatchWidthOrHeight;
     float scale_ = 1.0f;
     UiSystem* system_ = nullptr;
 };

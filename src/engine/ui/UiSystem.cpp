@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/ui/SafeArea.h"
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -84,6 +86,17 @@ void UiSystem::SetScreenSize(glm::vec2 pixels) {
     Layout();
 }
 
+UiRect UiSystem::SafeRect() const {
+    const glm::vec2 min = glm::min(glm::vec2(safeInsets_.x, safeInsets_.w), screen_);
+    const glm::vec2 size = screen_ - glm::vec2(safeInsets_.x + safeInsets_.z, safeInsets_.y + safeInsets_.w);
+    return {min, glm::max(size, glm::vec2(0.0f))};
+}
+
+void UiSystem::SetSafeInsets(glm::vec4 insets) {
+    safeInsets_ = glm::max(insets, glm::vec4(0.0f));
+    Layout();
+}
+
 void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
     measurer_ = measurer ? std::move(measurer) : std::make_shared<FixedAdvanceMeasurer>();
 }
@@ -98,6 +111,14 @@ void UiSystem::AddCanvas(Canvas& canvas) {
 void UiSystem::RemoveCanvas(Canvas& canvas) {
     std::erase(canvases_, &canvas);
     rootCanvasesValid_ = false;
+}
+
+void UiSystem::AddSafeArea(SafeArea& area) {
+    if (std::find(safeAreas_.begin(), safeAreas_.end(), &area) == safeAreas_.end()) safeAreas_.push_back(&area);
+}
+
+void UiSystem::RemoveSafeArea(SafeArea& area) {
+    std::erase(safeAreas_, &area);
 }
 
 void UiSystem::AddSelectable(Selectable& s) {
@@ -360,6 +381,8 @@ void UiSystem::Layout() {
     const std::vector<Canvas*>& roots = rootCanvases_;
     for (auto* c : roots)
         c->Fit(screen_);
+    for (auto* a : safeAreas_)
+        a->Refresh();
     // Taken first: a change made during the walk is walked next time.
     const bool all = std::exchange(layoutAll_, false);
     const std::vector<GameObject*> dirty = std::exchange(layoutDirty_, {});

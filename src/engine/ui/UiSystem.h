@@ -20,6 +20,7 @@
 namespace bb {
 
 class Canvas;
+class SafeArea;
 class Engine;
 class GameObject;
 class Graphic;
@@ -49,6 +50,12 @@ public:
     // Window size in pixels.
     glm::vec2 ScreenSize() const { return screen_; }
     void SetScreenSize(glm::vec2 pixels);
+    // The part of the screen no notch, rounded corner or system bar covers, in window pixels
+    // (origin top-left, as ScreenRect). The whole screen unless the platform says otherwise.
+    UiRect SafeRect() const;
+    // Insets from the left, bottom, right and top edges, in pixels.
+    void SetSafeInsets(glm::vec4 insets);
+    glm::vec4 SafeInsets() const { return safeInsets_; }
 
     const TextMeasurer& Measurer() const { return *measurer_; }
     // Null restores the fixed-advance measurer.
@@ -99,6 +106,8 @@ public:
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
+    void AddSafeArea(SafeArea& area);
+    void RemoveSafeArea(SafeArea& area);
     void AddSelectable(Selectable& selectable);
     void RemoveSelectable(Selectable& selectable);
 
@@ -152,8 +161,10 @@ private:
 
     Engine& engine_;
     glm::vec2 screen_;
+    glm::vec4 safeInsets_{0.0f};
     std::shared_ptr<const TextMeasurer> measurer_;
     std::vector<Canvas*> canvases_;
+    std::vector<SafeArea*> safeAreas_;
     std::vector<Selectable*> selectables_;
     std::vector<Event> queue_;
     std::map<int, Press> presses_;

@@ -202,14 +202,16 @@ CareerSimulator::Match CareerSimulator::PlayMatch() {
     Result(m.won, m.finished);
     m.trophies = record.mTrophy;
     m.gold = record.mGold;
+    m.hash = RecordHash(*engine_);
     return m;
 }
 
 std::string CareerSimulator::Match::Line() const {
-    char buf[240];
-    std::snprintf(buf, sizeof buf, "match %d: stage %d%s, %s, trophies %.0f, gold %d, army lv %d, power lv %d, skin %d",
+    char buf[260];
+    std::snprintf(buf, sizeof buf,
+                  "match %d: stage %d%s, %s, trophies %.0f, gold %d, army lv %d, power lv %d, skin %d, hash %016llx",
                   index, stage, tutorial ? " (tutorial)" : "", finished ? (won ? "won" : "lost") : "unfinished",
-                  trophies, gold, armyLevel, powerLevel, skin);
+                  trophies, gold, armyLevel, powerLevel, skin, static_cast<unsigned long long>(hash));
     return buf;
 }
 
@@ -223,6 +225,24 @@ std::string CareerSimulator::Summary(const std::vector<Match>& matches) {
     std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(), won,
                   lost, trophies, gold);
     return buf;
+}
+
+uint64_t CareerSimulator::RecordHash(bb::Engine& engine) {
+    // FNV-1a, as the match simulator's state hash.
+    uint64_t h = 1469598103934665603ull;
+    auto bytes = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const std::string record = OnceData::Instance()._SaveData.ToJson();
+    bytes(record.data(), record.size());
+    const uint64_t steps = engine.FixedStepCount(), draws = engine.random().DrawCount();
+    bytes(&steps, sizeof steps);
+    bytes(&draws, sizeof draws);
+    return h;
 }
 
 int CareerSimulator::Main(const Options& options, uint64_t count, std::ostream& out) {

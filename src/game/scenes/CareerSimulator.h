@@ -42,6 +42,7 @@ public:
         int armyLevel = 0; // upgrade levels the match was played with
         int powerLevel = 0;
         int skin = 0;
+        uint64_t hash = 0; // of the save record, the fixed steps and the draws after the match
         std::string Line() const;
     };
 
@@ -55,6 +56,9 @@ public:
     static std::string Summary(const std::vector<Match>& matches);
     // Plays `count` matches, printing a line each and the summary. Returns the process exit code.
     static int Main(const Options& options, uint64_t count, std::ostream& out);
+
+    // A hash of what a career leaves behind: the stored record, the fixed steps and the draws.
+    static uint64_t RecordHash(bb::Engine& engine);
 
 private:
     void Step(int n = 1);

@@ -16,7 +16,7 @@ void Block(const UiKit& kit, const char* name, bb::GameObject* ladder, float x, 
     kit.Label("Threshold", block, {14, 70}, {150, 34}, "0", 26, P::ink);
     kit.Image("Picture", block, {0, 4}, {170, 96}, P::white, "picture/stage_0");
     kit.Image("Trophy", block, {-44, 70}, {32, 32}, P::white, "icon_trophy");
-    auto& title = kit.Label("Name", block, {0, -68}, {200, 44}, "", 19, P::ink);
+    auto& title = kit.Label("Name", block, {0, -68}, {200, 44}, "", 20, P::ink);
     title.SetLineSpacing(0.9f);
 }
 } // namespace

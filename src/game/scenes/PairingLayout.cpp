@@ -1,5 +1,7 @@
 #include "game/scenes/PairingLayout.h"
 
+#include "engine/ui/RectTransform.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -70,7 +72,8 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     screen.thenName = theirs.root;
     screen.myName = mine.root;
 
-    bb::GameObject* bar = kit.Node("Bar", panel, kBarPosition, {700, 110});
+    // The match's HUD: it keeps to the window's top in every shape.
+    bb::GameObject* bar = UiKit::Pin(kit.Node("Bar", panel, kBarPosition, {700, 110}), UiKit::kTop);
     bar->AddComponent<bb::CanvasGroup>();
     kit.Bar("Balance", bar, {0, 0}, {400, 34}, P::red, P::sky, "bar_back", "bar_fill");
     screen.myImage = &ChangeBlock(kit, "MyChange", bar, -kLabelX);
@@ -78,12 +81,13 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     screen._SliderTransform = bar;
 
     entrance.bar = bar;
-    entrance.barFrom = glm::vec3(kBarPosition.x, kBarPosition.y + 160, 0);
-    entrance.barTo = glm::vec3(kBarPosition, 0);
+    const glm::vec2 pinned = bb::RectTransform::Of(*bar).AnchoredPosition();
+    entrance.barFrom = pinned + glm::vec2(0, 160);
+    entrance.barTo = pinned;
     entrance.fadeOut = {mine.plate, theirs.plate, &versusGroup};
     // The labels end below the bar's ends; at the release they move into the bar where they stand.
-    entrance.glides = {{mine.label, glm::vec3(-kLabelX, kLabelY + 250, 0)},
-                       {theirs.label, glm::vec3(kLabelX, kLabelY - 250, 0)}};
+    entrance.glides = {{mine.label, {-kLabelX, kLabelY - kBarPosition.y}},
+                       {theirs.label, {kLabelX, kLabelY - kBarPosition.y}}};
 
     bb::GameObject* help = kit.Stretch("Help", panel);
     PassThrough(kit.Image("Hand", help, {70, -40}, {128, 160}, P::white, UIReady::kHandDown));

@@ -38,7 +38,7 @@ UIGameOver& ResultLayout::Build(const UiKit& kit, bb::GameObject* panel, bb::Gam
     bb::Image& gold = kit.Image("Gold", panel, {-215, 588}, {240, 68}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill");
     kit.Label("Value", &gold.gameObject(), {26, 0}, {170, 60}, "0", 32, P::white, bb::TextAnchor::MiddleLeft);
     kit.Image("Icon", &gold.gameObject(), {-88, 0}, {56, 56}, P::white, "icon_coin");
-    screen._GoldObj = &gold.gameObject();
+    screen._GoldObj = UiKit::Pin(&gold.gameObject(), UiKit::kTopLeft);
     return screen;
 }
 

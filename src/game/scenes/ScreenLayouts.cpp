@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameManager.h"
@@ -22,26 +23,31 @@
 #include "game/units/HelpPlayer.h"
 
 namespace {
-void Fill(bb::GameObject* panel) {
-    auto& rect = bb::RectTransform::Of(*panel);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    rect.SetAnchoredPosition({0, 0});
+// A screen canvas whose reference layout always fits in the window, in any shape.
+bb::Canvas& ScreenCanvas(bb::GameObject& object, int sortingOrder) {
+    bb::RectTransform::Of(object);
+    auto& canvas = object.AddComponent<bb::Canvas>();
+    canvas.SetScaleMode(bb::Canvas::ScaleMode::Expand);
+    canvas.SetSortingOrder(sortingOrder);
+    return canvas;
 }
 } // namespace
 
 void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
     using P = UiKit::Palette;
     bb::GameObject* root = kit.engine().CreateObject("AdOverlay");
-    bb::RectTransform::Of(*root);
-    root->AddComponent<bb::Canvas>().SetSortingOrder(kAdSortingOrder);
+    ScreenCanvas(*root, kAdSortingOrder);
     auto& overlay = root->AddComponent<AdOverlay>();
     overlay.chinese = kit.Chinese();
     // The start screen's layout keeps its bottom free for the banner by itself; the board shrinks.
     overlay.cameras[0] = game.cameraGame;
 
+    // The banner and the cover's controls keep clear of notches and system bars; the cover's
+    // backdrop hides the whole window.
+    bb::GameObject* safe = kit.Stretch("Safe", root);
+    safe->AddComponent<bb::SafeArea>();
     bb::GameObject* banner =
-        kit.Anchored("Banner", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
+        kit.Anchored("Banner", safe, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
     banner->AddComponent<bb::Image>().SetColor(P::ink);
     kit.Image("Badge", banner, {-300, 0}, {90, 56}, P::gold, "pill");
     kit.Label("Ad", banner, {-300, 0}, {90, 56}, "AD", 30, P::ink);
@@ -53,6 +59,9 @@ void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
 
     bb::GameObject* cover = kit.Stretch("Cover", root);
     cover->AddComponent<bb::Image>().SetColor({0.05f, 0.06f, 0.1f, 0.96f});
+    bb::GameObject* coverRoot = cover;
+    cover = kit.Stretch("Safe", coverRoot);
+    cover->AddComponent<bb::SafeArea>();
     overlay.title = &kit.Label("Title", cover, {0, 470}, {600, 70}, "", 44, P::gold);
     bb::GameObject* screen = &kit.Image("Screen", cover, {0, 60}, {620, 620}, P::sky, "card").gameObject();
     kit.Image("Dice", screen, {0, 60}, {300, 300}, P::white, "icon_dice");
@@ -60,7 +69,7 @@ void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
     overlay.countdown = &kit.Label("Countdown", cover, {0, -330}, {640, 70}, "", 44, P::white);
     overlay.hint = &kit.Label("Hint", cover, {0, -400}, {640, 44}, "", 28, P::white * glm::vec4(1, 1, 1, 0.7f));
     overlay.closeButton = &kit.Button("Close", cover, {300, 580}, {84, 84}, "btn_close");
-    overlay.cover = cover;
+    overlay.cover = coverRoot;
 }
 
 void ScreenLayouts::EnsureUi(bb::Engine& engine) {
@@ -71,10 +80,10 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
     EnsureUi(engine);
     const UiKit kit(engine, game.isChinese);
     bb::GameObject& canvas = menus.gameObject();
-    bb::RectTransform::Of(canvas);
-    canvas.AddComponent<bb::Canvas>().SetSortingOrder(kSortingOrder);
+    ScreenCanvas(canvas, kSortingOrder);
+    // Each panel covers the window's safe area; their widgets are laid out against its edges.
     for (bb::GameObject* panel : {menus.menuStar, menus.menuShop, menus.menuResult, menus.menuSetting, menus.menuReady})
-        if (panel) Fill(panel);
+        if (panel) panel->AddComponent<bb::SafeArea>();
 
     // Panels draw in child order; the shop and the settings, the overlays of the start screen, come
     // after it.

@@ -57,32 +57,40 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
     kit.Anchored("Bottom", panel, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 480})
         ->AddComponent<bb::Image>()
         .SetColor(P::ink);
-    kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white);
+    UiKit::Pin(&kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white).gameObject(),
+               UiKit::kTop);
     bb::Button& close = kit.Button("Close", panel, {300, 588}, {84, 84}, "btn_close");
+    UiKit::Pin(&close.gameObject(), UiKit::kTopRight);
     close.onClick.AddListener([&shop] { shop.CloseClick(); });
 
-    kit.Image("Board", panel, {0, 298}, {700, 480}, P::cream, "panel");
+    // The skin board keeps under the top band and the video offer in the bottom one.
+    UiKit::Pin(&kit.Image("Board", panel, {0, 298}, {700, 480}, P::cream, "panel").gameObject(), UiKit::kTop);
     const char* titles[kPages][2] = {{"COMMON", "平  民"}, {"RARE", "稀  有"}, {"HERO", "英  雄"}};
     for (int p = 0; p < kPages; ++p) {
         bb::GameObject* page = kit.Node("Page" + std::to_string(p), panel, {0, 298}, {680, 460});
         kit.Label("Title", page, {0, 200}, {400, 48}, kit.Say(titles[p][0], titles[p][1]), 36, P::ink);
-        shop.pageObject.push_back(page);
+        shop.pageObject.push_back(UiKit::Pin(page, UiKit::kTop));
         for (int i = p * kPerPage; i < (p + 1) * kPerPage; ++i)
             shop.cellObject.push_back(&Cell(kit, page, i));
     }
-    bb::Button& back = kit.Button("PageBack", panel, {-318, 298}, {64, 124}, "btn_arrow_left");
+    bb::Button& back = kit.Button("PageBack", panel, {-316, 298}, {76, 124}, "btn_arrow_left");
     back.onClick.AddListener([&shop] { shop.SetPage(-1); });
-    bb::Button& forward = kit.Button("PageForward", panel, {318, 298}, {64, 124}, "btn_arrow_right");
+    UiKit::Pin(&back.gameObject(), UiKit::kTop);
+    bb::Button& forward = kit.Button("PageForward", panel, {316, 298}, {76, 124}, "btn_arrow_right");
     forward.onClick.AddListener([&shop] { shop.SetPage(1); });
+    UiKit::Pin(&forward.gameObject(), UiKit::kTop);
     kit.Image("Window", panel, {0, kWindowY}, {420, 216}, P::white, "window_frame").SetRaycastTarget(false);
 
-    kit.Label("Hint", panel, {0, -214}, {640, 44}, kit.Say("Tap a skin to wear it", "点击皮肤即可穿上"), 30,
-              P::white * glm::vec4(1, 1, 1, 0.8f));
+    UiKit::Pin(&kit.Label("Hint", panel, {0, -214}, {640, 44}, kit.Say("Tap a skin to wear it", "点击皮肤即可穿上"), 30,
+                          P::white * glm::vec4(1, 1, 1, 0.8f))
+                    .gameObject(),
+               UiKit::kBottom);
     bb::Button& video = kit.Button("VideoGold", panel, {0, -318}, {360, 96}, "btn_purple");
     kit.Image("Play", &video.gameObject(), {-116, 4}, {52, 52}, P::white, "icon_video");
     kit.Label("Amount", &video.gameObject(), {10, 4}, {160, 80}, "+50", 44, P::white);
     kit.Image("Coin", &video.gameObject(), {116, 4}, {50, 50}, P::white, "icon_coin");
     video.onClick.AddListener([&shop] { shop.BuyVideoGold(); });
+    UiKit::Pin(&video.gameObject(), UiKit::kBottom);
 
     bb::Text& message = kit.Label("Message", panel, {0, 0}, {360, 60}, "", 40, P::gold);
     message.gameObject().SetActive(false);

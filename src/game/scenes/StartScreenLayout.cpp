@@ -43,9 +43,14 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
 UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     auto& screen = panel->AddComponent<UIGameStart>();
 
+    // The top bar keeps to the window's top corners, the play buttons to its bottom, whatever its
+    // shape; the rest stays in the middle.
     screen.goleText = &Counter(kit, "Gold", panel, {-215, 588}, "icon_coin");
+    UiKit::Pin(screen.goleText->gameObject().Parent(), UiKit::kTopLeft);
     screen.trophyText = &Counter(kit, "Trophies", panel, {50, 588}, "icon_trophy");
+    UiKit::Pin(screen.trophyText->gameObject().Parent(), UiKit::kTop);
     bb::Button& settings = kit.Button("Settings", panel, {300, 588}, {84, 84}, "btn_gear");
+    UiKit::Pin(&settings.gameObject(), UiKit::kTopRight);
     settings.onClick.AddListener([&screen] { screen.SetSettingClick(); });
 
     // Dark on the light menu backdrop, with a soft gold shadow.
@@ -70,6 +75,9 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     input.SetPlaceholder(&hint);
     input.SetCharacterLimit(kNameLimit);
     screen._inputName = &input;
+    // The title block stays under the top bar; the line-up is seen in the middle below it.
+    for (const char* node : {"LogoShadow", "Logo", "AboutTap", "Ladder", "MyIcon", "Name"})
+        if (bb::GameObject* o = panel->FindChild(node)) UiKit::Pin(o, UiKit::kTop);
 
     screen._ButtonEnemyNum = &Upgrade(kit, "EnemyNum", panel, -230, kit.Say("ARMY", "兵力"), "icon_army");
     screen._ButtonEnemyPower = &Upgrade(kit, "EnemyPower", panel, 0, kit.Say("POWER", "力量"), "icon_power");
@@ -80,13 +88,17 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
         &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", offer, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
-    kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 26}, kit.Say("next match", "下一局"), 18, P::white);
+    kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 26}, kit.Say("next match", "下一局"), 20, P::white);
     screen._ButtonBigEnemy = &big;
+    for (bb::Button* b : {screen._ButtonEnemyNum, screen._ButtonEnemyPower, &big})
+        UiKit::Pin(&b->gameObject(), UiKit::kBottom);
 
     screen._ButtonShop =
         &kit.TextButton("Shop", panel, {-222, -404}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
     bb::Button& start =
         kit.TextButton("Start", panel, {112, -404}, {400, 124}, kit.Say("START", "开始"), 56, "btn_green");
     start.onClick.AddListener([&screen] { screen.StarClick(); });
+    UiKit::Pin(&screen._ButtonShop->gameObject(), UiKit::kBottom);
+    UiKit::Pin(&start.gameObject(), UiKit::kBottom);
     return screen;
 }

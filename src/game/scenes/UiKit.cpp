@@ -95,3 +95,11 @@ bb::Slider& UiKit::Bar(const std::string& name, bb::GameObject* parent, glm::vec
     slider.SetInteractable(false);
     return slider;
 }
+
+bb::GameObject* UiKit::Pin(bb::GameObject* node, glm::vec2 anchor) {
+    auto& rect = bb::RectTransform::Of(*node);
+    const glm::vec2 at = rect.AnchoredPosition() - (anchor - glm::vec2(0.5f)) * kReference;
+    rect.SetAnchors(anchor, anchor);
+    rect.SetAnchoredPosition(at);
+    return node;
+}

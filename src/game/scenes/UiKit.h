@@ -45,6 +45,14 @@ public:
     bb::GameObject* Node(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size) const;
     bb::GameObject* Anchored(const std::string& name, bb::GameObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                              glm::vec2 pivot, glm::vec2 position, glm::vec2 sizeDelta) const;
+    // Re-anchors a node laid out against its parent's centre at the reference size to a point of the
+    // parent's rectangle (fractions: {0, 1} the top-left corner, {0.5, 0} the bottom edge's middle),
+    // keeping where it stands at the reference size. In other window shapes it then keeps its
+    // distance to that edge or corner instead of to the centre.
+    static bb::GameObject* Pin(bb::GameObject* node, glm::vec2 anchor);
+    static constexpr glm::vec2 kReference{720, 1280};
+    static constexpr glm::vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0};
+
     // Covers its parent.
     bb::GameObject* Stretch(const std::string& name, bb::GameObject* parent) const;
 

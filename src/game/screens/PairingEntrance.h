@@ -23,13 +23,14 @@ public:
     static std::shared_ptr<const bb::AnimatorController> Controller();
 
     bb::GameObject* bar = nullptr;
-    glm::vec3 barFrom{0.0f};
-    glm::vec3 barTo{0.0f};
+    // Anchored positions of the bar (it may be pinned to the window's top).
+    glm::vec2 barFrom{0.0f};
+    glm::vec2 barTo{0.0f};
     // Faded out and then hidden.
     std::vector<bb::CanvasGroup*> fadeOut;
     struct Glide {
         bb::GameObject* node = nullptr;
-        glm::vec3 to{0.0f}; // local position
+        glm::vec2 besideBar{0.0f}; // where it ends, relative to the bar's final place (canvas units)
     };
     std::vector<Glide> glides;
 

@@ -1,4 +1,4 @@
-#include "engine/physics/detail/ContactSolver.h"
+#include "detail/ContactSolver.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

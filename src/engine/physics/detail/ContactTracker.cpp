@@ -1,4 +1,4 @@
-#include "engine/physics/detail/ContactTracker.h"
+#include "detail/ContactTracker.h"
 
 #include <algorithm>
 #include <limits>

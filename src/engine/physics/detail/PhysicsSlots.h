@@ -1,6 +1,6 @@
 #pragma once
 // Private to the physics layer: the Bullet objects behind the components.
-#include "engine/physics/detail/ContactTracker.h"
+#include "detail/ContactTracker.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "engine/render/detail/GlProgram.h"
+#include "detail/GlProgram.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/render/detail/GpuCache.h"
+#include "detail/GpuCache.h"
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"

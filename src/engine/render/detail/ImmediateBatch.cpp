@@ -1,4 +1,4 @@
-#include "engine/render/detail/ImmediateBatch.h"
+#include "detail/ImmediateBatch.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,6 +3,10 @@
 // meshes and shadows, RendererOverlay.cpp the immediate geometry (text, widgets, lines, particles).
 #include "engine/render/Renderer.h"
 
+#include "detail/GlProgram.h"
+#include "detail/GpuCache.h"
+#include "detail/ImmediateBatch.h"
+#include "detail/Shaders.h"
 #include "engine/core/Engine.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -19,10 +23,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
-#include "engine/render/detail/GlProgram.h"
-#include "engine/render/detail/GpuCache.h"
-#include "engine/render/detail/ImmediateBatch.h"
-#include "engine/render/detail/Shaders.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/detail/Shaders.h"
+#include "detail/Shaders.h"
 
 namespace bb::detail {
 

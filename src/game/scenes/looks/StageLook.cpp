@@ -22,6 +22,8 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
         board->transform().SetEulerAngles({kBoardCameraPitch, 0, 0});
         auto& camera = board->AddComponent<bb::Camera>();
         camera.SetFieldOfView(kBoardCameraFov);
+        // Narrower windows than the portrait reference widen the view so the board still fits across.
+        camera.SetFitAspect(kReferenceAspect);
         camera.SetClipPlanes(0.5f, 120.0f);
         camera.SetBackgroundColor(LookPalette::kSky);
     }
@@ -37,6 +39,7 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
         }
         auto& camera = menu->AddComponent<bb::Camera>();
         camera.SetFieldOfView(56.0f);
+        camera.SetFitAspect(kReferenceAspect);
         camera.SetClipPlanes(0.5f, 120.0f);
         camera.SetBackgroundColor(LookPalette::kMenuSky);
     }

@@ -22,4 +22,6 @@ public:
     static constexpr float kBoardCameraBack = 15.5f; // behind the board's centre, along -z
     static constexpr float kBoardCameraPitch = 50.0f;
     static constexpr float kBoardCameraFov = 64.0f;
+    // The portrait window the cameras are framed for (width / height).
+    static constexpr float kReferenceAspect = 720.0f / 1280.0f;
 };

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The include rules between the layers, checked from the sources alone (fast, offline):
+#  - src/engine includes no game, sdk or app code;
+#  - src/game and src/sdk include no SDL, GL, Bullet, FreeType or stb header: they reach them only
+#    through the engine;
+#  - detail/ headers are private to their library: included as "detail/X.h" (a private include root),
+#    never by their full path and never from a public header.
+# Usage: check_layers.sh [SRC_DIR] (default: the repository's src). Prints every violation; exit 1 if any.
+set -uo pipefail
+src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+faults=0
+
+# Prints "file:line: text" for includes in the given files matching the pattern.
+includes() {
+    local pattern="$1"; shift
+    [ $# -eq 0 ] && return 0
+    grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$@" 2>/dev/null
+}
+
+report() {
+    local rule="$1" hits="$2"
+    [ -z "$hits" ] && return 0
+    while IFS= read -r hit; do
+        echo "layering: ${hit%%:*}:$(cut -d: -f2 <<<"$hit"): $rule"
+        faults=$((faults + 1))
+    done <<<"$hits"
+}
+
+sources() { [ -d "$1" ] && find "$1" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort; }
+
+mapfile -t engine < <(sources "$src/engine")
+report "the engine includes game, sdk or app code" "$(includes 'game/|sdk/|app/' "${engine[@]}")"
+
+mapfile -t above < <(sources "$src/game"; sources "$src/sdk")
+third='SDL[^/]*\.h|SDL2/|epoxy/|GL/|GLES[0-9]*/|KHR/|btBullet|Bullet[A-Za-z]*/|LinearMath/|ft2build\.h|freetype/|FT_|stb_|stb/'
+report "game and sdk code reach SDL, GL, Bullet, FreeType and stb only through the engine" \
+    "$(includes "$third" "${above[@]}")"
+
+mapfile -t all < <(sources "$src")
+report "a detail/ header is included by its full path (use \"detail/X.h\" inside its library)" \
+    "$(includes '[^<"]*/detail/' "${all[@]}")"
+
+mapfile -t public < <(sources "$src" | grep -E '\.(h|hpp)$' | grep -v '/detail/')
+report "a public header includes a detail/ header" "$(includes 'detail/' "${public[@]}")"
+
+if [ "$faults" -gt 0 ]; then
+    echo "layering: $faults violation(s)" >&2
+    exit 1
+fi
+echo "layering: ok (${#all[@]} files)"
