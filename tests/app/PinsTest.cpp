@@ -35,26 +35,26 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: won in 81.18 s, dice 16/16, soldiers 47/60, hash 6e04f6393781ad27",
-             "match 2: won in 27.90 s, dice 6/5, soldiers 22/20, hash 24cafc74ab2527f8",
-             "match 3: won in 14.66 s, dice 3/3, soldiers 17/8, hash 6ffb985d38328538",
-             "match 4: lost in 26.06 s, dice 6/5, soldiers 13/19, hash e9e7fe684f43ff4b",
-             "match 5: won in 24.76 s, dice 5/5, soldiers 15/13, hash 701ff27b3791d398",
-             "simulated 5 matches: 4 won, 1 lost, mean 34.91 s",
+             "match 1: won in 16.36 s, dice 4/3, soldiers 18/13, hash 2db1d23b91d5a783",
+             "match 2: won in 10.16 s, dice 2/2, soldiers 13/5, hash 0b0761df1d118fd7",
+             "match 3: won in 25.70 s, dice 5/5, soldiers 20/23, hash 8eff0cb15121b738",
+             "match 4: won in 9.04 s, dice 2/1, soldiers 15/4, hash 90f51b6904b2ae80",
+             "match 5: won in 24.24 s, dice 5/5, soldiers 21/17, hash 7648f8cd1c62d230",
+             "simulated 5 matches: 5 won, 0 lost, mean 17.10 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "0f14ca2992bed10a",
-             "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "d024ce6f29e07a66",
-             "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "7599aeaea8852152",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash e85c7fe3375f90a8",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 511a4d60b2601b95",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 9179a464ec335e19",
-             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
+             "c32c0048380a1e69",
+             "match 2: stage 0 (tutorial), won, trophies 8, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "ee9a0885cd465fb9",
+             "match 3: stage 0 (tutorial), won, trophies 15, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "20eb10835e5af114",
+             "match 4: stage 0, won, trophies 22, gold 130, army lv 3, power lv 2, skin 0, hash 42d30b1317d57192",
+             "match 5: stage 1, won, trophies 29, gold 120, army lv 4, power lv 2, skin 0, hash 306bf94dacb5b803",
+             "match 6: stage 1, won, trophies 36, gold 100, army lv 4, power lv 4, skin 0, hash 2116142b2c4bd7bc",
+             "career 6 matches: 6 won, 0 lost, trophies 36, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",
