@@ -123,6 +123,30 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.bot = true;
              return std::string();
          }},
+        {"--bot-skill", "SKILL",
+         "how well the player bot plays, with --bot, --simulate or --career: novice, casual (the default) or "
+         "expert (reaction time, aim scatter, throwing pace, whether it goes for the pads)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--bot-skill needs novice, casual or expert");
+             o.botSkill = v; // the game knows its presets; main checks the name
+             return std::string();
+         }},
+        {"--balance", "DIR",
+         "with --headless: play whole careers through the screens for every bot skill on several seeds "
+         "(in parallel), write DIR/balance.csv (per stage and skill) and DIR/report.html with its plots; "
+         "a progress line on stderr",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--balance needs a folder");
+             o.balance = v;
+             return std::string();
+         }},
+        {"--careers", "N", "with --balance: careers per skill, each on its own seed from --seed on (default 4)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n || *n == 0) return "--careers needs a whole number of careers, not '" + v + "'";
+             o.careers = *n;
+             return std::string();
+         }},
         {"--screenshot", "FILE",
          "draw in a hidden window (no display needed) and write the frame at game time --at as a PNG, then exit",
          [](AppOptions& o, const std::string& v) {

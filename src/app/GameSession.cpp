@@ -50,6 +50,9 @@ void GameSession::AfterStep() {
 
     if (options_.bot && GameManager::Instance && engine_.scenes().LoadCount() != botLoad_) {
         botLoad_ = engine_.scenes().LoadCount();
-        engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = pointer_;
+        auto& bot = engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+        bot.pointer = pointer_;
+        if (options_.botSkill)
+            if (const auto skill = BotSkill::Named(*options_.botSkill)) bot.skill = *skill;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
+#include "game/match/BotSkill.h"
 #include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
@@ -87,6 +88,11 @@ std::string WindowFlagsFault(const AppOptions& options) {
         return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
     if (options.portraits && (options.headless || options.screenshot || options.simulate))
         return "--portraits is a run of its own";
+    if (options.botSkill && !BotSkill::Named(*options.botSkill))
+        return "--bot-skill is novice, casual or expert, not '" + *options.botSkill + "'";
+    if (options.balance && (options.simulate || options.bot || options.screenshot || options.quickMatch))
+        return "--balance plays its own careers: no --simulate, --bot, --quick-match or --screenshot";
+    if (options.careers && !options.balance) return "--careers goes with --balance DIR";
     return std::string();
 }
 
@@ -199,6 +205,7 @@ int Run(int argc, char** argv) {
             career.dataDir = options.dataDir.value_or(fs::path());
             career.seed = options.seed;
             career.scene = SceneOptions{options.chinese};
+            if (options.botSkill) career.skill = *BotSkill::Named(*options.botSkill);
             return CareerSimulator::Main(career, *options.simulate, std::cout);
         }
         Simulator::Options sim;
@@ -207,6 +214,7 @@ int Run(int argc, char** argv) {
         sim.dataDir = options.dataDir.value_or(fs::path());
         sim.seed = options.seed;
         sim.scene = SceneOptions{options.chinese};
+        if (options.botSkill) sim.skill = *BotSkill::Named(*options.botSkill);
         return Simulator::Main(sim, *options.simulate, std::cout);
     }
     const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());

@@ -35,26 +35,26 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: won in 16.36 s, dice 4/3, soldiers 18/13, hash 2db1d23b91d5a783",
-             "match 2: won in 10.16 s, dice 2/2, soldiers 13/5, hash 0b0761df1d118fd7",
-             "match 3: won in 25.70 s, dice 5/5, soldiers 20/23, hash 8eff0cb15121b738",
-             "match 4: won in 9.04 s, dice 2/1, soldiers 15/4, hash 90f51b6904b2ae80",
-             "match 5: won in 24.24 s, dice 5/5, soldiers 21/17, hash 7648f8cd1c62d230",
-             "simulated 5 matches: 5 won, 0 lost, mean 17.10 s",
+             "match 1: won in 20.50 s, dice 4/4, soldiers 23/18, hash 038deb346919e7db",
+             "match 2: won in 15.26 s, dice 3/3, soldiers 15/11, hash da2893b649303413",
+             "match 3: lost in 32.64 s, dice 7/6, soldiers 18/24, hash 49942167a5dd7f1d",
+             "match 4: lost in 18.42 s, dice 4/4, soldiers 10/17, hash 5cfac182aa2f7a7d",
+             "match 5: won in 13.78 s, dice 3/3, soldiers 13/9, hash 6824fde945b74d7f",
+             "simulated 5 matches: 3 won, 2 lost, mean 20.12 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "c32c0048380a1e69",
-             "match 2: stage 0 (tutorial), won, trophies 8, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "ee9a0885cd465fb9",
-             "match 3: stage 0 (tutorial), won, trophies 15, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "20eb10835e5af114",
-             "match 4: stage 0, won, trophies 22, gold 130, army lv 3, power lv 2, skin 0, hash 42d30b1317d57192",
-             "match 5: stage 1, won, trophies 29, gold 120, army lv 4, power lv 2, skin 0, hash 306bf94dacb5b803",
-             "match 6: stage 1, won, trophies 36, gold 100, army lv 4, power lv 4, skin 0, hash 2116142b2c4bd7bc",
-             "career 6 matches: 6 won, 0 lost, trophies 36, gold 100",
+             "fc0c47321ebb975b",
+             "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "5478eab196964374",
+             "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "b4b9133c5aef12d9",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash b855d886535d5b9a",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash efb7bef16d84873a",
+             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash e74b5b727306ed94",
+             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",

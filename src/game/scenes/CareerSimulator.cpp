@@ -180,7 +180,9 @@ CareerSimulator::Match CareerSimulator::PlayMatch() {
     m.powerLevel = record.myStarPowerLv;
     m.skin = GameManager::Instance->P_My.mEnemyID;
 
-    engine_->CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
+    auto& bot = engine_->CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    bot.pointer = &pointer_;
+    bot.skill = options_.skill;
     Tap(UIManager::Instance->menuStar->FindChild("Start"));
     auto over = [] {
         const Menu menu = UIManager::Instance->mMenuIndex;

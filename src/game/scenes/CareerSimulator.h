@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
+#include "game/match/BotSkill.h"
 #include "game/scenes/SceneOptions.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ public:
         std::filesystem::path dataDir; // empty: the record stays in memory
         uint64_t seed = 1;
         SceneOptions scene;
+        BotSkill skill = BotSkill::Default(); // how the player bot plays
         // A match still running after this many game seconds is reported unfinished and abandoned.
         double maxMatchSeconds = 900;
     };

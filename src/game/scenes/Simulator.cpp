@@ -120,7 +120,9 @@ Simulator::Match Simulator::PlayMatch() {
     record.Level = std::max(record.Level, 3);
     OnceData::Instance().Save();
 
-    e.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
+    auto& bot = e.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    bot.pointer = &pointer_;
+    bot.skill = options_.skill;
     Scenarios::EnterPairing();
     GameManager& game = *GameManager::Instance;
     Tally tally;
