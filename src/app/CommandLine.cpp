@@ -179,6 +179,15 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.portraits = v;
              return std::string();
          }},
+        {"--frame-rate", "N",
+         "in a window: every frame advances the game exactly 1/N s and frames follow as fast as they "
+         "draw (a fixed clock for tests and captures; the game plays the same at any rate)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseSeconds(v);
+             if (!n || *n < 1 || *n > 1000) return "--frame-rate needs frames a second from 1 to 1000, not '" + v + "'";
+             o.frameRate = *n;
+             return std::string();
+         }},
     };
     return flags;
 }

@@ -31,6 +31,7 @@ struct AppOptions {
     std::optional<double> at;                        // seconds of game time, with screenshot
     std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
+    std::optional<double> frameRate;                 // windowed: each frame advances exactly 1/N s (no wall clock)
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

@@ -56,24 +56,26 @@ int WindowedGame::Run() {
 
 int WindowedGame::RunInteractive() {
     using Clock = std::chrono::steady_clock;
+    // One picture per display frame, of what the last step left; the steps' own frames draw nothing.
+    renderer_->SetRenderEachFrame(false);
     Clock::time_point last = Clock::now();
     uint64_t steps = 0;
     while (window_->PumpEvents(&pointer_, &text_)) {
         ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
         const Clock::time_point now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - last).count();
+        const double elapsed =
+            options_.frameRate ? 1.0 / *options_.frameRate : std::chrono::duration<double>(now - last).count();
         last = now;
         int maxSteps = kMaxStepsPerFrame;
         if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(kMaxStepsPerFrame, *options_.steps - steps));
-        // The renderer draws inside the engine's frame.
-        steps += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps));
-        session_.AfterStep();
+        steps += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { session_.AfterStep(); }));
+        renderer_->Render();
         window_->Swap();
         if (options_.steps && steps >= *options_.steps) break;
         // Where the swap does not wait for the display (no vsync, offscreen), a frame every 1/60 s
-        // is plenty; drawing more only burns the processor.
+        // is plenty; drawing more only burns the processor. A fixed frame rate runs flat out.
         const auto spent = Clock::now() - now;
-        if (spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
+        if (!options_.frameRate && spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
     }
     return 0;
 }

@@ -76,6 +76,9 @@ void PrintStatus(bb::Engine& engine) {
                 " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
                 " level=" + std::to_string(record.Level);
     }
+    char hash[40];
+    std::snprintf(hash, sizeof hash, " hash=%016llx", static_cast<unsigned long long>(Simulator::StateHash(engine)));
+    line += hash;
     std::printf("%s\n", line.c_str());
 }
 

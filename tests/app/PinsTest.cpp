@@ -35,30 +35,32 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: won in 20.50 s, dice 4/4, soldiers 23/18, hash 038deb346919e7db",
-             "match 2: won in 15.26 s, dice 3/3, soldiers 15/11, hash da2893b649303413",
-             "match 3: lost in 32.64 s, dice 7/6, soldiers 18/24, hash 49942167a5dd7f1d",
-             "match 4: lost in 18.42 s, dice 4/4, soldiers 10/17, hash 5cfac182aa2f7a7d",
-             "match 5: won in 13.78 s, dice 3/3, soldiers 13/9, hash 6824fde945b74d7f",
-             "simulated 5 matches: 3 won, 2 lost, mean 20.12 s",
+             "match 1: won in 16.18 s, dice 4/3, soldiers 14/12, hash 4df046ab92685efb",
+             "match 2: won in 77.82 s, dice 16/15, soldiers 61/62, hash 4a9ebaa1bed7b2de",
+             "match 3: won in 27.90 s, dice 6/5, soldiers 23/25, hash 5c419e86593cebbc",
+             "match 4: won in 11.80 s, dice 3/2, soldiers 15/12, hash 5912bf528512e3bd",
+             "match 5: lost in 33.06 s, dice 7/6, soldiers 20/29, hash 98547276882cf289",
+             "simulated 5 matches: 4 won, 1 lost, mean 33.35 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "fc0c47321ebb975b",
+             "504353ef42868e9c",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "5478eab196964374",
+             "eaf227b5ad03ab2c",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "b4b9133c5aef12d9",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash b855d886535d5b9a",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash efb7bef16d84873a",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash e74b5b727306ed94",
+             "3dbcb0ef238b6808",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash 611d72afee99093d",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash f86cf2b42502a94d",
+             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 8ad43e78f7d7c223",
              "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",
-         {"scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0"}},
+         {
+             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3",
+         }},
     };
     return pins;
 }

@@ -7,6 +7,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
+#include "game/units/CampColours.h"
 #include "game/units/EnemyManager.h"
 
 #include <gtest/gtest.h>
@@ -233,9 +234,13 @@ TEST_F(MatchFixture, LineUpRebuildSavesAndDrawsAnotherSkinFromThePlayersPage) {
             g.StartEnemy(true);
             seen.insert(g.P_Then.mEnemyID);
         }
+        // Every skin of the page but the player's own and those too close to its colour.
+        const auto& skins = EnemyManager::Instance->_enemySprits;
+        auto colour = [&](int id) { return skins[static_cast<size_t>(id)]._mater->Color(); };
         std::set<int> expected;
         for (int id = 0; id <= c.top; ++id)
-            if (id != c.mine) expected.insert(id);
+            if (id != c.mine && CampColours::FarApart(colour(id), colour(c.mine))) expected.insert(id);
+        EXPECT_GE(expected.size(), 5u);
         EXPECT_EQ(seen, expected);
     }
     Data()._SaveData.mGold = 321;

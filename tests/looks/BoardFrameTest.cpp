@@ -108,8 +108,12 @@ TEST_F(BoardFrameTest, EachCampsSoldiersStandInItsOwnHalfOfThePictureAtTheStart)
     const int farRow = static_cast<int>(Project({0, 0, game().MAP_HIGHT}).y);
     ASSERT_LT(farRow, wallRow);
     ASSERT_LT(wallRow, nearRow);
-    const glm::ivec4 mine{0, wallRow, kWidth, nearRow - wallRow};
-    const glm::ivec4 theirs{0, farRow, kWidth, wallRow - farRow};
+    // Within the board's far width, clear of the wall's bricks and the scenery beside the board.
+    const int left = static_cast<int>(Project({-game().MAP_WIDE, 0, game().MAP_HIGHT}).x);
+    const int right = static_cast<int>(Project({game().MAP_WIDE, 0, game().MAP_HIGHT}).x);
+    const int wallFoot = static_cast<int>(Project({0, 0, WallZ() - 0.7f}).y);
+    const glm::ivec4 mine{left, wallFoot, right - left, nearRow - wallFoot};
+    const glm::ivec4 theirs{left, farRow, right - left, wallRow - farRow};
     auto camp = [this](bool isMy) {
         const glm::vec4 c = Camp(isMy);
         return [c](glm::u8vec4 q) { return SameHue(q, c); };

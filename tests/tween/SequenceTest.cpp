@@ -82,7 +82,7 @@ TEST(Sequence, OverlongFrameRunsEverythingDueInTimelineOrder) {
         .AppendCallback([&] { events.push_back("b"); })
         .Append(Tween::LocalMoveY(o, 2.0f, 0.1f).OnComplete([&] { events.push_back("c"); }))
         .OnComplete([&] { events.push_back("end"); });
-    engine.Advance(1.0, 0); // one long frame and no fixed steps
+    engine.Frame(1.0); // one long frame and no fixed steps
     EXPECT_EQ(events, (std::vector<std::string>{"a", "b", "c", "end"}));
     EXPECT_FLOAT_EQ(o->transform().LocalPosition().y, 2.0f);
 }

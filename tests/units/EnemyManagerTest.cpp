@@ -126,14 +126,25 @@ TEST(SkinTableConfig, HasTwentySevenDistinctReadableSkinsWithTheirAccessories) {
 
 TEST(SkinTableConfig, AccessoryTemplatesBuildMeshTreesInTheirFirstMaterial) {
     Battle b;
+    int hats = 0;
     for (const EnemySprit& s : b.registry->_enemySprits) {
         if (s._bip == EnemySprit::EnumBip::Empty) continue;
         bb::GameObject* copy = b.engine->Instantiate(s._bodyObj.templateName);
         auto renderers = copy->GetComponentsInChildren<bb::MeshRenderer>();
         ASSERT_FALSE(renderers.empty()) << s._bodyObj.templateName;
         EXPECT_EQ(renderers.front()->GetMaterial(), s._bodyObj.material) << s._bodyObj.templateName;
+        // Caps, top hats and helmets carry the camp colour: a part of them wears the skin itself.
+        const std::string& name = s._bodyObj.templateName;
+        if (name.rfind("Acc_Cap", 0) == 0 || name.rfind("Acc_Hat", 0) == 0 || name.rfind("Acc_Helmet", 0) == 0) {
+            ++hats;
+            int camp = 0;
+            for (const auto* r : renderers)
+                camp += r->GetMaterial() == s._mater;
+            EXPECT_GT(camp, 0) << name;
+        }
         b.engine->Destroy(copy);
     }
+    EXPECT_GE(hats, 6);
 }
 
 TEST(SkinTableConfig, MalformedEntriesAreNamed) {
@@ -150,6 +161,8 @@ TEST(SkinTableConfig, MalformedEntriesAreNamed) {
         {"bad colour", R"({"accessories": {}, "skins": [{"order": 0, "color": [1], "bip": "Empty"}]})", "color"},
         {"unknown mesh", R"({"accessories": {"A": {"parts": [{"mesh": "torus", "color": [1,1,1]}]}}, "skins": []})",
          "torus"},
+        {"colour word other than camp",
+         R"({"accessories": {"A": {"parts": [{"mesh": "box", "color": "gold"}]}}, "skins": []})", "camp"},
     };
     for (const Case& c : cases) {
         testing_dir::Scratch dir;

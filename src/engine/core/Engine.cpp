@@ -323,7 +323,7 @@ void Engine::Frame(double dt) {
     scenes_.RunPending();
 }
 
-int Engine::Advance(double realSeconds, int maxSteps) {
+int Engine::Advance(double realSeconds, int maxSteps, const std::function<void()>& afterStep) {
     accumulator_ += realSeconds;
     int steps = 0;
     while (accumulator_ + kStepEpsilon >= kFixedStep) {
@@ -332,11 +332,14 @@ int Engine::Advance(double realSeconds, int maxSteps) {
             break;
         }
         accumulator_ -= kFixedStep;
+        // Frames lock to the steps: input handling, delayed calls, routines and tweens run on the
+        // step's clock and length, never on the display's, so the rate cannot change the match.
         FixedStep();
+        Frame(kFixedStep);
         ++steps;
+        if (afterStep) afterStep();
     }
     if (accumulator_ < 0) accumulator_ = 0;
-    Frame(realSeconds);
     return steps;
 }
 

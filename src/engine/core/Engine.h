@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -50,9 +51,9 @@ public:
     Templates& templates() { return templates_; }
     SceneManager& scenes() { return scenes_; }
 
-    // Game time in seconds since start. Inside a fixed step it is the step's time; in a frame it also
-    // counts the part of a step that has not run yet.
-    double Time() const { return inFixedStep_ ? FixedTime() : FixedTime() + accumulator_; }
+    // Game time in seconds since start: the time of the last fixed step begun. Only steps move it,
+    // never the frame rate, so a delayed call or a wait falls due at the same step at any rate.
+    double Time() const { return FixedTime(); }
     double FixedTime() const { return static_cast<double>(fixedSteps_) * kFixedStep; }
     // 0.02 inside a fixed step, the frame's duration otherwise.
     double DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDelta_; }
@@ -105,9 +106,12 @@ public:
     // The loop.
     void FixedStep();
     void Frame(double dt);
-    // Windowed: adds real time to the accumulator, runs the whole fixed steps it holds (at most
-    // maxSteps, dropping the rest so a stall does not snowball), then one frame. Returns the steps run.
-    int Advance(double realSeconds, int maxSteps = 8);
+    // Windowed: adds real time to the accumulator and runs the whole fixed steps it holds (at most
+    // maxSteps, dropping the rest so a stall does not snowball), each followed by a frame of one step's
+    // length and then `afterStep`. So the game does exactly what it does headless, whatever the display's
+    // rate; the window draws what the last step left. A call with no whole step due runs nothing.
+    // Returns the steps run.
+    int Advance(double realSeconds, int maxSteps = 8, const std::function<void()>& afterStep = {});
     // Headless: one fixed step and one frame of the same length, back to back.
     void StepHeadless() { Advance(kFixedStep); }
     // Removals and scene loads requested outside a step.
@@ -166,7 +170,7 @@ private:
     uint64_t nextSequence_ = 1;
     uint64_t fixedSteps_ = 0;
     uint64_t frames_ = 0;
-    double accumulator_ = 0;
+    double accumulator_ = 0; // real time not yet run as a fixed step
     double frameDelta_ = 0;
     int buildDepth_ = 0;
     int creating_ = 0; // creation hooks running: removals wait for them

@@ -12,11 +12,13 @@
 #include "game/screens/UIGameStart.h"
 #include "game/services/AdManager.h"
 #include "game/services/StatScenes.h"
+#include "game/units/CampColours.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 #include "game/units/RobotPlayer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 GameManager* GameManager::Instance = nullptr;
@@ -95,6 +97,18 @@ int GameManager::DrawOpponentSkin() {
     do {
         id = engine().random().RangeInclusive(0, top);
     } while (id == P_My.mEnemyID);
+    // A colour too close to the player's (gold against orange) is passed over for the next skin
+    // that reads apart, without drawing again: the match's draws stay as they were.
+    if (!EnemyManager::Instance) return id;
+    const auto& skins = EnemyManager::Instance->_enemySprits;
+    auto colour = [&](int skin) { return skins[static_cast<size_t>(skin)]._mater->Color(); };
+    const int count = std::min(top + 1, static_cast<int>(skins.size()));
+    if (P_My.mEnemyID < 0 || P_My.mEnemyID >= static_cast<int>(skins.size()) || id >= count) return id;
+    for (int step = 0; step < count; ++step) {
+        const int candidate = (id + step) % count;
+        if (candidate != P_My.mEnemyID && CampColours::FarApart(colour(candidate), colour(P_My.mEnemyID)))
+            return candidate;
+    }
     return id;
 }
 

@@ -73,6 +73,9 @@ public:
     void AddEffectScore(const std::string& _str, const glm::vec3& _point, const glm::vec4& _color);
     // The stage row at the current trophy level, evaluated now.
     const StageDate& CurrentStage() const;
+    // The opponent's skin for a new match: never the player's, and in a colour that reads apart
+    // from the player's (one draw of the generator, as a plain draw would take).
+    int DrawOpponentSkin();
 
     void OnCreate() override;
     void OnFirstActive() override;
@@ -80,6 +83,5 @@ public:
     void OnDestroyed() override;
 
 private:
-    int DrawOpponentSkin();
     void WarmUp(const std::string& templateName, int count);
 };

@@ -118,10 +118,14 @@ void PlayerBot::OnFixedStep() {
         glm::vec3 aim = pad ? *pad : ChooseTarget(from, groupRadius);
         aim.x += random.Range(-skill.aimError, skill.aimError);
         aim.z += random.Range(-skill.aimError, skill.aimError);
-        downPixel_ = DiePixel(*die_);
+        // Whole pixels, as a mouse reports them, and a drag of whole pixels laid off from there: the
+        // touch input reads only the difference, which is then the same at every window size (a
+        // fractional start would round the difference by where the die happens to be on screen).
+        downPixel_ = glm::round(DiePixel(*die_));
         // The touch input maps 25 pixels to a unit, screen right to +x and screen up (window y
         // falling) to +z.
-        upPixel_ = downPixel_ + glm::vec2(aim.x - from.x, -(aim.z - from.z)) * onTouch::kPixelsPerUnit;
+        drag_ = glm::round(glm::vec2(aim.x - from.x, -(aim.z - from.z)) * onTouch::kPixelsPerUnit);
+        upPixel_ = downPixel_ + drag_;
         Post(static_cast<int>(bb::PointerEvent::Kind::Down), downPixel_);
         step_ = 0;
         phase_ = Phase::Dragging;
@@ -131,7 +135,7 @@ void PlayerBot::OnFixedStep() {
         ++step_;
         if (step_ <= dragSteps) {
             const float t = static_cast<float>(step_) / static_cast<float>(dragSteps);
-            Post(static_cast<int>(bb::PointerEvent::Kind::Drag), glm::mix(downPixel_, upPixel_, t));
+            Post(static_cast<int>(bb::PointerEvent::Kind::Drag), downPixel_ + glm::round(drag_ * t));
             return;
         }
         Post(static_cast<int>(bb::PointerEvent::Kind::Up), upPixel_);

@@ -50,6 +50,7 @@ private:
     double touchAt_ = 0;
     int step_ = 0;
     glm::vec2 downPixel_{0.0f};
+    glm::vec2 drag_{0.0f}; // whole pixels from down to up
     glm::vec2 upPixel_{0.0f};
     int gestures_ = 0;
     double releasedAt_ = -1e9;

@@ -80,8 +80,12 @@ std::vector<EnemySprit> SkinTable::Load(bb::Engine& engine, const std::string& p
         throw std::invalid_argument(path + ": " + error.what());
     }
 
-    // Accessories first: their first material is the camp colour fallback of a skin.
+    // Accessories first: their first material is the camp colour fallback of a skin. A part whose
+    // colour is "camp" wears the skin's own material (the camp colour on hats), so an accessory
+    // with such parts gets one template per skin that wears it.
     std::map<std::string, std::shared_ptr<bb::Material>> firstMaterial;
+    std::map<std::string, std::vector<Part>> accessoryParts;
+    std::map<std::string, std::vector<size_t>> campParts;
     for (const auto& [name, acc] : doc.at("accessories").items()) {
         try {
             std::map<std::string, std::shared_ptr<bb::Material>> byColor;
@@ -89,20 +93,28 @@ std::vector<EnemySprit> SkinTable::Load(bb::Engine& engine, const std::string& p
             for (const json& pj : acc.at("parts")) {
                 Part p;
                 p.mesh = PartMesh(pj);
-                const glm::vec4 c = Color(pj, "color");
-                const std::string key = json(std::vector<float>{c.r, c.g, c.b, c.a}).dump();
-                auto& m = byColor[key];
-                if (!m) {
-                    m = bb::Material::Create(c);
-                    m->SetName(name);
+                if (pj.contains("color") && pj.at("color").is_string()) {
+                    if (pj.at("color").get<std::string>() != "camp")
+                        throw std::invalid_argument("a part's colour is 3 or 4 numbers or \"camp\"");
+                    campParts[name].push_back(parts.size());
+                    p.material = bb::Material::Create(glm::vec4(1.0f));
+                } else {
+                    const glm::vec4 c = Color(pj, "color");
+                    const std::string key = json(std::vector<float>{c.r, c.g, c.b, c.a}).dump();
+                    auto& m = byColor[key];
+                    if (!m) {
+                        m = bb::Material::Create(c);
+                        m->SetName(name);
+                    }
+                    p.material = m;
                 }
-                p.material = m;
                 p.position = Vec3(pj, "position", glm::vec3(0.0f));
                 p.rotation = Vec3(pj, "rotation", glm::vec3(0.0f));
                 parts.push_back(std::move(p));
             }
             if (parts.empty()) throw std::invalid_argument("no parts");
             firstMaterial[name] = parts.front().material;
+            accessoryParts[name] = parts;
             engine.templates().Register(name, [name, parts](bb::Engine& e) { return BuildAccessory(e, name, parts); });
         } catch (const std::exception& error) {
             throw std::invalid_argument(path + ": accessory '" + name + "': " + error.what());
@@ -124,6 +136,16 @@ std::vector<EnemySprit> SkinTable::Load(bb::Engine& engine, const std::string& p
                 if (it == firstMaterial.end()) throw std::invalid_argument("unknown accessory '" + acc + "'");
                 skin._bodyObj.templateName = acc;
                 skin._bodyObj.material = it->second;
+                if (auto camp = campParts.find(acc); camp != campParts.end()) {
+                    std::vector<Part> parts = accessoryParts.at(acc);
+                    for (size_t i : camp->second)
+                        parts[i].material = skin._mater;
+                    const std::string name = acc + "@" + std::to_string(index);
+                    engine.templates().Register(
+                        name, [name, parts](bb::Engine& e) { return BuildAccessory(e, name, parts); });
+                    skin._bodyObj.templateName = name;
+                    skin._bodyObj.material = parts.front().material;
+                }
                 skin._bodyObj.localPosition = Vec3(sj, "position", glm::vec3(0.0f));
                 skin._bodyObj.localRotation = bb::Transform::Euler(Vec3(sj, "rotation", glm::vec3(0.0f)));
                 skin._bodyObj.localScale = Vec3(sj, "scale", glm::vec3(1.0f));

@@ -1,5 +1,6 @@
 #include "game/scenes/looks/BoardLook.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -9,6 +10,9 @@
 #include "game/scenes/looks/CampTint.h"
 #include "game/scenes/looks/LookKit.h"
 #include "game/scenes/looks/LookPalette.h"
+#include "game/scenes/looks/StageLook.h"
+#include "game/scenes/looks/StageScenery.h"
+#include "game/scenes/looks/StageTheme.h"
 
 #include <cmath>
 #include <vector>
@@ -28,14 +32,13 @@ std::shared_ptr<bb::Material> White() {
 }
 
 // One half of the lawn (from z0 to z1), mowing stripes as vertex colours.
-std::shared_ptr<Mesh> LawnHalf(float width, float z0, float z1) {
+std::shared_ptr<Mesh> LawnHalf(const StageTheme& theme, float width, float z0, float z1) {
     std::vector<Mesh::Part> parts;
     const auto stripe = Primitives::Plane({width, kStripe});
     for (float z = z0; z < z1 - 1e-3f; z += kStripe) {
         // Stripes counted from the board's centre line, so both halves alternate alike.
         const bool light = static_cast<int>(std::floor(std::fabs(z + kStripe * 0.5f) / kStripe)) % 2 == 0;
-        parts.push_back({stripe, LookKit::At({0, 0, z + kStripe * 0.5f}),
-                         light ? LookPalette::kLawnLight : LookPalette::kLawnDark});
+        parts.push_back({stripe, LookKit::At({0, 0, z + kStripe * 0.5f}), light ? theme.lawnLight : theme.lawnDark});
     }
     return Mesh::Merge(parts);
 }
@@ -60,37 +63,60 @@ std::shared_ptr<Mesh> ChalkLines(float halfWidth, float halfLength, float endZon
 
 } // namespace
 
-void BoardLook::DressGround(bb::Engine& engine, bb::GameObject& ground, const glm::vec3& size,
-                            const GameManager& game) {
+namespace {
+
+// Builds the board's look once the scene is complete: only then has the match controller read the
+// save record whose trophies choose the stage.
+class StageDressing : public bb::Component {
+public:
+    StageDressing(glm::vec3 size, float endZoneRows) : size_(size), endZoneRows_(endZoneRows) {}
+    void OnCreate() override {
+        const int row = StageTheme::CurrentRow();
+        BoardLook::DressGroundAs(engine(), gameObject(), size_, endZoneRows_, StageTheme::ForRow(row));
+        if (GameManager::Instance) StageLook::ApplyTheme(engine(), *GameManager::Instance, StageTheme::ForRow(row));
+    }
+
+private:
+    glm::vec3 size_;
+    float endZoneRows_;
+};
+
+} // namespace
+
+void BoardLook::DressGround(bb::Engine&, bb::GameObject& ground, const glm::vec3& size, const GameManager& game) {
+    ground.AddComponent<StageDressing>(size, game.MAP_HIGHT - 1);
+}
+
+void BoardLook::DressGroundAs(bb::Engine& engine, bb::GameObject& ground, const glm::vec3& size, float endZoneStart,
+                              const StageTheme& theme) {
     const float top = size.y * 0.5f;
     const float halfWidth = size.x * 0.5f;
     const float halfLength = size.z * 0.5f;
-    // The end zones begin at +-(MAP_HIGHT - 1).
-    const float endZone = halfLength - (game.MAP_HIGHT - 1);
+    const float endZone = halfLength - endZoneStart;
 
-    LookKit::Part(engine, &ground, "BoardSides", Primitives::Box(size), bb::Material::Create(LookPalette::kBoardSide));
+    LookKit::Part(engine, &ground, "BoardSides", Primitives::Box(size), bb::Material::Create(theme.boardSide));
 
     // Each half's lawn: white mowing stripes times a material faintly in the camp's colour.
     for (bool isMy : {true, false}) {
         auto material = White();
         const float z0 = isMy ? -halfLength : 0.0f;
-        bb::GameObject* lawn = LookKit::Part(engine, &ground, isMy ? "LawnMy" : "LawnThen",
-                                             LawnHalf(size.x, z0, z0 + halfLength), material, {0, top + kLayer, 0});
+        bb::GameObject* lawn =
+            LookKit::Part(engine, &ground, isMy ? "LawnMy" : "LawnThen", LawnHalf(theme, size.x, z0, z0 + halfLength),
+                          material, {0, top + kLayer, 0});
         lawn->AddComponent<CampTint>(material, isMy, glm::vec4(1.0f), 0.10f);
 
         auto zoneMaterial = White();
         bb::GameObject* zone =
             LookKit::Part(engine, &ground, isMy ? "EndZoneMy" : "EndZoneThen", Primitives::Plane({size.x, endZone}),
                           zoneMaterial, {0, top + 2 * kLayer, (isMy ? -1 : 1) * (halfLength - endZone * 0.5f)});
-        zone->AddComponent<CampTint>(zoneMaterial, isMy, LookPalette::kLawnLight, 0.7f);
+        zone->AddComponent<CampTint>(zoneMaterial, isMy, theme.lawnLight, 0.7f);
     }
 
     LookKit::Part(engine, &ground, "Chalk", ChalkLines(halfWidth, halfLength, endZone),
-                  bb::Material::Create(LookPalette::kChalk, false), {0, top + 3 * kLayer, 0});
+                  bb::Material::Create(theme.chalk, false), {0, top + 3 * kLayer, 0});
 
-    // The meadow around the board, a step down so the board's sides show.
-    LookKit::Part(engine, &ground, "Meadow", Primitives::Plane({120, 160}),
-                  bb::Material::Create(LookPalette::kSurround), {0, -top - 0.2f, 0});
+    // The stage's land and props around the board.
+    StageScenery::Build(engine, ground, theme, top, halfWidth, halfLength);
 }
 
 void BoardLook::DressWall(bb::Engine& engine, bb::GameObject& wall, const glm::vec3& size) {

@@ -4,14 +4,7 @@
 // The colours of the game's look, in one place so the board, its props and the tests that read
 // the picture agree. Camp colours are not here: they come from the skins (GetPlayerColor).
 struct LookPalette {
-    static constexpr glm::vec4 kSky{0.50f, 0.78f, 0.98f, 1.0f};
     static constexpr glm::vec4 kMenuSky{0.98f, 0.86f, 0.62f, 1.0f};
-    // The lawn's two mowing stripes and the grass around the board.
-    static constexpr glm::vec4 kLawnLight{0.47f, 0.80f, 0.34f, 1.0f};
-    static constexpr glm::vec4 kLawnDark{0.40f, 0.72f, 0.29f, 1.0f};
-    static constexpr glm::vec4 kBoardSide{0.36f, 0.52f, 0.24f, 1.0f};
-    static constexpr glm::vec4 kSurround{0.96f, 0.86f, 0.62f, 1.0f};
-    static constexpr glm::vec4 kChalk{0.96f, 0.98f, 0.92f, 1.0f};
     // The wall: warm brick under a slate cap, apart from the lawn, the faces and the camp colours.
     static constexpr glm::vec4 kWallBrick{0.86f, 0.46f, 0.22f, 1.0f};
     static constexpr glm::vec4 kWallMortar{0.70f, 0.34f, 0.16f, 1.0f};

@@ -33,6 +33,10 @@ struct SoldierLook::Kit {
     std::shared_ptr<Mesh> head; // face and eyes as vertex colours, under the face material
     std::shared_ptr<Mesh> arm;  // sleeve and fist, in the skin; hangs from the shoulder
     std::shared_ptr<Mesh> leg;  // trouser and boot as vertex colours, in the shared trousers; hangs from the hip
+    // The camp marks, in the skin: a ring on the ground round the feet, seen wherever the soldier
+    // stands in the open, and a beanie on the head, seen over the wall where only heads show.
+    std::shared_ptr<Mesh> ring;
+    std::shared_ptr<Mesh> band;
     std::shared_ptr<bb::Material> placeholder = bb::Material::Create(glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
     std::shared_ptr<bb::Material> face = bb::Material::Create(LookPalette::kFace);
     std::shared_ptr<bb::Material> trousers = bb::Material::Create(LookPalette::kTrousers);
@@ -61,6 +65,9 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
         {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
+    kit->ring = Primitives::Ring(kRingInner, kRingOuter, 14);
+    // A beanie over the crown of the head, its rim just above the eyes.
+    kit->band = Mesh::Merge({{Primitives::Sphere(kBandRadius, 8, 4), LookKit::At({}, {}, {1.0f, kBandFlatten, 1.0f})}});
     return kit;
 }
 
@@ -87,7 +94,11 @@ void SoldierLook::Dress(bb::Engine& engine, bb::GameObject& root, Enemy& soldier
     bb::MeshRenderer* armR = limb("ArmR", parts.body, kit.arm, kit.placeholder, {kShoulderX, kShoulderY - kHip, 0});
     parts.armL = &armL->gameObject();
     parts.armR = &armR->gameObject();
-    parts.sleeves = {armL, armR};
+    // The ring stays on the ground under the bouncing rig; the band moves with the head.
+    bb::MeshRenderer* ring = limb("CampRing", &root, kit.ring, kit.placeholder, {0, kRingLift, 0});
+    bb::MeshRenderer* band =
+        limb("CampCap", parts.body, kit.band, kit.placeholder, {0, kHeadCentre + kBandAbove - kHip, 0});
+    parts.sleeves = {armL, armR, ring, band};
     parts.legL = &limb("LegL", parts.rig, kit.leg, kit.trousers, {-kLegX, kHip, 0})->gameObject();
     parts.legR = &limb("LegR", parts.rig, kit.leg, kit.trousers, {kLegX, kHip, 0})->gameObject();
 

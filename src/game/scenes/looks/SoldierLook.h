@@ -8,8 +8,9 @@ class GameObject;
 class Enemy;
 
 // The soldier's figure: a chunky little fighter (torso, head, two arms in the skin's material, two
-// legs in dark trousers and boots), posed every frame by SoldierPose, and its death puff.
-// Low-poly on purpose: a match may hold a couple of hundred of them on the software rasteriser.
+// legs in dark trousers and boots, a camp ring at its feet and a beanie in the camp colour), posed every frame by
+// SoldierPose, and its death puff. Low-poly on purpose: a match may hold a couple of hundred of them on the software
+// rasteriser.
 class SoldierLook {
 public:
     // Meshes and materials every soldier of one template shares.
@@ -28,4 +29,12 @@ public:
     static constexpr float kHipHeight = 0.30f;
     static constexpr float kHeadCentre = 0.86f;
     static constexpr float kHeadRadius = 0.19f;
+    // The camp ring round the feet (a little wider than the figure) and the beanie on the head, its
+    // rim just above the eyes (a hat, where the skin has one, sits over it).
+    static constexpr float kRingInner = 0.24f;
+    static constexpr float kRingOuter = 0.38f;
+    static constexpr float kRingLift = 0.015f;
+    static constexpr float kBandRadius = 0.2f;
+    static constexpr float kBandFlatten = 0.55f;
+    static constexpr float kBandAbove = 0.1f; // its centre over the head's centre
 };

@@ -7,15 +7,14 @@
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/looks/DiceLook.h"
 #include "game/scenes/looks/LookPalette.h"
+#include "game/scenes/looks/StageTheme.h"
 
 void StageLook::Build(bb::Engine& engine, GameManager& game) {
     bb::GameObject* sun = engine.CreateObject("Sun");
     // High and from the front left of the player, so faces turned to the board camera are lit.
     sun->transform().SetEulerAngles({52, 28, 0});
     auto& light = sun->AddComponent<bb::Light>();
-    light.SetColor({1.0f, 0.97f, 0.9f});
     light.SetIntensity(0.8f);
-    light.SetAmbient({0.62f, 0.66f, 0.74f}, {0.42f, 0.40f, 0.36f});
 
     if (bb::GameObject* board = game.cameraGame) {
         board->transform().SetPosition({0, kBoardCameraHeight, -kBoardCameraBack});
@@ -25,7 +24,6 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
         // Narrower windows than the portrait reference widen the view so the board still fits across.
         camera.SetFitAspect(kReferenceAspect);
         camera.SetClipPlanes(0.5f, 120.0f);
-        camera.SetBackgroundColor(LookPalette::kSky);
     }
 
     if (bb::GameObject* menu = game.cameraUI) {
@@ -44,10 +42,21 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
         camera.SetBackgroundColor(LookPalette::kMenuSky);
     }
 
+    ApplyTheme(engine, game, StageTheme::ForRow(0));
+
     if (game._MenuDiceObj) {
         // On the stand's front corner, before the line-up, turning on itself.
         if (game.starLandTrans)
             game._MenuDiceObj->transform().SetPosition(game.starLandTrans->Position() + glm::vec3(2.7f, 1.7f, -4.6f));
         DiceLook::DressMenuDie(engine, *game._MenuDiceObj, DiceLoopScene::kDieSize * 1.5f);
     }
+}
+
+void StageLook::ApplyTheme(bb::Engine& engine, GameManager& game, const StageTheme& theme) {
+    for (bb::Light* light : engine.FindComponents<bb::Light>(true)) {
+        light->SetColor(glm::vec3(theme.sunColour));
+        light->SetAmbient(glm::vec3(theme.ambientSky), glm::vec3(theme.ambientGround));
+    }
+    if (game.cameraGame)
+        if (auto* camera = game.cameraGame->GetComponent<bb::Camera>()) camera->SetBackgroundColor(theme.sky);
 }

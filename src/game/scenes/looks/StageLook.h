@@ -4,6 +4,7 @@ namespace bb {
 class Engine;
 }
 class GameManager;
+struct StageTheme;
 
 // What the cameras see the scene in: the sun, the two cameras of the match controller (placed and
 // given their Camera) and the start screen's display die (placed and dressed).
@@ -15,6 +16,8 @@ class StageLook {
 public:
     // The controller's cameras, `starLandTrans` and `_MenuDiceObj` must be set.
     static void Build(bb::Engine& engine, GameManager& game);
+    // The stage's light and the board camera's clear colour.
+    static void ApplyTheme(bb::Engine& engine, GameManager& game, const StageTheme& theme);
 
     // Steep enough that the wall hides only a narrow strip behind it, wide enough that a portrait
     // screen shows both towers and the near end's full width.
