@@ -147,6 +147,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.careers = *n;
              return std::string();
          }},
+        {"--max-matches", "N",
+         "with --balance: a career that has not reached the last stage stops after N matches (default 500)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n || *n == 0) return "--max-matches needs a whole number of matches, not '" + v + "'";
+             o.maxMatches = *n;
+             return std::string();
+         }},
         {"--screenshot", "FILE",
          "draw in a hidden window (no display needed) and write the frame at game time --at as a PNG, then exit",
          [](AppOptions& o, const std::string& v) {

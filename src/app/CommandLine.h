@@ -27,6 +27,7 @@ struct AppOptions {
     std::optional<std::string> botSkill;             // the player bot's skill preset (novice, casual, expert)
     std::optional<std::filesystem::path> balance;    // headless: whole careers per skill into a report here
     std::optional<uint64_t> careers;                 // with balance: careers per skill
+    std::optional<uint64_t> maxMatches;              // with balance: the longest career
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
     std::optional<std::pair<int, int>> window;       // window size in pixels, width and height

@@ -10,6 +10,7 @@
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
 #include "game/match/BotSkill.h"
+#include "game/scenes/BalanceReport.h"
 #include "game/scenes/CareerSimulator.h"
 #include "game/scenes/GameBoot.h"
 #include "game/scenes/Scenarios.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -95,8 +97,17 @@ std::string WindowFlagsFault(const AppOptions& options) {
         return "--bot-skill is novice, casual or expert, not '" + *options.botSkill + "'";
     if (options.balance && (options.simulate || options.bot || options.screenshot || options.quickMatch))
         return "--balance plays its own careers: no --simulate, --bot, --quick-match or --screenshot";
-    if (options.careers && !options.balance) return "--careers goes with --balance DIR";
+    if ((options.careers || options.maxMatches) && !options.balance)
+        return "--careers and --max-matches go with --balance DIR";
+    if (options.balance && !options.headless) return "--balance runs only with --headless";
     return std::string();
+}
+
+// Careers side by side: one per core, or BRAWLBOX_JOBS of them on a shared machine.
+int BalanceJobs() {
+    if (const char* jobs = std::getenv("BRAWLBOX_JOBS"))
+        if (const auto n = CommandLine::ParseCount(jobs); n && *n > 0) return static_cast<int>(*n);
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 int RunHeadless(bb::Engine& engine, const AppOptions& options) {
@@ -196,6 +207,18 @@ int Run(int argc, char** argv) {
     if (options.career && !options.simulate) {
         std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
         return 2;
+    }
+    if (options.balance) {
+        BalanceReport::Options balance;
+        balance.assets = assets;
+        balance.outDir = *options.balance;
+        balance.seed = options.seed;
+        balance.careers = static_cast<int>(options.careers.value_or(4));
+        balance.maxMatches = static_cast<int>(options.maxMatches.value_or(500));
+        balance.scene = SceneOptions{options.chinese};
+        balance.jobs = BalanceJobs();
+        balance.script = fs::path(BRAWLBOX_TOOLS_DIR) / "balance_report.py";
+        return BalanceReport::Main(balance, std::cerr);
     }
     if (options.simulate) {
         if (!options.headless) {
