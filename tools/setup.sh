@@ -13,9 +13,11 @@ BRAWLBOX_PACKAGES=(
   python3-matplotlib
 )
 
+# brawlbox_install_missing [packages...]: the build's packages unless others are named.
 brawlbox_install_missing() {
-  local missing=()
-  for p in "${BRAWLBOX_PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  [ $# -eq 0 ] && wanted=("${BRAWLBOX_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "engine/compat/Charconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,9 +19,7 @@ std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
 
 std::optional<double> CommandLine::ParseSeconds(std::string_view text) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    if (!bb::compat::ParseFixed(text, value) || !std::isfinite(value) || value < 0) return std::nullopt;
     return value;
 }
 
@@ -153,6 +152,14 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              const auto n = ParseCount(v);
              if (!n || *n == 0) return "--max-matches needs a whole number of matches, not '" + v + "'";
              o.maxMatches = *n;
+             return std::string();
+         }},
+        {"--bot-aim", "",
+         "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y\", drawable "
+         "pixels) instead of making it, for a finger outside the game to make it",
+         [](AppOptions& o, const std::string&) {
+             o.bot = true;
+             o.botAim = true;
              return std::string();
          }},
         {"--screenshot", "FILE",

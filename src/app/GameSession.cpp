@@ -8,9 +8,12 @@
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenShow.h"
+#include "game/scenes/Simulator.h"
+#include "game/screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +24,29 @@ constexpr int kFirstLevelWithoutTutorial = 3;
 
 GameSession::GameSession(bb::Engine& engine, const AppOptions& options, bb::PointerInput* pointer)
     : engine_(engine), options_(options), pointer_(pointer) {}
+
+namespace {
+const char* MenuName(UIManager::EnumMenu m) {
+    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
+    const int i = static_cast<int>(m);
+    return i >= 0 && i < 7 ? names[i] : "?";
+}
+} // namespace
+
+std::string GameSession::StatusLine(bb::Engine& engine) {
+    const auto* menus = UIManager::Instance;
+    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
+                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
+    if (engine.FindComponent<OnceData>()) {
+        const ReqData& record = OnceData::Instance()._SaveData;
+        line += " gold=" + std::to_string(record.mGold) +
+                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
+                " level=" + std::to_string(record.Level);
+    }
+    char hash[40];
+    std::snprintf(hash, sizeof hash, " hash=%016llx", static_cast<unsigned long long>(Simulator::StateHash(engine)));
+    return line + hash;
+}
 
 bool GameSession::MatchOver() {
     const GameManager* game = GameManager::Instance;
@@ -54,5 +80,10 @@ void GameSession::AfterStep() {
         bot.pointer = pointer_;
         if (options_.botSkill)
             if (const auto skill = BotSkill::Named(*options_.botSkill)) bot.skill = *skill;
+        if (options_.botAim)
+            bot.gestureOut = [](glm::vec2 down, glm::vec2 up) {
+                std::printf("bot-aim %.1f %.1f %.1f %.1f\n", down.x, down.y, up.x, up.y);
+                std::fflush(stdout);
+            };
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/CommandLine.h"
 
+#include <string>
+
 namespace bb {
 class Engine;
 class PointerInput;
@@ -18,6 +20,8 @@ public:
     void AfterStep();
 
     bool QuickMatchStarted() const { return quickStarted_; }
+    // "scene=... steps=... menu=... gold=... trophies=... level=...": what tests and scripts read.
+    static std::string StatusLine(bb::Engine& engine);
     // The current scene's match has ended: the wall stands in an end zone and paused the game.
     static bool MatchOver();
 

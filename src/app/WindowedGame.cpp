@@ -1,7 +1,10 @@
 #include "app/WindowedGame.h"
 
+#include "app/PageHooks.h"
+
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
@@ -10,14 +13,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <string>
 #include <tuple>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
 // A stall (a dragged window, a debugger) runs at most this many fixed steps at once.
 constexpr int kMaxStepsPerFrame = 8;
-constexpr std::chrono::microseconds kFrameInterval(16667);
+
+// The page's message over the canvas when a frame fails, instead of a canvas that stops.
+void ShowFailure(const std::string& message) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.brawlboxFailed) Module.brawlboxFailed(UTF8ToString($0));
+        },
+        message.c_str());
+#else
+    (void)message;
+#endif
+}
 
 bb::WindowOptions WindowFor(const AppOptions& options) {
     bb::WindowOptions o;
@@ -44,9 +63,11 @@ WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options)
     bb::UiSystem* ui = ui_;
     renderer_->SetUiSource([ui](bb::UiDrawList& out, glm::ivec2) { ui->BuildDrawList(out); });
     ui_->Connect(pointer_, &text_);
+    PageHooks::Attach(engine_, *ui_);
 }
 
 WindowedGame::~WindowedGame() {
+    PageHooks::Detach();
     if (ui_) ui_->Disconnect();
 }
 
@@ -55,29 +76,32 @@ int WindowedGame::Run() {
 }
 
 int WindowedGame::RunInteractive() {
-    using Clock = std::chrono::steady_clock;
     // One picture per display frame, of what the last step left; the steps' own frames draw nothing.
     renderer_->SetRenderEachFrame(false);
-    Clock::time_point last = Clock::now();
-    uint64_t steps = 0;
-    while (window_->PumpEvents(&pointer_, &text_)) {
-        ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
-        const Clock::time_point now = Clock::now();
-        const double elapsed =
-            options_.frameRate ? 1.0 / *options_.frameRate : std::chrono::duration<double>(now - last).count();
-        last = now;
-        int maxSteps = kMaxStepsPerFrame;
-        if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(kMaxStepsPerFrame, *options_.steps - steps));
-        steps += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { session_.AfterStep(); }));
-        renderer_->Render();
-        window_->Swap();
-        if (options_.steps && steps >= *options_.steps) break;
-        // Where the swap does not wait for the display (no vsync, offscreen), a frame every 1/60 s
-        // is plenty; drawing more only burns the processor. A fixed frame rate runs flat out.
-        const auto spent = Clock::now() - now;
-        if (!options_.frameRate && spent < kFrameInterval) std::this_thread::sleep_for(kFrameInterval - spent);
-    }
-    return 0;
+    last_ = std::chrono::steady_clock::now();
+    // A fixed frame rate runs flat out.
+    const bool ended = bb::FrameLoop::Run([this] { return Frame(); },
+                                          [](const std::string& message) {
+                                              std::fprintf(stderr, "brawlbox: error: %s\n", message.c_str());
+                                              ShowFailure(message);
+                                          },
+                                          !options_.frameRate);
+    return ended ? 0 : kRunsInBrowser;
+}
+
+bool WindowedGame::Frame() {
+    if (!window_->PumpEvents(&pointer_, &text_) && bb::FrameLoop::CanEnd()) return false;
+    ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed =
+        options_.frameRate ? 1.0 / *options_.frameRate : std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    int maxSteps = kMaxStepsPerFrame;
+    if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(kMaxStepsPerFrame, *options_.steps - steps_));
+    steps_ += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { session_.AfterStep(); }));
+    renderer_->Render();
+    window_->Swap();
+    return !(options_.steps && steps_ >= *options_.steps);
 }
 
 int WindowedGame::RunScreenshot() {

@@ -3,6 +3,8 @@
 #include "app/GameSession.h"
 #include "engine/core/PointerEvent.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace bb {
@@ -24,6 +26,10 @@ public:
     WindowedGame(const WindowedGame&) = delete;
     WindowedGame& operator=(const WindowedGame&) = delete;
 
+    // What Run returns in the browser, where the page runs the frames after Run has returned: this
+    // object and the engine must then live on with the page.
+    static constexpr int kRunsInBrowser = -1;
+
     // Runs the booted game until the player quits (or --steps run out), or, with --screenshot,
     // until the asked game time and writes the picture. Returns the process exit code.
     int Run();
@@ -31,6 +37,7 @@ public:
 private:
     int RunInteractive();
     int RunScreenshot();
+    bool Frame();
 
     bb::Engine& engine_;
     const AppOptions& options_;
@@ -41,4 +48,6 @@ private:
     bb::UiSystem* ui_ = nullptr;
     bb::Renderer* renderer_ = nullptr;
     GameSession session_;
+    std::chrono::steady_clock::time_point last_;
+    uint64_t steps_ = 0;
 };

@@ -61,27 +61,9 @@ fs::path DefaultDataDir() {
     return "brawlbox-data";
 }
 
-const char* MenuName(UIManager::EnumMenu m) {
-    static const char* names[] = {"Empty", "Start", "Ready", "Shop", "Win", "Failed", "Setting"};
-    const int i = static_cast<int>(m);
-    return i >= 0 && i < 7 ? names[i] : "?";
-}
-
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
-    const auto* menus = UIManager::Instance;
-    std::string line = "scene=" + engine.scenes().ActiveName() + " steps=" + std::to_string(engine.FixedStepCount()) +
-                       " menu=" + (menus ? MenuName(menus->mMenuIndex) : "none");
-    if (engine.FindComponent<OnceData>()) {
-        const ReqData& record = OnceData::Instance()._SaveData;
-        line += " gold=" + std::to_string(record.mGold) +
-                " trophies=" + std::to_string(static_cast<long long>(record.mTrophy)) +
-                " level=" + std::to_string(record.Level);
-    }
-    char hash[40];
-    std::snprintf(hash, sizeof hash, " hash=%016llx", static_cast<unsigned long long>(Simulator::StateHash(engine)));
-    line += hash;
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", GameSession::StatusLine(engine).c_str());
 }
 
 // Flags that make no sense together; empty when the line is coherent.
@@ -152,13 +134,19 @@ int RunWindowed(bb::Engine& engine, const AppOptions& options) {
         return 1;
     }
     const int code = game->Run();
+    if (code == WindowedGame::kRunsInBrowser) {
+        // The page runs the frames from now on: the game lives as long as the page.
+        (void)game.release();
+        return code;
+    }
     game.reset();
     PrintStatus(engine);
     return code;
 }
 
 int Run(int argc, char** argv) {
-    const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
+    // Static: in the browser the game goes on reading its options after this returns.
+    static const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "brawlbox: %s\n%s", parsed.error.c_str(), CommandLine::Usage().c_str());
         return 2;
@@ -245,7 +233,8 @@ int Run(int argc, char** argv) {
     }
     const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
 
-    bb::Engine engine(options.seed);
+    auto owned = std::make_unique<bb::Engine>(options.seed);
+    bb::Engine& engine = *owned;
     engine.resources().SetRoot(assets);
     // A folder that cannot be used leaves the progress in memory; the store says so in the log.
     // A prepared screen plays with the record; the player's own stays untouched unless asked.
@@ -255,7 +244,10 @@ int Run(int argc, char** argv) {
     // sound device; without one the game runs silent all the same.
     bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute || options.screenshot.has_value()});
     if (!options.headless) bb::InstallPlatformVibrator(engine);
-    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    const int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    // In the browser the engine outlives main, with the page.
+    if (code == WindowedGame::kRunsInBrowser) (void)owned.release();
+    return code;
 }
 
 } // namespace
@@ -263,6 +255,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const int code = Run(argc, argv);
+        if (code == WindowedGame::kRunsInBrowser) return 0; // SDL stays up for the page's frames
         SDL_Quit();
         return code;
     } catch (const TableError& e) {

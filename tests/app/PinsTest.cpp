@@ -46,14 +46,14 @@ const std::vector<Pin>& Pins() {
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "504353ef42868e9c",
+             "3da2945e91e1e991",
              "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "eaf227b5ad03ab2c",
+             "4140bf4a74e8f407",
              "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "3dbcb0ef238b6808",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash 611d72afee99093d",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash f86cf2b42502a94d",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash 8ad43e78f7d7c223",
+             "9337ffd144f1a073",
+             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash ea64133dee3c53ef",
+             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 41a6b230efcfd501",
+             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash f5410c5a731ed902",
              "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
          }},
         {"StatusLine",

@@ -103,6 +103,51 @@ TEST(Scheduling, RoutineStopsWithItsOwner) {
     EXPECT_EQ(engine.RunningRoutines(), 0u);
 }
 
+namespace {
+struct Counting : Component {
+    int fixed = 0, frames = 0;
+    void OnFixedStep() override { ++fixed; }
+    void OnFrame() override { ++frames; }
+};
+struct SuspendedWork : System {
+    double seconds = 0;
+    void SuspendedFrame(double dt) override { seconds += dt; }
+};
+Routine Wait(double s, bool& done) {
+    co_await WaitSeconds{s};
+    done = true;
+}
+} // namespace
+
+TEST(Scheduling, ASuspendedEngineStandsStillAndGoesOnWhereItWas) {
+    Engine engine;
+    auto* o = engine.CreateObject("o");
+    auto& counting = o->AddComponent<Counting>();
+    auto& work = engine.AddSystem<SuspendedWork>();
+    bool called = false, routineDone = false;
+    engine.scheduler().After(o, 0.5, [&] { called = true; });
+    engine.StartRoutine(o, Wait(0.5, routineDone));
+    StepSeconds(engine, 0.3);
+    const double time = engine.Time();
+    const int fixed = counting.fixed, frames = counting.frames;
+    engine.SetSuspended(true);
+    StepSeconds(engine, 2.0);
+    EXPECT_DOUBLE_EQ(engine.Time(), time) << "game time stands";
+    EXPECT_NEAR(engine.HostTime(), time + 2.0, 1e-9) << "the host's time runs on";
+    EXPECT_EQ(counting.fixed, fixed);
+    EXPECT_EQ(counting.frames, frames);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(routineDone);
+    EXPECT_NEAR(work.seconds, 2.0, 1e-9) << "systems still get their suspended frames";
+    engine.SetSuspended(false);
+    StepSeconds(engine, 0.18);
+    EXPECT_FALSE(called) << "0.2 s of the wait were left";
+    StepSeconds(engine, 0.04);
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(routineDone);
+    EXPECT_GT(counting.fixed, fixed);
+}
+
 TEST(Random, SameSeedSameDrawsAndRangesHoldTheirEnds) {
     Random a(7), b(7);
     for (int i = 0; i < 100; ++i)

@@ -33,7 +33,8 @@ TEST(App, QuickMatchWithTheBotCapturesAMidMatchFrame) {
     const bb::PixelImage img = bb::PixelImage::LoadFile(shot);
     ASSERT_EQ(img.Size(), glm::ivec2(540, 960));
     const int lawn = CountPixels(img, {0, 0, 540, 960}, Lawn);
-    EXPECT_GT(lawn, 540 * 960 / 4) << "the board fills much of the picture";
+    // The bottom banner (its failed first load is retried) takes its strip of the window.
+    EXPECT_GT(lawn, 540 * 960 / 5) << "the board fills much of the picture";
     // The player's blue soldiers and tower stand out on it.
     const int blue = CountPixels(img, {0, 0, 540, 960}, [](glm::u8vec4 q) {
         return SameHue(q, {0.2f, 0.45f, 0.95f, 1});

@@ -105,7 +105,7 @@ TEST_F(Result, ALossWithNoTrophiesCountsNothingAndOnlyTheCoinsWrite) {
     EXPECT_TRUE(Screen().TrophyActionStarted());
     EXPECT_EQ(Screen().mPan, 0);
     EXPECT_EQ(PlayerChange()->GetText(), "0");
-    EXPECT_EQ(engine->prefs().GetString("BrawlboxSave"), before) << "nothing written yet";
+    EXPECT_EQ(engine->prefs().GetString("BrawlboxSave"), before) << "the count writes nothing more";
     const auto& stages = OnceData::Instance()._StageDates;
     EXPECT_EQ(TextOf(At(Screen().uiTrophy, {2, 0})), std::to_string(stages[1].number))
         << "the ladder is drawn all the same";
@@ -163,43 +163,42 @@ TEST_F(Result, TenCoinsPayTheRewardAndTheLastOneSavesAndReloads) {
     }
 }
 
-// Continue x3 whose reward lands while Continue's coins are arriving triples what is still unpaid;
-// every coin in the air then pays the new share until the remainder is used up.
-TEST_F(Result, ALateContinueX3TriplesWhatIsStillUnpaid) {
+// Continue x3 pressed while Continue's coins are arriving: the video covers a game that stands
+// still (no coin lands, no reload under it), and its reward makes the result three times the
+// base in all, whatever Continue had paid already; the reward line says so.
+TEST_F(Result, ContinueX3AfterContinuePaysThreeTimesTheResultInAll) {
     auto ads = QuickAds();
-    ads.videoLength = 0.85;
+    ads.videoLength = 2.0;
     ReqData record = FirstRun();
     record.mTrophy = 20;
+    record.mGold = 100;
     record.Level = 3;
     Boot({.record = record, .ads = ads});
     EndMatch(true, 20);
     Step(30); // the video is loaded by now
     const int loads = engine->scenes().LoadCount();
     Tap(Screen().BtnContinue);
-    Step(15);
+    ASSERT_TRUE(StepUntil([&] { return Record().mGold > 100; }, 200)) << "some of Continue's coins land";
     Tap(Screen().BtnContinueX3);
-    // The tripling runs in a fixed step; coins of the same step's frame already pay the new share.
-    int paidBefore = Record().mGold;
-    while (Screen().mGoldRewardVar == 3 && engine->scenes().LoadCount() == loads) {
-        paidBefore = Record().mGold;
+    ASSERT_TRUE(StepUntil([&] { return AdCovering(); }, 100));
+    const int paidBefore = Record().mGold;
+    const uint64_t stepsBefore = engine->FixedStepCount();
+    while (AdCovering() && engine->scenes().LoadCount() == loads && Ads().Stats().rewards == 0)
         Step();
-    }
-    ASSERT_GE(paidBefore, 3) << "some of Continue's coins had arrived";
-    ASSERT_LT(paidBefore, 30) << "and some were still in the air";
-    const int unpaid = (30 - paidBefore) * 3;
-    const int share = unpaid / 10;
-    ASSERT_GE(share, 1);
-    EXPECT_EQ(Screen().mGoldRewardVar, share);
-    const int coins = 10 + (30 - paidBefore) / 3;
+    EXPECT_EQ(Ads().Stats().rewards, 1);
+    EXPECT_EQ(engine->scenes().LoadCount(), loads) << "no reload under the video";
+    EXPECT_EQ(engine->FixedStepCount(), stepsBefore) << "the game stood still under the video";
+    EXPECT_EQ(Record().mGold, paidBefore) << "no coin landed under the video";
+    ASSERT_TRUE(StepUntil([&] { return Saved().mGold == 190; }, 200)) << "the tripling is saved when it comes";
+    EXPECT_EQ(Screen()._RewardText->GetText(), "90 won!");
     ASSERT_TRUE(StepUntil([&] { return Reloaded(loads); }));
-    const int arrivals = (unpaid + share - 1) / share;
-    ASSERT_LE(arrivals, coins);
-    EXPECT_EQ(Saved().mGold, paidBefore + arrivals * share) << "the share may overshoot the remainder";
+    EXPECT_EQ(Saved().mGold, 190);
+    EXPECT_EQ(Record().mGold, 190);
 }
 
-// Tripling a small remainder after a loss: by the rule a coin pays a tenth of it, which is 0 below
-// 10; the share is kept at 1 and the last coin in the air pays what is left, so the gold is paid
-// and the scene comes back instead of waiting forever.
+// Tripling a small remainder after a loss: a coin pays a tenth of what is unpaid, but at least 1,
+// and the last coin in the air pays what is left, so the gold is paid and the scene comes back
+// instead of waiting forever.
 TEST_F(Result, TriplingAFewUnpaidCoinsStillPaysEverythingAndReloads) {
     for (int left : {1, 2, 3}) {
         SCOPED_TRACE(left);
@@ -209,14 +208,37 @@ TEST_F(Result, TriplingAFewUnpaidCoinsStillPaysEverythingAndReloads) {
         Tap(Screen().BtnContinue);
         ASSERT_TRUE(StepUntil([&] { return Screen().mGoldReward <= left; }));
         const int unpaid = Screen().mGoldReward;
-        const int gold = Record().mGold;
         // The reward action of Continue x3, as the ad facade runs it.
         engine->StartRoutine(&Screen().gameObject(), Screen().delay_get());
         Step(2);
-        EXPECT_EQ(Screen().mGoldReward, unpaid * 3);
-        EXPECT_EQ(Screen().mGoldRewardVar, 1);
+        EXPECT_EQ(Screen().mGoldReward, unpaid + 20);
+        EXPECT_EQ(Saved().mGold, 30) << "three times the loss's 10, saved at once";
         ASSERT_TRUE(StepUntil([&] { return Reloaded(loads); }, 200)) << "the screen does not hang";
-        EXPECT_EQ(Saved().mGold, gold + unpaid * 3);
+        EXPECT_EQ(Saved().mGold, 30);
+    }
+}
+
+// Closing the game on the result screen loses nothing: gold, trophies and the match count are
+// saved as the result comes in; the count and the coins then only show it.
+TEST_F(Result, TheResultIsSavedAsItComesIn) {
+    struct Case {
+        bool win;
+        double trophies;
+        int gold;
+        double savedTrophies;
+    };
+    for (const Case& c : {Case{true, 30, 5, 37}, Case{false, 30, 5, 23}, Case{false, 3, 0, 0}}) {
+        SCOPED_TRACE(c.win ? "win" : "loss");
+        BootWith(c.trophies, c.gold);
+        EndMatch(c.win, 20);
+        const ReqData saved = Saved();
+        EXPECT_EQ(saved.mGold, c.gold + (c.win ? 30 : 10));
+        EXPECT_EQ(saved.mTrophy, c.savedTrophies);
+        EXPECT_EQ(saved.Level, 4);
+        EXPECT_EQ(Record().mGold, c.gold) << "the counter has not moved yet";
+        StepSeconds(3);
+        EXPECT_EQ(Saved().mGold, saved.mGold) << "the trophy count keeps what was saved";
+        EXPECT_EQ(Saved().mTrophy, c.savedTrophies);
     }
 }
 
@@ -262,7 +284,7 @@ TEST_F(Result, ChineseUsesTheChineseButtonAndBannerSprites) {
         EXPECT_EQ(SpriteOf(Screen().gLose), "Brawlbox/Image/29" + suffix);
         EndMatch(true, 20);
         Step();
-        EXPECT_EQ(Screen()._RewardText->GetText(), "30 won!") << "the same words in both languages";
+        EXPECT_EQ(Screen()._RewardText->GetText(), chinese ? "赢得 30 金币!" : "30 won!");
         EXPECT_TRUE(Shown(Screen().gWin));
         EXPECT_FALSE(Shown(Screen().gLose));
         EXPECT_EQ(Screen().uiSlider->Parent(), Screen().gWin) << "the bar comes along into the banner";

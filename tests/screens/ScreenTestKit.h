@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,7 @@ struct BootOptions {
     uint64_t seed = 1;
     bb::sdk::AdSdkSettings ads = QuickAds();
     glm::vec2 screen{720, 1280};
+    std::map<std::string, std::string> prefs = {}; // other preferences stored before the scene loads
 };
 
 class ScreenTest : public ::testing::Test {
@@ -101,8 +103,10 @@ protected:
         engine.reset(); // one world at a time: the newest live engine is the current one
         engine = Scenarios::NewEngine(o.assets, {}, o.seed);
         if (o.record) engine->prefs().SetString("BrawlboxSave", o.record->ToJson());
+        for (const auto& [key, value] : o.prefs)
+            engine->prefs().SetString(key, value);
         AdEventQueue::Of(*engine);
-        engine->AddSystem<bb::sdk::AdSdk>(o.ads, o.seed, [e = engine.get()] { return e->Time(); });
+        engine->AddSystem<bb::sdk::AdSdk>(o.ads, o.seed, [e = engine.get()] { return e->HostTime(); });
         ScreenLayouts::EnsureUi(*engine);
         ui = engine->GetSystem<bb::UiSystem>();
         ui->SetScreenSize(o.screen);

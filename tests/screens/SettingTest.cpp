@@ -1,9 +1,12 @@
 #include "ScreenTestKit.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "game/screens/AboutCo.h"
 #include "game/screens/TouchCo.h"
 #include "game/screens/UISetting.h"
+#include "game/services/AudioManager.h"
 
 #include <vector>
 
@@ -121,5 +124,54 @@ TEST_F(Settings, ChineseHidesTheTwoExtraButtonsAndUsesTheChineseSwitchSprites) {
                   chinese ? "Brawlbox/Image/34_zh" : "Brawlbox/Image/34");
         EXPECT_EQ(SpriteOf(&Panel()._ShockButton->gameObject()),
                   chinese ? "Brawlbox/Image/105_zh" : "Brawlbox/Image/105");
+    }
+}
+
+// The switches are the device's settings: kept in the preference store beside the record (not in
+// it) from one launch to the next, and sound off silences the music as well as the effects.
+TEST_F(Settings, TheSwitchesAreKeptAndSoundOffSilencesTheMusic) {
+    Boot();
+    Open();
+    EXPECT_GT(AudioManager::Instance->Music()->Volume(), 0.0f);
+    Tap(Panel()._SoundButton);
+    Tap(Panel()._ShockButton);
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kSoundKey), "0");
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kVibrationKey), "0");
+    EXPECT_EQ(AudioManager::Instance->Music()->Volume(), 0.0f) << "the music falls silent at once";
+    EXPECT_EQ(engine->prefs().GetString("BrawlboxSave").find("Sound"), std::string::npos) << "not in the record";
+    const auto kept = engine->prefs().Values();
+
+    // The next launch, with what the store kept.
+    BootOptions next;
+    next.prefs = {kept.begin(), kept.end()};
+    Boot(next);
+    EXPECT_FALSE(OnceData::Instance().bIsSound);
+    EXPECT_FALSE(OnceData::Instance().bIsVibrator);
+    EXPECT_EQ(AudioManager::Instance->Music()->Volume(), 0.0f) << "no music at the start either";
+    Open();
+    EXPECT_FALSE(Shown(Panel()._soundObj));
+    EXPECT_FALSE(Shown(Panel()._shockObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_GT(AudioManager::Instance->Music()->Volume(), 0.0f);
+    EXPECT_EQ(engine->prefs().GetString(OnceData::kSoundKey), "1");
+}
+
+// The name field shows the stored name; while it is the default, its hint asks for one.
+TEST_F(Settings, TheNameFieldShowsTheStoredName) {
+    struct Case {
+        const char* stored;
+        bool chinese;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Dicey", false, "Dicey"}, Case{"Player", false, ""}, Case{"Player", true, ""},
+                          Case{"小明", true, "小明"}}) {
+        SCOPED_TRACE(c.shown);
+        ReqData record = FirstRun();
+        record.myPlayerName = c.stored;
+        Boot({.record = record, .chinese = c.chinese});
+        auto* field = Menus().menuStar->FindChild("Name")->GetComponent<bb::InputField>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetText(), c.shown);
+        EXPECT_EQ(field->Placeholder()->IsActiveAndEnabled(), *c.shown == 0) << "the hint only without a name";
     }
 }

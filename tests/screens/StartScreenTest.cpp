@@ -121,8 +121,8 @@ TEST_F(StartScreen, ClearingTheNameFieldStoresPlayer) {
     record.myPlayerName = "Old";
     Boot({.record = record});
     bb::InputField* field = Screen()._inputName;
+    EXPECT_EQ(field->GetText(), "Old") << "the field shows the stored name";
     Tap(field);
-    ui->PostText("Zed");
     for (int i = 0; i < 3; ++i)
         ui->PostKey(bb::UiKey::Backspace);
     // Leaving the field by tapping elsewhere ends the edit too.

@@ -116,7 +116,8 @@ TEST_F(Upgrades, AFreeStepIsGrantedByAVideoAndTheTopLevelHidesTheOffer) {
     EXPECT_EQ(Record().myStarNumLv, 0) << "never at once";
     ASSERT_TRUE(StepUntil([&] { return Ads().Stats().rewards == 1; }, 1000));
     EXPECT_EQ(Record().myStarNumLv, 0) << "the reward reaches the game on a later step";
-    ASSERT_TRUE(StepUntil([&] { return Record().myStarNumLv == 1; }, 5));
+    // The game stands until the video has closed, then the reward takes two steps.
+    ASSERT_TRUE(StepUntil([&] { return Record().myStarNumLv == 1; }, 40));
     EXPECT_EQ(Record().mGold, 7) << "a video step costs no gold";
     EXPECT_EQ(Saved().myStarNumLv, 1);
     EXPECT_EQ(TextOf(At(Count(), {0})), "LVL MAX");

@@ -84,7 +84,8 @@ AdSdkSettings Quick() {
 
 // A host with a game clock it moves by hand.
 struct Host {
-    explicit Host(AdSdkSettings s, uint64_t seed = 7) : sdk(s, seed) {
+    explicit Host(AdSdkSettings s, uint64_t seed = 7, AdSdk::Delivery delivery = AdSdk::Delivery::Thread)
+        : sdk(s, seed, {}, delivery) {
         sdk.SetVideoListener(rec);
         sdk.SetInterstitialListener(rec);
         sdk.SetBannerListener(rec);
@@ -320,6 +321,46 @@ TEST(AdSdk, SameSeedSameAnswers) {
     EXPECT_NE(std::find(a.begin(), a.end(), "video.reward"), a.end());
     EXPECT_NE(std::find(a.begin(), a.end(), "video.loadfail:no fill"), a.end());
     EXPECT_NE(AdSdk::DeriveSeed(11), 11u);
+}
+
+// Where no thread can start (a browser page), the caller of SyncTo delivers: the same answers in
+// the same order, on the caller's thread.
+TEST(AdSdk, CallerDeliveryMatchesTheEventThread) {
+    auto run = [](AdSdk::Delivery delivery) {
+        AdSdkSettings s = Quick();
+        s.fillRate = s.closeEarlyRate = s.playFailRate = 0.5;
+        s.latencyMin = 0.1;
+        s.latencyMax = 2;
+        s.bannerRefresh = 0.7;
+        Host h(s, 5, delivery);
+        h.InitOk();
+        h.sdk.LoadBanner(kBanner, {});
+        Events all;
+        for (int i = 0; i < 20; ++i) {
+            h.sdk.LoadVideo(kVideo, {});
+            h.sdk.LoadInterstitial(kInter, {});
+            h.Advance(1.3);
+            h.sdk.ShowBanner(kBanner, AdSdk::BannerPosition::Top);
+            h.sdk.ShowVideo(kVideo);
+            h.Advance(0.9);
+            h.sdk.ShowInterstitial(kInter);
+            h.Advance(2.5);
+            if (i % 3 == 0) h.sdk.HideBanner(kBanner);
+            auto got = h.rec->Take();
+            all.insert(all.end(), got.begin(), got.end());
+            all.push_back("|");
+        }
+        for (auto id : h.rec->threads)
+            EXPECT_EQ(id == std::this_thread::get_id(), delivery == AdSdk::Delivery::Caller);
+        return all;
+    };
+    const Events threaded = run(AdSdk::Delivery::Thread);
+    EXPECT_EQ(run(AdSdk::Delivery::Caller), threaded);
+    // The script reaches every kind of answer.
+    for (const std::string kind : {"video.reward", "inter.close", "banner.", "video.loadfail"})
+        EXPECT_TRUE(std::any_of(threaded.begin(), threaded.end(), [&](const std::string& e) {
+            return e.starts_with(kind);
+        })) << kind;
 }
 
 TEST(AdSdk, RealClockDeliversWithoutTheHost) {

@@ -182,6 +182,35 @@ TEST_F(ServicesTest, StartUpBannerShowsAtTheBottomOnceTheSdkIsUp) {
     EXPECT_EQ(Analytics("custom_event")[0]["parameters"], (nlohmann::json{{"展示", "1"}}));
 }
 
+// A banner that fails to load is asked for again, 5 s later, then after waits that double up to
+// a minute; before, one failure meant no banner for the rest of the run.
+TEST_F(ServicesTest, AFailedBannerLoadIsRetriedWithAGrowingWait) {
+    auto s = QuickAds();
+    s.loadFailRate = 1;
+    MakeEngine(s);
+    AdSdkManager::Instance()->Init();
+    AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
+    const std::string failed = "Developer callback onAdLoadFail : : " + AdSdkManager::mPlacementId_banner_all;
+    auto failures = [&] {
+        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(),
+                                              [&](const std::string& l) { return l.rfind(failed, 0) == 0; }));
+    };
+    std::vector<double> at;
+    for (int i = 0; i < 300 * 10 && at.size() < 8; ++i) {
+        Run(0.1);
+        while (static_cast<int>(at.size()) < failures())
+            at.push_back(engine->Time());
+    }
+    ASSERT_EQ(at.size(), 8u);
+    const double waits[] = {5, 10, 20, 40, 60, 60, 60};
+    for (size_t k = 0; k < 7; ++k) {
+        // Each gap is the wait plus the load's own answer time (0.1 to 0.2 s here).
+        EXPECT_GE(at[k + 1] - at[k], waits[k]) << "retry " << k + 1;
+        EXPECT_LE(at[k + 1] - at[k], waits[k] + 0.7) << "retry " << k + 1;
+    }
+    EXPECT_FALSE(sdk->Banner(AdSdkManager::mPlacementId_banner_all).visible);
+}
+
 // Shown at once when one is ready; otherwise the request loads one and the load shows it.
 TEST_F(ServicesTest, InterstitialShowsWhenReadyOrWhenLoadedAndReportsItsCharge) {
     for (bool readyFirst : {true, false}) {

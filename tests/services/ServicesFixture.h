@@ -38,7 +38,7 @@ protected:
         engine->log().SetMinLevel(bb::LogLevel::Debug);
         engine->log().SetSink([this](bb::LogLevel, std::string_view line) { logLines.emplace_back(line); });
         bb::Engine* e = engine.get();
-        sdk = &engine->AddSystem<bb::sdk::AdSdk>(ads, 42, [e] { return e->Time(); });
+        sdk = &engine->AddSystem<bb::sdk::AdSdk>(ads, 42, [e] { return e->HostTime(); });
     }
 
     void TearDown() override { engine.reset(); }

@@ -323,15 +323,28 @@ void Engine::Frame(double dt) {
     scenes_.RunPending();
 }
 
+void Engine::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+}
+
 int Engine::Advance(double realSeconds, int maxSteps, const std::function<void()>& afterStep) {
     accumulator_ += realSeconds;
     int steps = 0;
+    int slices = 0;
     while (accumulator_ + kStepEpsilon >= kFixedStep) {
-        if (steps == maxSteps) {
+        if (slices++ == maxSteps) {
             accumulator_ = 0;
             break;
         }
         accumulator_ -= kFixedStep;
+        if (suspended_) {
+            // The step's time passes on the host's clock only, in whole steps as the game's would,
+            // so a suspension lasts the same headless and in a window at any frame rate.
+            suspendedTime_ += kFixedStep;
+            for (size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->SuspendedFrame(kFixedStep);
+            continue;
+        }
         // Frames lock to the steps: input handling, delayed calls, routines and tweens run on the
         // step's clock and length, never on the display's, so the rate cannot change the match.
         FixedStep();

@@ -57,6 +57,9 @@ public:
     double FixedTime() const { return static_cast<double>(fixedSteps_) * kFixedStep; }
     // 0.02 inside a fixed step, the frame's duration otherwise.
     double DeltaTime() const { return inFixedStep_ ? kFixedStep : frameDelta_; }
+    // Seconds the engine has been advanced, suspended or not: game time plus the time it spent
+    // suspended. Equals Time() in a run that was never suspended.
+    double HostTime() const { return Time() + suspendedTime_; }
     uint64_t FixedStepCount() const { return fixedSteps_; }
     uint64_t FrameCount() const { return frames_; }
     bool InFixedStep() const { return inFixedStep_; }
@@ -112,6 +115,12 @@ public:
     // rate; the window draws what the last step left. A call with no whole step due runs nothing.
     // Returns the steps run.
     int Advance(double realSeconds, int maxSteps = 8, const std::function<void()>& afterStep = {});
+    // While suspended (a full-screen ad covers the game, the app is in the background) Advance runs
+    // no fixed step and no frame (its time still counts in whole steps): game time stands, and with it delayed calls,
+    // routines, tweens and every component's update. Only the systems' SuspendedFrame runs, so input, drawing and work
+    // from other threads go on. Resuming carries on where the game stood.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return suspended_; }
     // Headless: one fixed step and one frame of the same length, back to back.
     void StepHeadless() { Advance(kFixedStep); }
     // Removals and scene loads requested outside a step.
@@ -174,6 +183,8 @@ private:
     double frameDelta_ = 0;
     int buildDepth_ = 0;
     int creating_ = 0; // creation hooks running: removals wait for them
+    double suspendedTime_ = 0;
+    bool suspended_ = false;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
     bool compactNeeded_ = false;

@@ -1,5 +1,6 @@
 #include "engine/core/PreferenceStore.h"
 
+#include "engine/compat/Storage.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -64,6 +65,7 @@ bool PreferenceStore::WriteAtomically(const std::filesystem::path& file, std::st
         ::fsync(dfd);
         ::close(dfd);
     }
+    compat::PersistFiles();
     return true;
 }
 

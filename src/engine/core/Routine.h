@@ -1,5 +1,6 @@
 #pragma once
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -19,13 +20,13 @@ public:
         Engine* engine = nullptr;
         uint64_t id = 0;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(bb::coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        bb::coro::suspend_always initial_suspend() noexcept { return {}; }
+        bb::coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = bb::coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -16,6 +16,9 @@ public:
     virtual void FixedStep(double /*dt*/) {}
     // Every frame, after the components' frame updates (tweens run here).
     virtual void Frame(double /*dt*/) {}
+    // Every frame while the engine is suspended, instead of the steps and the frame: input, drawing
+    // and work handed over from other threads go here; game time stands.
+    virtual void SuspendedFrame(double /*realSeconds*/) {}
     // An object got a new parent.
     virtual void ObjectReparented(GameObject& /*object*/) {}
     // An object is about to be removed for good.

@@ -5,7 +5,11 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+#include "engine/compat/Gl.h"
 
 namespace bb {
 
@@ -60,15 +64,28 @@ std::string Window::Open(const WindowOptions& options, const char* driver) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    int width = options.width, height = options.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the browser's window, whatever its shape; SDL follows its resizes (the window
+    // is resizable) and sizes the drawable by the device's pixel ratio.
+    width = EM_ASM_INT({ return window.innerWidth; });
+    height = EM_ASM_INT({ return window.innerHeight; });
+    flags |= SDL_WINDOW_RESIZABLE;
+#endif
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options.width, 1), std::max(options.height, 1), flags);
+                               std::max(width, 1), std::max(height, 1), flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
                " window: " + why;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GLContext gl = TryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
+#else
     SDL_GLContext gl = TryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+#endif
     if (!gl) gl = TryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     if (!gl) {
         const std::string why = SDL_GetError();
@@ -128,7 +145,7 @@ std::string Window::GlDescription() const {
     context_->MakeCurrent();
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(epoxy_is_desktop_gl() ? "OpenGL " : "") + (version ? version : "?") + " | " +
+    return std::string(bb::compat::GlIsDesktop() ? "OpenGL " : "") + (version ? version : "?") + " | " +
            (renderer ? renderer : "?");
 }
 

@@ -8,8 +8,8 @@ using namespace detail;
 
 void Renderer::Impl::Init() {
     if (!context || !context->Alive() || !context->MakeCurrent()) throw std::runtime_error("renderer: no GL context");
-    gles = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    gles = !compat::GlIsDesktop();
+    const int version = compat::GlVersion();
     if ((gles && version < 30) || (!gles && version < 33))
         throw std::runtime_error("renderer: needs OpenGL 3.3 or OpenGL ES 3.0, got version " + std::to_string(version));
     GLint fb = 0;

@@ -45,6 +45,8 @@ public:
     void SetRenderEachFrame(bool on);
     bool RenderEachFrame() const;
     void Frame(double dt) override;
+    // A suspended game is still drawn: what covers it must be seen.
+    void SuspendedFrame(double dt) override { Frame(dt); }
 
     // The widgets to draw this frame; called once per Render with the screen size in pixels.
     using UiSource = std::function<void(UiDrawList& out, glm::ivec2 screenSize)>;

@@ -112,6 +112,8 @@ public:
     void RemoveSelectable(Selectable& selectable);
 
     void Frame(double dt) override;
+    // Input still reaches what covers a suspended game (an ad's close button).
+    void SuspendedFrame(double dt) override { Frame(dt); }
     void ObjectReparented(GameObject& object) override;
     void ObjectRemoved(GameObject& object) override;
     void SceneLoaded() override;

@@ -6,6 +6,7 @@
 #include "game/match/GameManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdSdkManager.h"
+#include "game/services/AudioManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -51,8 +52,9 @@ std::string OnceData::GetJson(const std::string& _filed) {
 void OnceData::Init() {
     if (isInit) return;
     isInit = true;
-    bIsSound = true;
-    bIsVibrator = true;
+    bIsSound = engine().prefs().GetString(kSoundKey, "1") != "0";
+    bIsVibrator = engine().prefs().GetString(kVibrationKey, "1") != "0";
+    if (AudioManager::Instance) AudioManager::Instance->ApplyMusicVolume();
     // Without a controller (tools, tests) the scene's default language applies.
     const bool chinese = GameManager::Instance ? GameManager::Instance->isChinese : true;
     const std::string stageTable = chinese ? "StageDate_zh" : "StageDate";
@@ -72,6 +74,17 @@ void OnceData::Init() {
     // bottom banner.
     AdSdkManager::Instance()->Init();
     AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
+}
+
+void OnceData::SetSound(bool on) {
+    bIsSound = on;
+    engine().prefs().SetString(kSoundKey, on ? "1" : "0");
+    if (AudioManager::Instance) AudioManager::Instance->ApplyMusicVolume();
+}
+
+void OnceData::SetVibrator(bool on) {
+    bIsVibrator = on;
+    engine().prefs().SetString(kVibrationKey, on ? "1" : "0");
 }
 
 void OnceData::WriteFirstRun() {
@@ -132,9 +145,18 @@ double OnceData::RoundHalfEven(double value) {
 }
 
 void OnceData::Save() {
-    _SaveData.mTrophy = RoundHalfEven(_SaveData.mTrophy);
-    // Also catches NaN and infinity, which JSON cannot hold.
-    if (!(_SaveData.mTrophy > 0) || !std::isfinite(_SaveData.mTrophy)) _SaveData.mTrophy = 0;
-    if (_SaveData.mGold <= 0) _SaveData.mGold = 0;
+    Normalise(_SaveData);
     engine().prefs().SetString(SAVEADDRESS, _SaveData.ToJson());
+}
+
+void OnceData::SaveRecord(ReqData record) {
+    Normalise(record);
+    engine().prefs().SetString(SAVEADDRESS, record.ToJson());
+}
+
+void OnceData::Normalise(ReqData& record) {
+    record.mTrophy = RoundHalfEven(record.mTrophy);
+    // Also catches NaN and infinity, which JSON cannot hold.
+    if (!(record.mTrophy > 0) || !std::isfinite(record.mTrophy)) record.mTrophy = 0;
+    if (record.mGold <= 0) record.mGold = 0;
 }

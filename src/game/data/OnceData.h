@@ -30,8 +30,16 @@ public:
     std::vector<NameInfo> _NameInfo;
     bool bIsSound = true;
     bool bIsVibrator = true;
+    // The switches are kept in the preference store beside the record, not in it: they are the
+    // device's settings, not progress.
+    static constexpr const char* kSoundKey = "BrawlboxSound";
+    static constexpr const char* kVibrationKey = "BrawlboxVibration";
+    // Sets and keeps a switch; the sound switch also silences the music.
+    void SetSound(bool on);
+    void SetVibrator(bool on);
 
-    // Switches, tables (stage table by the controller's language), record. Later calls do nothing.
+    // Switches (as kept, on when never set), tables (stage table by the controller's language),
+    // record. Later calls do nothing.
     // Throws TableError for a table the game cannot run with.
     void Init();
     // Loads the record, writing the first-run record first when there is none. A stored text that
@@ -39,6 +47,9 @@ public:
     void Read();
     // Rounds trophies half to even, clamps gold and trophies at 0, writes the record.
     void Save();
+    // Writes this record, rounded and clamped as Save does, leaving the live one as it is (a result
+    // screen keeps what was won while its count still runs on the live record).
+    void SaveRecord(ReqData record);
     // Text of "Brawlbox/Config/" + _filed.
     std::string GetJson(const std::string& _filed);
 
@@ -54,5 +65,6 @@ public:
 
 private:
     void WriteFirstRun();
+    static void Normalise(ReqData& record);
     static OnceData* instance;
 };

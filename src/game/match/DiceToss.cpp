@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 

@@ -126,6 +126,12 @@ void PlayerBot::OnFixedStep() {
         // falling) to +z.
         drag_ = glm::round(glm::vec2(aim.x - from.x, -(aim.z - from.z)) * onTouch::kPixelsPerUnit);
         upPixel_ = downPixel_ + drag_;
+        if (gestureOut) {
+            gestureOut(downPixel_, upPixel_);
+            ++gestures_;
+            touchAt_ = now + reofferAfter;
+            return;
+        }
         Post(static_cast<int>(bb::PointerEvent::Kind::Down), downPixel_);
         step_ = 0;
         phase_ = Phase::Dragging;

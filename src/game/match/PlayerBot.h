@@ -3,6 +3,7 @@
 
 #include "game/match/BotSkill.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 
@@ -26,6 +27,11 @@ public:
     float groupRadius = 1.5f;
     // The channel the UI listens to; without one the bot posts to the UI system directly.
     bb::PointerInput* pointer = nullptr;
+    // When set, the bot hands each gesture (down on the die, up at the aim; drawable pixels) here
+    // instead of making it, and offers it again every `reofferAfter` seconds while the die waits in
+    // hand: a finger outside the game (a browser test's touches) makes it.
+    std::function<void(glm::vec2 down, glm::vec2 up)> gestureOut;
+    float reofferAfter = 2.0f;
 
     // Where the bot would throw now: the centre of the largest group of opposing soldiers standing
     // in the player's half (ties: the earliest listed), else just in front of the wall on the

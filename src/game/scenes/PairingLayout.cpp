@@ -68,7 +68,7 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     bb::GameObject* versus = kit.Node("Versus", panel, {0, 0}, {240, 160});
     PassThrough(kit.Label("VS", versus, {0, 0}, {240, 160}, "VS", 110, P::gold));
     auto& versusGroup = versus->AddComponent<bb::CanvasGroup>();
-    const NameBlock mine = Names(kit, "MyName", panel, -250, "Player");
+    const NameBlock mine = Names(kit, "MyName", panel, -250, kit.Say("Player", "玩家"));
     screen.thenName = theirs.root;
     screen.myName = mine.root;
 

@@ -115,7 +115,9 @@ std::vector<EnemySprit> SkinTable::Load(bb::Engine& engine, const std::string& p
             if (parts.empty()) throw std::invalid_argument("no parts");
             firstMaterial[name] = parts.front().material;
             accessoryParts[name] = parts;
-            engine.templates().Register(name, [name, parts](bb::Engine& e) { return BuildAccessory(e, name, parts); });
+            // A named copy: clang 14 (the web build's compiler) cannot capture a structured binding.
+            engine.templates().Register(
+                name, [id = std::string(name), parts](bb::Engine& e) { return BuildAccessory(e, id, parts); });
         } catch (const std::exception& error) {
             throw std::invalid_argument(path + ": accessory '" + name + "': " + error.what());
         }

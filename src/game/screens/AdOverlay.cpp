@@ -1,5 +1,8 @@
 #include "game/screens/AdOverlay.h"
 
+#include "game/services/AdEventQueue.h"
+#include "game/services/AudioManager.h"
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -22,11 +25,21 @@ void Show(bb::GameObject* node, bool on) {
 void AdOverlay::OnCreate() {
     Show(banner, false);
     Show(cover, false);
+    // The suspended game runs no frames of ours: the queue brings the cover up to date.
+    watch_ = AdEventQueue::Of(engine()).WatchCover([this](bool covered) {
+        ShowCover();
+        if (AudioManager::Instance) AudioManager::Instance->SetMusicDucked(covered);
+    });
     if (closeButton)
         closeButton->onClick.AddListener([this] {
             if (auto* sdk = engine().GetSystem<bb::sdk::AdSdk>()) sdk->CloseOnScreen();
             ShowCover();
         });
+}
+
+void AdOverlay::OnDestroyed() {
+    if (auto* queue = engine().GetSystem<AdEventQueue>()) queue->Unwatch(watch_);
+    if (AudioManager::Instance) AudioManager::Instance->SetMusicDucked(false);
 }
 
 bool AdOverlay::Covering() const {

@@ -10,7 +10,8 @@ class Text;
 // What the ad SDK puts in front of the game, drawn by the game: the banner as a strip at the top or
 // bottom (the board's cameras give it its share of the window), and a rewarded video or an
 // interstitial as a full-screen cover with its countdown and a close button. Closing a video before
-// its end grants nothing. It only shows the SDK's state; the SDK decides what plays.
+// its end grants nothing. It only shows the SDK's state; the SDK decides what plays. While the
+// cover is up the game is suspended (see AdEventQueue) and the music ducks.
 class AdOverlay : public bb::Component {
 public:
     // Canvas units of the 720x1280 reference the banner takes.
@@ -31,8 +32,10 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnDestroyed() override;
 
 private:
     void ShowBanner();
     void ShowCover();
+    int watch_ = 0;
 };

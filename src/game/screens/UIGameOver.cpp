@@ -122,9 +122,24 @@ void UIGameOver::ToLayer() {
     record.mPowerWave -= 1;
     if (record.mPowerWave <= 0) record.mPowerWave = 0;
     mGoldRewardVar = Share(mGoldReward);
-    if (_RewardText) _RewardText->SetText(std::to_string(mGoldReward) + " won!");
+    baseGold_ = paidGold_ = mGoldReward;
+    // What the player has won is kept now; the count and the coins show it arriving.
+    result_ = record;
+    result_.mGold += mGoldReward;
+    result_.mTrophy += mTrophyReward;
+    result_.Level += 1;
+    SaveResult();
+    ShowRewardLine();
     if (uiSlider) uiSlider->transform().SetLocalPosition({0.0f, -170.0f, 0.0f});
     PlayEntrance();
+}
+
+void UIGameOver::SaveResult() {
+    OnceData::Instance().SaveRecord(result_);
+}
+
+void UIGameOver::ShowRewardLine() {
+    if (_RewardText) _RewardText->SetText(ScreenText::GoldWon(paidGold_));
 }
 
 void UIGameOver::PlayEntrance() {
@@ -164,6 +179,7 @@ void UIGameOver::SetTrophyAction() {
 }
 
 void UIGameOver::OnFixedStep() {
+    ReloadWhenDone();
     if (mPan == 0) return;
     const float now = static_cast<float>(engine().Time());
     if (now - _latsTime <= 0.01f) return;
@@ -184,7 +200,8 @@ void UIGameOver::CountStep() {
     if (bb::Text* t = TextOf(ChildOf(ChildOf(uiSlider, 4), 0)); t && game)
         t->SetText(ScreenText::Rounded(game->P_Then.mTrophy));
     if ((mTrophyReward <= 0 && mPan > 0) || (mTrophyReward >= 0 && mPan < 0)) {
-        data.Save();
+        // The count has caught up with what was saved when the result came in.
+        SaveResult();
         mPan = 0;
     }
 }
@@ -197,21 +214,33 @@ void UIGameOver::ContinueClick() {
 
 void UIGameOver::ContinueX3Click() {
     PlayButton();
+    tripleAsked_ = true;
     bb::Engine* world = &engine();
     const int scene = world->scenes().LoadCount();
     AdManager::Instance()->showVideo([this, world, scene] {
         // The stored action outlives this scene; a reward after a reload has no result to triple.
-        if (world->scenes().LoadCount() == scene) world->StartRoutine(&gameObject(), delay_get());
+        if (world->scenes().LoadCount() != scene) return;
+        rewardComing_ = true;
+        world->StartRoutine(&gameObject(), delay_get());
     });
 }
 
 bb::Routine UIGameOver::delay_get() {
     co_await bb::NextFixedStep{};
     co_await bb::NextFixedStep{};
-    mGoldReward *= 3;
+    rewardComing_ = false;
+    if (reloading_ || !BtnContinueX3 || !BtnContinueX3->Interactable()) co_return;
+    // Three times the result in all, whatever Continue has already paid of it.
+    const int32_t extra = 2 * baseGold_;
+    paidGold_ += extra;
+    result_.mGold += extra;
+    SaveResult();
+    ShowRewardLine();
+    mGoldReward += extra;
     mGoldRewardVar = Share(mGoldReward);
-    if (BtnContinueX3) BtnContinueX3->SetInteractable(false);
-    EffectGold(BtnContinueX3 ? &BtnContinueX3->transform() : nullptr);
+    paidOut_ = false;
+    BtnContinueX3->SetInteractable(false);
+    EffectGold(&BtnContinueX3->transform());
 }
 
 void UIGameOver::FxClick() {
@@ -267,6 +296,18 @@ void UIGameOver::CoinArrived(bb::GameObject* coin) {
     if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
     mGoldReward -= pay;
     if (mGoldReward > 0) return;
+    paidOut_ = true;
+    ReloadWhenDone();
+}
+
+void UIGameOver::ReloadWhenDone() {
+    if (reloading_ || !paidOut_ || coinsInFlight_ > 0) return;
+    // A Continue x3 video still playing, or its reward on the way, would be lost with the scene.
+    if (rewardComing_ || (tripleAsked_ && AdManager::VideoRequestOpen())) return;
+    Reload();
+}
+
+void UIGameOver::Reload() {
     reloading_ = true;
     // A quick Continue can bring the last coin before the count has started or finished; the rest of
     // the count is done now, step by step as it would have run, so neither trophies nor the Level
@@ -274,6 +315,8 @@ void UIGameOver::CoinArrived(bb::GameObject* coin) {
     SetTrophyAction();
     while (mPan != 0)
         CountStep();
+    // The live record has caught up with the result; what was saved stands.
+    OnceData::Instance()._SaveData = result_;
     OnceData::Instance().Save();
     engine().scenes().ReloadActive();
 }

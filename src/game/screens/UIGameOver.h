@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/data/ReqData.h"
 
 #include <cstdint>
 
@@ -14,6 +15,10 @@ class Transform;
 // The result screen: lays out a win or a loss, counts the trophies over to or away from the
 // player, pays the gold by a flight of coins (Continue) or three times as much after a rewarded
 // video (Continue x3), and reloads the scene when the last coin has arrived.
+//
+// The result is saved when it comes in (gold, trophies, the match counted), and the tripling when
+// its reward comes: closing the game on this screen loses nothing. The count and the coins then
+// only show what is already saved. The reload waits while a Continue x3 video may still reward.
 //
 // Layout (children by index) of the pairing screen's bar it takes over as uiSlider: 1 / 2 = the
 // player's / opponent's change block, whose child 2 is the change text; 3 / 4 = the player's /
@@ -68,6 +73,10 @@ public:
     bool TrophyActionStarted() const { return trophyStarted_; }
     // Whether the last coin has asked for the reload.
     bool Reloading() const { return reloading_; }
+    // The gold this result pays in all: the base reward, three times it after the video.
+    int32_t GoldPaid() const { return paidGold_; }
+    // The record as it stands once this result is paid; what is saved while the screen is up.
+    const ReqData& Result() const { return result_; }
 
     void OnCreate() override;
     void OnFixedStep() override;
@@ -78,8 +87,21 @@ private:
     void CountStep();
     void CoinArrived(bb::GameObject* coin);
     void PlayEntrance();
+    void SaveResult();
+    void ShowRewardLine();
+    // Reloads unless a reward may still come or coins still fly.
+    void ReloadWhenDone();
+    void Reload();
 
     int coinsInFlight_ = 0;
     bool trophyStarted_ = false;
     bool reloading_ = false;
+    ReqData result_;
+    int32_t baseGold_ = 0;
+    int32_t paidGold_ = 0;
+    // The Continue x3 video has rewarded; the tripling follows two steps later.
+    bool rewardComing_ = false;
+    // Every coin has landed; the reload waits for the video.
+    bool paidOut_ = false;
+    bool tripleAsked_ = false;
 };

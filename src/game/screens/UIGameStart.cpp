@@ -55,6 +55,10 @@ void UIGameStart::OnDestroyed() {
 }
 
 void UIGameStart::OnFirstActive() {
+    // The field shows the stored name; its hint ("tap to enter your name") while the name is still
+    // the default one, so typing gives a name of the player's own.
+    const std::string stored = OnceData::Instance()._SaveData.myPlayerName.value_or("");
+    if (_inputName) _inputName->SetTextWithoutNotify(stored == kDefaultName ? "" : stored);
     SetTrophyData(_TrophyTrans);
     SetButtonData();
     SetColor();

@@ -1,5 +1,7 @@
 #include "game/screens/UIManager.h"
 
+#include "game/services/AdManager.h"
+
 #include "engine/core/GameObject.h"
 #include "game/match/GameManager.h"
 #include "game/screens/UIGameOver.h"
@@ -17,6 +19,8 @@ void UIManager::OnCreate() {
 }
 
 void UIManager::OnDestroyed() {
+    // The scene reloads: no screen is left for a video still loading.
+    AdManager::ForgetPendingVideo();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -27,6 +31,8 @@ void UIManager::OnFirstActive() {
 void UIManager::SetMenuIndex(EnumMenu _mMenuIndex) {
     if (_mMenuIndex == mMenuIndex) return;
     mMenuIndex = _mMenuIndex;
+    // A video asked for on the screen that goes now would come too late for its reward.
+    AdManager::ForgetPendingVideo();
     GameManager* game = GameManager::Instance;
     if (game) game->isPause = true;
     Show(menuStar, false);

@@ -105,7 +105,7 @@ void UIReady::StartPairing() {
     if (thenLoading) thenLoading->SetColor(theirs);
 
     const ReqData& record = OnceData::Instance()._SaveData;
-    SetText(ChildOf(ChildOf(myName, 0), 0), record.myPlayerName.value_or(""));
+    SetText(ChildOf(ChildOf(myName, 0), 0), ScreenText::PlayerName(record.myPlayerName.value_or("")));
     SetText(ChildOf(ChildOf(myName, 1), 0), ScreenText::Number(record.mTrophy));
 
     if (myImage) Show(ChildOf(&myImage->gameObject(), 1), false);

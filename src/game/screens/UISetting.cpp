@@ -52,14 +52,14 @@ void UISetting::SoundClick() {
     // Before the switch: the click is heard when sound goes off, not when it comes back on.
     PlayButton();
     OnceData& data = OnceData::Instance();
-    data.bIsSound = !data.bIsSound;
+    data.SetSound(!data.bIsSound);
     Show(_soundObj, data.bIsSound);
 }
 
 void UISetting::ShockClick() {
     PlayButton();
     OnceData& data = OnceData::Instance();
-    data.bIsVibrator = !data.bIsVibrator;
+    data.SetVibrator(!data.bIsVibrator);
     Show(_shockObj, data.bIsVibrator);
 }
 

@@ -7,7 +7,7 @@ class GameObject;
 } // namespace bb
 
 // The settings panel over the start screen: sound and vibration switches (the data store's
-// bIsSound and bIsVibrator, on at every launch) and two buttons that only click.
+// bIsSound and bIsVibrator, kept from one launch to the next), More games and Feedback.
 class UISetting : public bb::Component {
 public:
     static constexpr const char* kSoundSpriteZh = "Brawlbox/Image/34_zh";

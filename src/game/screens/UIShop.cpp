@@ -205,6 +205,7 @@ void UIShop::SetEnemyMater(int _enemyID) {
 
 void UIShop::CloseClick() {
     PlayButton();
+    AdManager::ForgetPendingVideo();
     gameObject().SetActive(false);
 }
 

@@ -19,8 +19,47 @@ AdEventQueue& AdEventQueue::Of(bb::Engine& engine) {
 }
 
 void AdEventQueue::BeforeFixedStep(double) {
-    if (auto* sdk = engine_.GetSystem<bb::sdk::AdSdk>()) sdk->SyncTo(engine_.Time());
+    if (auto* sdk = engine_.GetSystem<bb::sdk::AdSdk>()) sdk->SyncTo(engine_.HostTime());
     Drain();
+    UpdateSuspension(false);
+}
+
+void AdEventQueue::Frame(double) {
+    UpdateSuspension(false);
+}
+
+void AdEventQueue::SuspendedFrame(double) {
+    if (auto* sdk = engine_.GetSystem<bb::sdk::AdSdk>()) sdk->SyncTo(engine_.HostTime());
+    Drain();
+    UpdateSuspension(true);
+}
+
+bool AdEventQueue::AdUp() const {
+    const auto* sdk = engine_.GetSystem<bb::sdk::AdSdk>();
+    if (!sdk) return false;
+    const auto ad = sdk->OnScreen();
+    return ad && sdk->Clock() >= ad->startsAt;
+}
+
+void AdEventQueue::UpdateSuspension(bool suspendedFrame) {
+    const bool up = AdUp();
+    const bool changed = up != engine_.Suspended();
+    engine_.SetSuspended(up);
+    if (!changed && !suspendedFrame) return;
+    // A copy: a watcher may unwatch itself.
+    const auto watchers = watchers_;
+    for (const auto& [id, watcher] : watchers)
+        watcher(up);
+}
+
+int AdEventQueue::WatchCover(std::function<void(bool)> watcher) {
+    const int id = nextWatcher_++;
+    watchers_.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void AdEventQueue::Unwatch(int id) {
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
 }
 
 void AdEventQueue::Drain() {

@@ -2,6 +2,7 @@
 
 #include "game/services/AdSdkManager.h"
 #include "game/services/ServiceInstance.h"
+#include "game/services/vidoeScenes.h"
 
 AdManager* AdManager::instance = nullptr;
 
@@ -17,6 +18,15 @@ void AdManager::showVideo(std::function<void()> action) {
     AdSdkManager::Instance()->showVideo([action = std::move(action)] {
         if (action) action();
     });
+}
+
+void AdManager::ForgetPendingVideo() {
+    if (auto* videos = vidoeScenes::Existing()) videos->ForgetPending();
+}
+
+bool AdManager::VideoRequestOpen() {
+    const auto* videos = vidoeScenes::Existing();
+    return videos && videos->RequestOpen();
 }
 
 void AdManager::showChaping() {

@@ -16,6 +16,10 @@ public:
     static AdManager* Instance();
 
     void showVideo(std::function<void()> action);
+    // A video request still waiting for its load is dropped (the screen that made it is gone).
+    static void ForgetPendingVideo();
+    // Whether the last video request may still grant its reward.
+    static bool VideoRequestOpen();
     void showChaping();
     void showBanner(int _position);
 

@@ -40,7 +40,8 @@ bb::sdk::AdSdk& AdSdkManager::Sdk() {
     } catch (const std::invalid_argument& e) {
         engine->log().Error(std::string(e.what()) + "; the ad SDK runs with its defaults");
     }
-    return engine->AddSystem<bb::sdk::AdSdk>(settings, engine->random().Seed(), [engine] { return engine->Time(); });
+    return engine->AddSystem<bb::sdk::AdSdk>(settings, engine->random().Seed(),
+                                             [engine] { return engine->HostTime(); });
 }
 
 std::shared_ptr<AdEventQueue::Inbox> AdSdkManager::Inbox() {

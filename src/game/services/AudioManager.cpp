@@ -29,6 +29,18 @@ void AudioManager::OnCreate() {
     SoundPlayer = sources.size() > 0 ? sources[0] : &gameObject().AddComponent<bb::AudioSource>();
     MusicPlayer = sources.size() > 1 ? sources[1] : &gameObject().AddComponent<bb::AudioSource>();
     MusicPlayer->SetLoop(true);
+    ApplyMusicVolume();
+}
+
+void AudioManager::SetMusicDucked(bool ducked) {
+    ducked_ = ducked;
+    ApplyMusicVolume();
+}
+
+void AudioManager::ApplyMusicVolume() {
+    if (duplicate_ || !MusicPlayer) return;
+    const float volume = !OnceData::Instance().bIsSound ? 0.0f : ducked_ ? kDuckedVolume : 1.0f;
+    MusicPlayer->SetVolume(volume);
 }
 
 void AudioManager::OnDestroyed() {
@@ -55,5 +67,6 @@ void AudioManager::PlayMusic(const std::string& name) {
     auto clip = Clip(name);
     if (!clip) return;
     MusicPlayer->SetClip(clip);
+    ApplyMusicVolume();
     MusicPlayer->Play();
 }

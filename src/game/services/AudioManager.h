@@ -24,11 +24,18 @@ public:
     // Plays the clip once over whatever sounds, unless sound effects are switched off. A missing
     // clip plays nothing (and is logged once).
     void PlaySound(const std::string& name);
-    // Starts the clip as looping music unless music is already playing; the sound switch does not
-    // apply to music.
+    // Starts the clip as looping music unless music is already playing; with the sound switch off it
+    // plays silent, so switching sound back on brings it in where it is.
     void PlayMusic(const std::string& name);
 
     const bb::AudioSource* Music() const { return MusicPlayer; }
+    // Music plays at full volume, quietly while a full-screen ad has the player's ear, and not at
+    // all while the sound switch is off.
+    static constexpr float kDuckedVolume = 0.15f;
+    void SetMusicDucked(bool ducked);
+    bool MusicDucked() const { return ducked_; }
+    // Applies the sound switch and the duck to the music's volume.
+    void ApplyMusicVolume();
 
     void OnCreate() override;
     void OnDestroyed() override;
@@ -39,4 +46,5 @@ private:
     bb::AudioSource* MusicPlayer = nullptr;
     std::set<std::string> missing_;
     bool duplicate_ = false;
+    bool ducked_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/services/bannerScenes.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "game/services/AdSdkManager.h"
 #include "game/services/ServiceInstance.h"
@@ -26,6 +28,9 @@ void bannerScenes::Init() {
 }
 
 void bannerScenes::loadBannerAd(int _position) {
+    // A request of its own replaces a retry still waiting.
+    engine().scheduler().Cancel(retry_);
+    retry_ = 0;
     auto& sdk = AdSdkManager::Sdk();
     const std::string& id = AdSdkManager::mPlacementId_banner_all;
     sdk.ReshowBanner(id);
@@ -54,12 +59,22 @@ void bannerScenes::removeBannerAd() {
 }
 
 void bannerScenes::onAdLoaded(const std::string& id) {
+    retryDelay = kFirstRetry;
     showBannerAd();
     engine().log().Debug("Developer callback onAdLoad :" + id);
 }
 
 void bannerScenes::onAdLoadFail(const std::string& id, const bb::sdk::AdError& e) {
     engine().log().Debug("Developer callback onAdLoadFail : : " + id + "--code:" + e.code + "--msg:" + e.message);
+    // One failure must not mean no banner for the rest of the run; a network that is down is not
+    // asked every moment either.
+    engine().scheduler().Cancel(retry_);
+    const int at = position;
+    retry_ = engine().scheduler().After(&gameObject(), retryDelay, [this, at] {
+        retry_ = 0;
+        loadBannerAd(at);
+    });
+    retryDelay = std::min(retryDelay * 2.0, kLongestRetry);
 }
 
 void bannerScenes::onAdImpress(const std::string& id) {

@@ -3,6 +3,7 @@
 #include "game/services/AdEventQueue.h"
 #include "sdk/ads/AdListeners.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,13 +25,20 @@ private:
 };
 
 // The banner: each request removes the previous banner, loads a new one and shows it where the
-// request asked once it has loaded (0 top, anything else bottom).
+// request asked once it has loaded (0 top, anything else bottom). A failed load is tried again
+// after kFirstRetry seconds, the wait doubling after every failure up to kLongestRetry; a load
+// that succeeds starts the wait afresh.
 class bannerScenes : public bb::Component {
 public:
     static bannerScenes* Instance();
     static bannerScenes* Existing();
 
+    static constexpr double kFirstRetry = 5.0;
+    static constexpr double kLongestRetry = 60.0;
+
     int position = 1;
+    // The wait before the next retry after a failure.
+    double retryDelay = kFirstRetry;
     std::shared_ptr<BannerCallback> bannerCallback;
 
     void Init();
@@ -53,5 +61,7 @@ public:
     void OnDestroyed() override;
 
 private:
+    void Load();
+    uint64_t retry_ = 0;
     static bannerScenes* instance;
 };

@@ -55,6 +55,7 @@ void vidoeScenes::Show() {
 
 void vidoeScenes::showVideo(CallBackHandler handler) {
     callback = std::move(handler);
+    requestOpen_ = true;
     if (isReady()) {
         isTouchLoad = false;
         Show();
@@ -62,6 +63,14 @@ void vidoeScenes::showVideo(CallBackHandler handler) {
         isTouchLoad = true;
         loadVideo();
     }
+}
+
+void vidoeScenes::ForgetPending() {
+    if (!isTouchLoad) return;
+    isTouchLoad = false;
+    requestOpen_ = false;
+    callback = nullptr;
+    engine().log().Debug("Developer video request dropped: its screen is gone");
 }
 
 void vidoeScenes::onRewardedVideoAdLoaded(const std::string&) {
@@ -73,6 +82,11 @@ void vidoeScenes::onRewardedVideoAdLoaded(const std::string&) {
 }
 
 void vidoeScenes::onRewardedVideoAdFailed(const std::string&, const bb::sdk::AdError& error) {
+    // The load a request waits for failed: nothing will show for it.
+    if (isTouchLoad) {
+        isTouchLoad = false;
+        requestOpen_ = false;
+    }
     engine().log().Debug("Developer onRewardedVideoAdLoadFail------:code" + error.code + "--message:" + error.message);
 }
 
@@ -85,6 +99,7 @@ void vidoeScenes::onRewardedVideoAdPlayEnd(const std::string&) {
 }
 
 void vidoeScenes::onRewardedVideoAdPlayFailed(const std::string&, const bb::sdk::AdError& error) {
+    requestOpen_ = false;
     loadVideo();
     engine().log().Debug("Developer onRewardedVideoAdPlayFail------code:" + error.code + "---message:" + error.message);
 }
@@ -95,12 +110,14 @@ void vidoeScenes::onRewardedVideoAdPlayClicked(const std::string&) {
 
 void vidoeScenes::onRewardedVideoAdClosed(const std::string&, bool isReward) {
     engine().log().Debug(std::string("Developer onRewardedVideoAdPlayClosed------isReward:") + TrueFalse(isReward));
+    requestOpen_ = false;
     loadVideo();
 }
 
 void vidoeScenes::onReward(const std::string&) {
     StatScenes::Instance()->ShowCharge("视频");
     StatScenes::event_custom("视频", "激励成功", "1");
+    requestOpen_ = false;
     if (callback) callback();
     engine().log().Debug("Developer onReward------");
 }

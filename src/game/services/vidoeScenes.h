@@ -28,7 +28,9 @@ private:
 };
 
 // Rewarded videos: one stored reward handler, replaced by each request and kept after it runs; a
-// request with no video ready starts a load and the first load to complete shows the video.
+// request with no video ready starts a load and the first load to complete shows the video, unless
+// the request has been forgotten first: a video that comes after the screen that asked for it has
+// gone is not shown, so no one watches a video whose reward has nowhere to go.
 class vidoeScenes : public bb::Component {
 public:
     static vidoeScenes* Instance();
@@ -42,6 +44,11 @@ public:
     void loadVideo();
     bool isReady();
     void showVideo(CallBackHandler handler);
+    // Drops a request still waiting for its video to load (its screen closed, its scene reloads).
+    // A video already showing plays on and rewards as asked.
+    void ForgetPending();
+    // From a request until its reward, its close or its failure: the reward may still come.
+    bool RequestOpen() const { return requestOpen_; }
 
     // SDK events, on the game loop.
     void onRewardedVideoAdLoaded(const std::string& placement);
@@ -57,5 +64,6 @@ public:
 
 private:
     void Show();
+    bool requestOpen_ = false;
     static vidoeScenes* instance;
 };

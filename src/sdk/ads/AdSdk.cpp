@@ -35,11 +35,11 @@ uint64_t AdSdk::DeriveSeed(uint64_t gameSeed) {
     return SplitMix(gameSeed ^ 0x61645F73646B5F31ull);
 }
 
-AdSdk::AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock)
-    : settings_(std::move(settings)), gameClock_(std::move(gameClock)), random_(DeriveSeed(gameSeed)),
-      consent_(settings_.consent) {
+AdSdk::AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock, Delivery delivery)
+    : settings_(std::move(settings)), gameClock_(std::move(gameClock)), delivery_(delivery),
+      random_(DeriveSeed(gameSeed)), consent_(settings_.consent) {
     if (settings_.clock == AdSdkSettings::Clock::Game && gameClock_) clock_ = gameClock_();
-    thread_ = std::thread([this] { Run(); });
+    if (delivery_ == Delivery::Thread) thread_ = std::thread([this] { Run(); });
 }
 
 AdSdk::~AdSdk() {
@@ -49,7 +49,7 @@ AdSdk::~AdSdk() {
     }
     wake_.notify_all();
     settled_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 double AdSdk::NowLocked() const {
@@ -89,22 +89,43 @@ void AdSdk::Run() {
             }
             continue;
         }
-        Event event = events_.top();
-        events_.pop();
-        const bool live = !event.apply || event.apply();
-        if (live && event.deliver) {
-            const Listeners snapshot = listeners_;
-            delivering_ = true;
-            lock.unlock();
-            event.deliver(snapshot);
-            lock.lock();
-            delivering_ = false;
-        }
+        DeliverNext(lock);
         settled_.notify_all();
     }
 }
 
+void AdSdk::DeliverNext(std::unique_lock<std::mutex>& lock) {
+    Event event = events_.top();
+    events_.pop();
+    const bool live = !event.apply || event.apply();
+    if (live && event.deliver) {
+        const Listeners snapshot = listeners_;
+        delivering_ = true;
+        lock.unlock();
+        event.deliver(snapshot);
+        lock.lock();
+        delivering_ = false;
+    }
+}
+
+void AdSdk::DeliverDue() {
+    std::unique_lock lock(mutex_);
+    // A listener calling back into the SDK from a delivery posts events: they come in this loop
+    // too when due, as the event thread would deliver them.
+    if (delivering_) return;
+    while (!stop_ && !events_.empty() && events_.top().due <= NowLocked())
+        DeliverNext(lock);
+}
+
 void AdSdk::SyncTo(double now) {
+    if (delivery_ == Delivery::Caller) {
+        if (settings_.clock == AdSdkSettings::Clock::Game) {
+            std::lock_guard lock(mutex_);
+            clock_ = std::max(clock_, now);
+        }
+        DeliverDue();
+        return;
+    }
     if (settings_.clock != AdSdkSettings::Clock::Game) return;
     std::unique_lock lock(mutex_);
     clock_ = std::max(clock_, now);

@@ -37,14 +37,27 @@ public:
     enum class BannerPosition { Top, Bottom };
     using Extras = std::map<std::string, std::string>;
 
+    // Who delivers the answers: the SDK's own event thread, or the caller of SyncTo (where threads
+    // cannot start, as in a browser page without cross-origin isolation). Both deliver the same
+    // events in the same order: by due time, then by the order they were posted.
+    enum class Delivery { Thread, Caller };
+#ifdef __EMSCRIPTEN__
+    static constexpr Delivery kPlatformDelivery = Delivery::Caller;
+#else
+    static constexpr Delivery kPlatformDelivery = Delivery::Thread;
+#endif
+
     // gameClock is read when settings.clock is Game; the host then calls SyncTo every step.
-    AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock = {});
+    AdSdk(AdSdkSettings settings, uint64_t gameSeed, std::function<double()> gameClock = {},
+          Delivery delivery = kPlatformDelivery);
     ~AdSdk() override;
     AdSdk(const AdSdk&) = delete;
     AdSdk& operator=(const AdSdk&) = delete;
 
     static uint64_t DeriveSeed(uint64_t gameSeed);
-    const AdSdkSettings& Settings() const { return settings_; }
+    const AdSdkSettings& Settings() const {
+        return settings_;
+    }
 
     // Start-up.
     void SetChannel(const std::string& channel);
@@ -76,7 +89,8 @@ public:
     void CleanBanner(const std::string& placement);
 
     // Game clock: lets the SDK's time reach `now` and waits until every answer due by then has been
-    // delivered to its listener. Returns at once in the Real clock.
+    // delivered to its listener. Returns at once in the Real clock. With Caller delivery it delivers
+    // those answers itself, on the calling thread (in the Real clock, those due by the wall clock).
     void SyncTo(double now);
     // Events waiting to be delivered.
     size_t PendingEvents() const;
@@ -157,9 +171,14 @@ private:
     void ScheduleRefreshLocked(const std::string& placement, uint64_t showId, double at);
     Slot& SlotLocked(Kind kind, const std::string& placement);
     void Run();
+    // Pops the next event, applies it and calls its listener with the lock released.
+    void DeliverNext(std::unique_lock<std::mutex>& lock);
+    // Caller delivery: every event due by the SDK's clock.
+    void DeliverDue();
 
     const AdSdkSettings settings_;
     std::function<double()> gameClock_;
+    const Delivery delivery_;
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 
     mutable std::mutex mutex_;

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/compat/Gl.h"
 
 #include <array>
 #include <vector>

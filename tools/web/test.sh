@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The web tests: builds the web version (the libraries only the first time) and plays it in
+# headless Chromium. Usage: tools/web/test.sh [case...]   (start match video; default all)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+brawlbox_web_build
+brawlbox_web_export "$BRAWLBOX_WEB_OUT/site" 2>/dev/null
+brawlbox_web_node
+started=$SECONDS
+node "$BRAWLBOX_ROOT/tests/web/web_test.js" "$BRAWLBOX_WEB_OUT/site" "$BRAWLBOX_BUILD_DIR/src/app/brawlbox" "$@"
+echo "brawlbox: web tests took $((SECONDS - started)) s" >&2
