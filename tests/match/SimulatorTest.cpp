@@ -84,3 +84,33 @@ TEST(Simulator, BothOutcomesOccurAtTheFirstStage) {
     EXPECT_GT(won, 0);
     EXPECT_GT(lost, 0);
 }
+
+// The obstacle layouts treat both camps alike: over matches with the sliding rows (stage 5) and
+// with a turning ring (stage 7), the share of each camp's throws that touch an obstacle is
+// within 1.5 times the other's.
+TEST(Simulator, BothCampsThrowsTouchTheObstaclesAlike) {
+    for (const double trophies : {200.0, 350.0}) {
+        SCOPED_TRACE(testing::Message() << trophies << " trophies");
+        Simulator::Options o = Seeded(4);
+        o.trophies = trophies;
+        o.alwaysObstacles = true;
+        Simulator sim(o);
+        int dice[2] = {0, 0}, touched[2] = {0, 0};
+        for (int i = 0; i < 20; ++i) {
+            const Simulator::Match m = sim.PlayMatch();
+            for (int camp = 0; camp < 2; ++camp) {
+                dice[camp] += m.dice[camp];
+                touched[camp] += m.touched[camp];
+            }
+        }
+        ASSERT_GT(dice[0], 25);
+        ASSERT_GT(dice[1], 25);
+        const double mine = static_cast<double>(touched[0]) / dice[0];
+        const double theirs = static_cast<double>(touched[1]) / dice[1];
+        RecordProperty("touched", std::to_string(touched[0]) + "/" + std::to_string(dice[0]) + " vs " +
+                                      std::to_string(touched[1]) + "/" + std::to_string(dice[1]));
+        EXPECT_GT(touched[0] + touched[1], 0) << "the obstacles are in the way at all";
+        EXPECT_LE(mine, 1.5 * theirs);
+        EXPECT_LE(theirs, 1.5 * mine);
+    }
+}

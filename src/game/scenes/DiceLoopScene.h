@@ -25,8 +25,9 @@ public:
     // Edge of the die's cube; its face markers sit half of it from the centre.
     static constexpr float kDieSize = 2 * DicePlayer::kRestHeight;
     // The obstacle root: over the board's centre, high enough for soldiers to walk beneath and low
-    // enough to meet the arcs of the dice.
-    static constexpr float kObstacleHeight = 2.2f;
+    // enough to meet the dice where they come down, which both camps do mostly in the player's half;
+    // higher (2.2) only the opponent's longer arcs met them, several times as often as the player's.
+    static constexpr float kObstacleHeight = 1.5f;
 
     // Registers the die (under `diceTemplate`), line, marker, effect, pad, obstacle and fragment
     // templates.

@@ -6,6 +6,7 @@
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
+#include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/Scenarios.h"
@@ -118,6 +119,7 @@ Simulator::Match Simulator::PlayMatch() {
     ReqData& record = OnceData::Instance()._SaveData;
     // Levels 0 to 2 are the tutorial matches.
     record.Level = std::max(record.Level, 3);
+    if (options_.trophies) record.mTrophy = *options_.trophies;
     OnceData::Instance().Save();
 
     auto& bot = e.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
@@ -125,6 +127,8 @@ Simulator::Match Simulator::PlayMatch() {
     bot.skill = options_.skill;
     Scenarios::EnterPairing();
     GameManager& game = *GameManager::Instance;
+    if (options_.alwaysObstacles && game.ObstacObj && game.CurrentStage().obstacle >= 0)
+        game.ObstacObj->SetActive(true);
     Tally tally;
     // The pairing screen releases the pause when its sequence ends; a scene without one is
     // released here at the same moment.
@@ -150,6 +154,8 @@ Simulator::Match Simulator::PlayMatch() {
     m.seconds = e.Time() - start;
     std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
     std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
+    if (const ObstacManager* obstacles = ObstacManager::Instance)
+        std::copy(std::begin(obstacles->diceTouched), std::end(obstacles->diceTouched), m.touched);
     m.hash = StateHash(e);
     // One more match played, as the result screen would count it.
     ++record.Level;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
         uint64_t seed = 1;
         SceneOptions scene;
         BotSkill skill = BotSkill::Default(); // how the player bot plays
+        // Trophies every match starts with (so its stage); none: the record's.
+        std::optional<double> trophies;
+        // Every match of a stage with an obstacle layout has its obstacles (else 30 % of them).
+        bool alwaysObstacles = false;
         // A match still running after this many game seconds is stopped and reported unfinished.
         double maxMatchSeconds = 900;
     };
@@ -37,6 +42,7 @@ public:
         double seconds = 0;       // game time from the release of the pause to the wall's end
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
+        int touched[2] = {0, 0};  // dice that touched an obstacle: player, opponent
         uint64_t hash = 0;        // of the state when the match ended
         std::string Line() const;
     };
