@@ -35,26 +35,26 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: won in 16.18 s, dice 4/3, soldiers 14/12, hash 4df046ab92685efb",
-             "match 2: won in 77.82 s, dice 16/15, soldiers 61/62, hash 4a9ebaa1bed7b2de",
-             "match 3: won in 27.90 s, dice 6/5, soldiers 23/25, hash 5c419e86593cebbc",
-             "match 4: won in 11.80 s, dice 3/2, soldiers 15/12, hash 5912bf528512e3bd",
-             "match 5: lost in 33.06 s, dice 7/6, soldiers 20/29, hash 98547276882cf289",
-             "simulated 5 matches: 4 won, 1 lost, mean 33.35 s",
+             "match 1: lost in 366.72 s, dice 73/73, soldiers 285/278, hash 28f16b9f4d1c512c",
+             "match 2: won in 100.84 s, dice 20/20, soldiers 87/83, hash 284104960ef84347",
+             "match 3: won in 212.92 s, dice 43/42, soldiers 164/163, hash 1bf89af330e87fe4",
+             "match 4: won in 167.42 s, dice 34/33, soldiers 108/121, hash 42df0a2946e7b335",
+             "match 5: won in 166.52 s, dice 33/33, soldiers 128/119, hash 0fc920c8ab46e133",
+             "simulated 5 matches: 4 won, 1 lost, mean 202.88 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "3da2945e91e1e991",
-             "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "4140bf4a74e8f407",
-             "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "9337ffd144f1a073",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash ea64133dee3c53ef",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash 41a6b230efcfd501",
-             "match 6: stage 1, won, trophies 40, gold 100, army lv 4, power lv 4, skin 0, hash f5410c5a731ed902",
-             "career 6 matches: 6 won, 0 lost, trophies 40, gold 100",
+             "55963f4fb05c3b97",
+             "match 2: stage 0 (tutorial), won, trophies 6, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "2b407d1f98dc3f4b",
+             "match 3: stage 0 (tutorial), won, trophies 13, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "aaa5da5231aaf1e3",
+             "match 4: stage 0, won, trophies 20, gold 130, army lv 3, power lv 2, skin 0, hash bc14306c3d3dd47f",
+             "match 5: stage 1, won, trophies 27, gold 120, army lv 4, power lv 2, skin 0, hash 0f4301ed6bf40631",
+             "match 6: stage 1, won, trophies 34, gold 100, army lv 4, power lv 4, skin 0, hash b8da8bd46a4eadc7",
+             "career 6 matches: 6 won, 0 lost, trophies 34, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",

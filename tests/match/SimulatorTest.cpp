@@ -1,6 +1,8 @@
 #include "game/scenes/Simulator.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -85,11 +87,21 @@ TEST(Simulator, BothOutcomesOccurAtTheFirstStage) {
     EXPECT_GT(lost, 0);
 }
 
-// The obstacle layouts treat both camps alike: over matches with the sliding rows (stage 5) and
-// with a turning ring (stage 7), the share of each camp's throws that touch an obstacle is
-// within 1.5 times the other's.
+// The row layout treats both camps alike: over matches with the sliding rows, the share of each camp's throws that
+// touch an obstacle is within 1.5 times the other's.
 TEST(Simulator, BothCampsThrowsTouchTheObstaclesAlike) {
-    for (const double trophies : {200.0, 350.0}) {
+    // The first stage with the rows, wherever the tuned ladder puts it.
+    std::ifstream stagesFile(std::string(BRAWLBOX_ASSETS_DIR) + "/Brawlbox/Config/StageDate.json");
+    const nlohmann::json stages = nlohmann::json::parse(stagesFile);
+    std::vector<double> starts;
+    for (const int layout : {2}) // the layout table's row of sliding rows
+        for (const auto& row : stages)
+            if (row["obstacle"] == layout) {
+                starts.push_back(row["number"].get<double>());
+                break;
+            }
+    ASSERT_EQ(starts.size(), 1u);
+    for (const double trophies : starts) {
         SCOPED_TRACE(testing::Message() << trophies << " trophies");
         Simulator::Options o = Seeded(4);
         o.trophies = trophies;

@@ -2,8 +2,8 @@
 
 const std::vector<BotSkill>& BotSkill::Presets() {
     static const std::vector<BotSkill> presets = {
-        {"novice", 0.8f, 2.0f, 2.0f, 3.0f, 0.0f},
-        {"casual", 0.4f, 1.2f, 1.0f, 1.5f, 0.3f},
+        {"novice", 1.0f, 2.5f, 2.5f, 6.0f, 0.0f},
+        {"casual", 0.5f, 1.3f, 1.2f, 4.0f, 0.3f},
         {"expert", 0.2f, 0.5f, 0.4f, 0.0f, 0.8f},
     };
     return presets;

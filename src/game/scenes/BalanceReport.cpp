@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -62,6 +63,15 @@ BalanceReport::Career ReadCareerFile(const std::string& path) {
     auto careers = BalanceReport::ReadMatches(in);
     if (careers.size() != 1) throw std::runtime_error("balance: " + path + " holds no career");
     return careers.front();
+}
+
+// The last stage a career can reach: the stage choice never returns the table's last row.
+int LastStage(const fs::path& assets) {
+    std::ifstream in(assets / "Brawlbox" / "Config" / "StageDate.json");
+    const nlohmann::json rows = nlohmann::json::parse(in, nullptr, false);
+    if (!rows.is_array() || rows.size() < 2)
+        throw std::runtime_error("balance: no stage table under " + assets.string());
+    return static_cast<int>(rows.size()) - 2;
 }
 
 int RunScript(const BalanceReport::Options& o) {
@@ -326,8 +336,15 @@ int BalanceReport::Main(const Options& options, std::ostream& progress) {
     progress << '\n';
 
     std::vector<Career> careers;
-    for (const Job& job : jobs)
+    const int top = LastStage(options.assets);
+    for (const Job& job : jobs) {
         careers.push_back(ReadCareerFile(CareerFile(options.outDir, job.skill.name, job.seed)));
+        for (const CareerSimulator::Match& m : careers.back().matches)
+            if (m.stage >= top) {
+                careers.back().reachedTop = m.index;
+                break;
+            }
+    }
     {
         std::ofstream out(options.outDir / "matches.csv");
         WriteMatches(out, careers);
