@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/data/OnceData.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
+#include "harness/Scenarios.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

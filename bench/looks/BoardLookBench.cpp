@@ -6,6 +6,7 @@
 //             the picture is finished (glFinish)
 //   render_*  wall time of Render() alone, until finished; submit_* until it returns
 //   cpu_*     CPU time of the whole process over the engine frame, the rasteriser's threads included
+#include "../support/FrameStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
@@ -14,9 +15,10 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
+#include "support/HiddenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,30 +30,18 @@
 
 namespace {
 
+using benchsupport::Percentile;
+using benchsupport::ProcessCpuMs;
+
 constexpr glm::ivec2 kSize(540, 960);
 
+// A window that cannot be opened stops the benchmark with the reason.
 bb::Window* SharedWindow() {
-    static std::unique_ptr<bb::Window> window = [] {
-        bb::WindowOptions o;
-        o.width = kSize.x;
-        o.height = kSize.y;
-        o.hidden = true;
-        o.vsync = false;
-        return std::make_unique<bb::Window>(o);
-    }();
-    return window.get();
-}
-
-double ProcessCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+    std::string whyNot;
+    bb::Window* window =
+        testsupport::SharedHiddenWindow({.width = kSize.x, .height = kSize.y, .vsync = false}, &whyNot);
+    if (!window) throw bb::WindowError(whyNot);
+    return window;
 }
 
 // A match in its pairing pause, filled up to 200 soldiers spread over both halves; the pause keeps

@@ -1,7 +1,7 @@
 // Whole simulated matches: the simulator's own loop (player bot against the opponent AI, from the
 // pairing set-up to the wall's end, scene reload between matches). Reports wall time per match and
 // game seconds simulated per wall second; the target is at least 500 on one core.
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,6 @@
+#include "../support/FrameStats.h"
 #include "render/SoldierField.h"
+#include "support/HiddenWindow.h"
 
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -18,27 +20,15 @@
 //   cpu_*     CPU time of the whole process over the frame, the rasteriser's threads included
 namespace {
 
+using benchsupport::Percentile;
+using benchsupport::ProcessCpuMs;
+
+// A window that cannot be opened stops the benchmark with the reason.
 bb::Window* SharedWindow() {
-    static std::unique_ptr<bb::Window> window = [] {
-        bb::WindowOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        return std::make_unique<bb::Window>(o);
-    }();
-    return window.get();
-}
-
-double ProcessCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[k];
+    std::string whyNot;
+    bb::Window* window = testsupport::SharedHiddenWindow({.vsync = false}, &whyNot);
+    if (!window) throw bb::WindowError(whyNot);
+    return window;
 }
 
 void BoardFrame(benchmark::State& state) {

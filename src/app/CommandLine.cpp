@@ -1,9 +1,24 @@
 #include "app/CommandLine.h"
 #include "engine/compat/Charconv.h"
 
+#include "game/match/BotSkill.h"
+#include "harness/ScreenShow.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+// "a, b or c"
+std::string Alternatives(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+
+} // namespace
 
 std::optional<uint64_t> CommandLine::ParseCount(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
@@ -90,11 +105,13 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              return std::string();
          }},
         {"--show", "SCREEN",
-         "open one screen in a prepared state: start, pairing, match, win, loss, shop, settings or about "
-         "(progress stays in memory unless --data-dir is given)",
+         "open one screen in a prepared state: " + Alternatives(ScreenShow::Names()) +
+             " (progress stays in memory unless --data-dir is given)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--show needs a screen");
-             o.show = v; // the game knows its screens; main checks the name
+             if (!ScreenShow::Known(v))
+                 return "--show takes " + Alternatives(ScreenShow::Names()) + ", not '" + v + "'";
+             o.show = v;
              return std::string();
          }},
         {"--mute", "", "no sound at all, music and effects (headless runs are always silent)",
@@ -107,7 +124,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          "close_early_rate=1, applied over the BRAWLBOX_ADS variable (the keys are in the README)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--ads needs key=value settings");
-             o.ads = v;
+             o.ads = v; // checked with the environment's settings, which it goes over
              return std::string();
          }},
         {"--quick-match", "",
@@ -126,8 +143,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          "how well the player bot plays, with --bot, --simulate or --career: novice, casual (the default) or "
          "expert (reaction time, aim scatter, throwing pace, whether it goes for the pads)",
          [](AppOptions& o, const std::string& v) {
-             if (v.empty()) return std::string("--bot-skill needs novice, casual or expert");
-             o.botSkill = v; // the game knows its presets; main checks the name
+             if (!BotSkill::Named(v)) return "--bot-skill is novice, casual or expert, not '" + v + "'";
+             o.botSkill = v;
              return std::string();
          }},
         {"--balance", "DIR",
@@ -203,6 +220,23 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.frameRate = *n;
              return std::string();
          }},
+        {"--record", "FILE",
+         "write a replay of this run to FILE as it plays (seed, settings, the save record at the start "
+         "and every input that reaches the game, step by step)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a file name");
+             o.record = v;
+             return std::string();
+         }},
+        {"--replay", "FILE",
+         "play a replay back: with --headless as fast as possible, printing each match's line and the "
+         "final-state hash; in a window at normal speed (space pauses, right arrow steps one step while "
+         "paused, 1 to 8 set the speed); with --screenshot F --at S the frame at S; never touches the save",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a file name");
+             o.replay = v;
+             return std::string();
+         }},
     };
     return flags;
 }
@@ -243,7 +277,29 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!result.options.help) result.error = Incoherence(result.options);
     return result;
+}
+
+std::string CommandLine::Incoherence(const AppOptions& o) {
+    if (o.screenshot && o.headless) return "--screenshot draws the game: leave out --headless";
+    if (o.at && !o.screenshot) return "--at goes with --screenshot FILE";
+    if (o.window && o.headless) return "--window sizes the window: leave out --headless";
+    if (o.simulate && (o.quickMatch || o.bot || o.screenshot))
+        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
+    if (o.portraits && (o.headless || o.screenshot || o.simulate)) return "--portraits is a run of its own";
+    if (o.replay && (o.record || o.simulate || o.show || o.quickMatch || o.bot))
+        return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
+    if (o.record && (o.simulate || o.show || o.portraits))
+        return "--record takes down a game: no --simulate, --show or --portraits";
+    if (o.career && !o.simulate) return "--career goes with --simulate N";
+    if (o.simulate && !o.headless) return "--simulate runs only with --headless";
+    if (o.balance && (o.simulate || o.bot || o.screenshot || o.quickMatch || o.replay || o.record))
+        return "--balance plays its own careers: no --simulate, --bot, --quick-match, --screenshot, --replay or "
+               "--record";
+    if ((o.careers || o.maxMatches) && !o.balance) return "--careers and --max-matches go with --balance DIR";
+    if (o.balance && !o.headless) return "--balance runs only with --headless";
+    return std::string();
 }
 
 CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
@@ -254,15 +310,29 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::Usage(std::string_view program) {
+    // Help texts wrap at word breaks to this width, under their own column.
+    constexpr size_t kWidth = 100;
     std::string out = "Usage: " + std::string(program) + " [options]\n";
     out += "Brawlbox, a dice tug-of-war: throw dice, turn them into soldiers, push the wall.\n\nOptions:\n";
     size_t width = 0;
     for (const auto& f : Flags())
         width = std::max(width, f.name.size() + (f.valueName.empty() ? 0 : f.valueName.size() + 1));
+    const size_t column = 2 + width + 2;
     for (const auto& f : Flags()) {
-        std::string left = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
-        left.resize(width, ' ');
-        out += "  " + left + "  " + f.help + "\n";
+        std::string line = f.name + (f.valueName.empty() ? "" : " " + f.valueName);
+        line = "  " + line + std::string(width - line.size() + 2, ' ');
+        size_t at = 0;
+        while (at < f.help.size()) {
+            size_t end = f.help.size();
+            if (column + (end - at) > kWidth) {
+                end = f.help.rfind(' ', at + (kWidth - column));
+                if (end == std::string::npos || end <= at) end = f.help.find(' ', at);
+                if (end == std::string::npos) end = f.help.size();
+            }
+            out += line + f.help.substr(at, end - at) + "\n";
+            line = std::string(column, ' ');
+            at = end < f.help.size() ? end + 1 : end;
+        }
     }
     return out;
 }

@@ -34,6 +34,8 @@ struct AppOptions {
     std::optional<std::pair<int, int>> window;       // window size in pixels, width and height
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
     std::optional<double> frameRate;                 // windowed: each frame advances exactly 1/N s (no wall clock)
+    std::optional<std::filesystem::path> record;     // replay file written as the game runs
+    std::optional<std::filesystem::path> replay;     // replay file played back
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.
@@ -49,12 +51,15 @@ public:
 
     struct Result {
         AppOptions options;
-        std::string error; // empty when the line was understood
+        std::string error; // empty when the line was understood and its flags go together
     };
 
     static const std::vector<Flag>& Flags();
     static Result Parse(const std::vector<std::string>& args);
     static Result Parse(int argc, const char* const* argv);
+    // Flags that make no sense together (--screenshot with --headless, --career without --simulate,
+    // ...); empty when the options are coherent. Parse reports it too, unless --help was asked for.
+    static std::string Incoherence(const AppOptions& options);
     static std::string Usage(std::string_view program = "brawlbox");
 
     // Whole decimal number without sign; nothing when the text is not one or does not fit.

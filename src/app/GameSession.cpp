@@ -6,10 +6,10 @@
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
-#include "game/scenes/ScreenShow.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
+#include "harness/Scenarios.h"
+#include "harness/ScreenShow.h"
+#include "harness/Simulator.h"
 
 #include <algorithm>
 #include <cmath>

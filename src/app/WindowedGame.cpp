@@ -10,6 +10,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@ namespace {
 
 // A stall (a dragged window, a debugger) runs at most this many fixed steps at once.
 constexpr int kMaxStepsPerFrame = 8;
+constexpr int kMaxReplaySpeed = 8;
 
 // The page's message over the canvas when a frame fails, instead of a canvas that stops.
 void ShowFailure(const std::string& message) {
@@ -38,10 +40,11 @@ void ShowFailure(const std::string& message) {
 #endif
 }
 
-bb::WindowOptions WindowFor(const AppOptions& options) {
+bb::WindowOptions WindowFor(const AppOptions& options, std::optional<glm::ivec2> size) {
     bb::WindowOptions o;
     o.hidden = options.screenshot.has_value();
     if (options.window) std::tie(o.width, o.height) = *options.window;
+    if (size) std::tie(o.width, o.height) = std::tie(size->x, size->y);
     // A screenshot is drawn once; waiting for a display refresh would only slow it.
     o.vsync = !o.hidden;
     return o;
@@ -49,9 +52,9 @@ bb::WindowOptions WindowFor(const AppOptions& options) {
 
 } // namespace
 
-WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options)
+WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options, std::optional<glm::ivec2> windowSize)
     : engine_(engine), options_(options), session_(engine, options, &pointer_) {
-    window_ = std::make_unique<bb::Window>(WindowFor(options));
+    window_ = std::make_unique<bb::Window>(WindowFor(options, windowSize));
     bb::TweenSystem::Of(engine_);
     bb::PhysicsWorld::Get(engine_);
     // The scene's screens find this one and add no second.
@@ -67,18 +70,50 @@ WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options)
 }
 
 WindowedGame::~WindowedGame() {
+    recorder_.reset();
     PageHooks::Detach();
     if (ui_) ui_->Disconnect();
 }
 
+void WindowedGame::Record(std::unique_ptr<replay::Writer> writer) {
+    recorder_ = std::make_unique<InputRecorder>(engine_, std::move(writer), pointer_, &text_);
+}
+
+void WindowedGame::Replay(const replay::Recording& recording) {
+    bb::UiSystem* ui = ui_;
+    feeder_ = std::make_unique<InputFeeder>(engine_, recording, pointer_, text_,
+                                            [ui](glm::vec2 size) { ui->SetScreenSize(size); });
+}
+
 int WindowedGame::Run() {
-    return options_.screenshot ? RunScreenshot() : RunInteractive();
+    const int code = options_.screenshot ? RunScreenshot() : RunInteractive();
+    if (recorder_ && code != kRunsInBrowser) recorder_->Finish();
+    return code;
+}
+
+void WindowedGame::AfterStep() {
+    session_.AfterStep();
+    if (recorder_) recorder_->AfterStep();
+    if (feeder_) {
+        feeder_->AfterStep();
+        // The next step's inputs, which reached the game before it when recorded.
+        feeder_->BeforeStep();
+    }
+}
+
+void WindowedGame::ReplayKeys() {
+    for (const int32_t key : window_->Pump().TakeKeys()) {
+        if (key == SDLK_SPACE) paused_ = !paused_;
+        if (key == SDLK_RIGHT || key == SDLK_PERIOD) stepOnce_ = true;
+        if (key >= SDLK_1 && key < SDLK_1 + kMaxReplaySpeed) speed_ = static_cast<int>(key - SDLK_1) + 1;
+    }
 }
 
 int WindowedGame::RunInteractive() {
     // One picture per display frame, of what the last step left; the steps' own frames draw nothing.
     renderer_->SetRenderEachFrame(false);
     last_ = std::chrono::steady_clock::now();
+    if (feeder_) feeder_->BeforeStep();
     // A fixed frame rate runs flat out.
     const bool ended = bb::FrameLoop::Run([this] { return Frame(); },
                                           [](const std::string& message) {
@@ -90,28 +125,45 @@ int WindowedGame::RunInteractive() {
 }
 
 bool WindowedGame::Frame() {
-    if (!window_->PumpEvents(&pointer_, &text_) && bb::FrameLoop::CanEnd()) return false;
-    ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
+    if (beforeFrame) beforeFrame(frames_);
+    ++frames_;
+    const bool open = feeder_ ? window_->PumpEvents(&idlePointer_, &idleText_) : window_->PumpEvents(&pointer_, &text_);
+    if (!open && bb::FrameLoop::CanEnd()) return false;
+    // A replay's screen size is the recorded one.
+    if (!feeder_) ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
+    if (recorder_) recorder_->NoteScreenSize(ui_->ScreenSize());
+    if (feeder_) ReplayKeys();
     const auto now = std::chrono::steady_clock::now();
-    const double elapsed =
+    double elapsed =
         options_.frameRate ? 1.0 / *options_.frameRate : std::chrono::duration<double>(now - last_).count();
     last_ = now;
-    int maxSteps = kMaxStepsPerFrame;
-    if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(kMaxStepsPerFrame, *options_.steps - steps_));
-    steps_ += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { session_.AfterStep(); }));
+    int maxSteps = kMaxStepsPerFrame * speed_;
+    if (options_.steps) maxSteps = static_cast<int>(std::min<uint64_t>(maxSteps, *options_.steps - steps_));
+    if (feeder_) {
+        maxSteps = static_cast<int>(std::min<uint64_t>(maxSteps, feeder_->StepsLeft()));
+        elapsed = paused_ ? (stepOnce_ ? bb::Engine::kFixedStep : 0.0) : elapsed * speed_;
+        if (paused_) maxSteps = std::min(maxSteps, 1);
+        stepOnce_ = false;
+    }
+    steps_ += static_cast<uint64_t>(engine_.Advance(elapsed, maxSteps, [this] { AfterStep(); }));
     renderer_->Render();
     window_->Swap();
+    if (feeder_ && feeder_->Done()) return false;
     return !(options_.steps && steps_ >= *options_.steps);
 }
 
 int WindowedGame::RunScreenshot() {
     renderer_->SetRenderEachFrame(false);
-    ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
-    // Game time advances 0.02 s a step; the frame shown is the first at or after the asked time.
+    if (!feeder_) ui_->SetScreenSize(glm::vec2(window_->DrawableSize()));
+    if (recorder_) recorder_->NoteScreenSize(ui_->ScreenSize());
+    // Game time advances 0.02 s a step; the frame shown is the first at or after the asked time (a
+    // replay that ends before it shows its last).
     const double at = options_.at.value_or(0.0);
+    if (feeder_) feeder_->BeforeStep();
     do {
+        if (feeder_ && feeder_->Done()) break;
         engine_.StepHeadless();
-        session_.AfterStep();
+        AfterStep();
     } while (engine_.Time() + 1e-9 < at);
     renderer_->Render();
     const bb::PixelImage image = renderer_->ReadPixels();

@@ -1,22 +1,28 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/GameStart.h"
+#include "app/HeadlessRecording.h"
 #include "app/PortraitTool.h"
+#include "app/ReplayRun.h"
 #include "app/WindowedGame.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
 #include "game/match/BotSkill.h"
-#include "game/scenes/BalanceReport.h"
-#include "game/scenes/CareerSimulator.h"
+#include "game/replay/InputRecorder.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
-#include "game/scenes/ScreenShow.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
+#include "game/services/AdSdkManager.h"
+#include "harness/BalanceReport.h"
+#include "harness/CareerSimulator.h"
+#include "harness/Scenarios.h"
+#include "harness/ScreenShow.h"
+#include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <SDL.h>
@@ -42,47 +48,13 @@ bool HasGameAssets(const fs::path& dir) {
 
 fs::path DefaultAssets() {
     if (HasGameAssets(BRAWLBOX_DEFAULT_ASSETS)) return BRAWLBOX_DEFAULT_ASSETS;
-    if (char* base = SDL_GetBasePath()) {
-        const fs::path beside = fs::path(base) / "assets";
-        SDL_free(base);
-        return beside;
-    }
+    if (const fs::path beside = bb::ExecutableDir(); !beside.empty()) return beside / "assets";
     return "assets";
-}
-
-fs::path DefaultDataDir() {
-    if (char* pref = SDL_GetPrefPath("", "brawlbox")) {
-        const fs::path dir = pref;
-        SDL_free(pref);
-        return dir;
-    }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "brawlbox";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/brawlbox";
-    return "brawlbox-data";
 }
 
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
     std::printf("%s\n", GameSession::StatusLine(engine).c_str());
-}
-
-// Flags that make no sense together; empty when the line is coherent.
-std::string WindowFlagsFault(const AppOptions& options) {
-    if (options.screenshot && options.headless) return "--screenshot draws the game: leave out --headless";
-    if (options.at && !options.screenshot) return "--at goes with --screenshot FILE";
-    if (options.window && options.headless) return "--window sizes the window: leave out --headless";
-    if (options.simulate && (options.quickMatch || options.bot || options.screenshot))
-        return "--simulate plays its own matches: no --quick-match, --bot or --screenshot";
-    if (options.portraits && (options.headless || options.screenshot || options.simulate))
-        return "--portraits is a run of its own";
-    if (options.botSkill && !BotSkill::Named(*options.botSkill))
-        return "--bot-skill is novice, casual or expert, not '" + *options.botSkill + "'";
-    if (options.balance && (options.simulate || options.bot || options.screenshot || options.quickMatch))
-        return "--balance plays its own careers: no --simulate, --bot, --quick-match or --screenshot";
-    if ((options.careers || options.maxMatches) && !options.balance)
-        return "--careers and --max-matches go with --balance DIR";
-    if (options.balance && !options.headless) return "--balance runs only with --headless";
-    return std::string();
 }
 
 // Careers side by side: one per core, or BRAWLBOX_JOBS of them on a shared machine.
@@ -92,13 +64,35 @@ int BalanceJobs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int RunHeadless(bb::Engine& engine, const AppOptions& options) {
-    GameSession session(engine, options, nullptr);
+// The ad stand-in's settings for every engine of this run (the simulators make their own): the
+// environment's, under --ads. In a window a person closes videos with the overlay's close button, so
+// there the stand-in does not also close them by itself unless the variable or --ads says so.
+// Returns the fault of a bad --ads (or of the variable under it).
+std::string UseAdSettings(const AppOptions& options) {
+    const bool windowed = !options.headless && !options.screenshot;
+    if (!windowed && !options.ads) return std::string();
+    try {
+        AdSdkManager::UseSettings(
+            bb::sdk::AdSdkSettings::FromEnvironment(windowed ? "close_early_rate=0" : "", options.ads.value_or("")));
+    } catch (const std::invalid_argument& e) {
+        // Without --ads a bad variable is the game's to report: it logs it and runs with the defaults.
+        if (options.ads) return e.what();
+    }
+    return std::string();
+}
+
+int RunHeadless(bb::Engine& engine, const AppOptions& options, std::unique_ptr<replay::Writer> record) {
+    // A recorded run's inputs go through the channels the recorder listens to, as in a window.
+    HeadlessRecording recording(engine, std::move(record));
+    GameSession session(engine, options, recording.Pointer());
+    const auto step = [&] {
+        engine.StepHeadless();
+        session.AfterStep();
+        recording.AfterStep();
+    };
     if (options.steps) {
-        for (uint64_t i = 0; i < *options.steps; ++i) {
-            engine.StepHeadless();
-            session.AfterStep();
-        }
+        for (uint64_t i = 0; i < *options.steps; ++i)
+            step();
     } else if (options.quickMatch) {
         // A quick match without --steps runs to the match's end.
         uint64_t steps = 0;
@@ -107,8 +101,7 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
                 std::fprintf(stderr, "brawlbox: the match did not end\n");
                 return 1;
             }
-            engine.StepHeadless();
-            session.AfterStep();
+            step();
         }
     } else {
         uint64_t steps = 0;
@@ -118,14 +111,16 @@ int RunHeadless(bb::Engine& engine, const AppOptions& options) {
                 return 1;
             }
             engine.StepHeadless();
+            recording.AfterStep();
         }
         if (options.show) ScreenShow::Prepare(engine, *options.show);
     }
+    recording.Finish();
     PrintStatus(engine);
     return 0;
 }
 
-int RunWindowed(bb::Engine& engine, const AppOptions& options) {
+int RunWindowed(bb::Engine& engine, const AppOptions& options, std::unique_ptr<replay::Writer> record) {
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(engine, options);
@@ -133,6 +128,7 @@ int RunWindowed(bb::Engine& engine, const AppOptions& options) {
         std::fprintf(stderr, "brawlbox: cannot open a window (%s); --headless runs without one\n", e.what());
         return 1;
     }
+    if (record) game->Record(std::move(record));
     const int code = game->Run();
     if (code == WindowedGame::kRunsInBrowser) {
         // The page runs the frames from now on: the game lives as long as the page.
@@ -161,41 +157,12 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "brawlbox: no game assets in %s (no Brawlbox folder)\n", assets.string().c_str());
         return 2;
     }
-    if (!options.headless && !options.screenshot) {
-        // In a window a person closes videos with the overlay's close button; the stand-in must not
-        // also close them by itself. Settings from the variable or --ads still win.
-        const char* env = std::getenv("BRAWLBOX_ADS");
-        const std::string base = std::string("close_early_rate=0") + (env && *env ? std::string(",") + env : "");
-        ::setenv("BRAWLBOX_ADS", base.c_str(), 1);
-    }
-    if (options.ads) {
-        // Through the variable, so every engine of this run (the simulator makes its own) sees it;
-        // the flag's settings come last and win key by key.
-        std::string flags = std::getenv("BRAWLBOX_ADS") ? std::getenv("BRAWLBOX_ADS") : "";
-        flags += (flags.empty() ? "" : ",") + *options.ads;
-        try {
-            bb::sdk::AdSdkSettings::FromEnvironment().Apply(*options.ads);
-        } catch (const std::invalid_argument& e) {
-            std::fprintf(stderr, "brawlbox: --ads: %s\n%s", e.what(), CommandLine::Usage().c_str());
-            return 2;
-        }
-        ::setenv("BRAWLBOX_ADS", flags.c_str(), 1);
-    }
-    if (options.show && !ScreenShow::Known(*options.show)) {
-        std::fprintf(stderr,
-                     "brawlbox: --show takes start, pairing, match, win, loss, shop, settings or about, not '%s'\n%s",
-                     options.show->c_str(), CommandLine::Usage().c_str());
-        return 2;
-    }
-    if (const std::string fault = WindowFlagsFault(options); !fault.empty()) {
-        std::fprintf(stderr, "brawlbox: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
+    if (const std::string fault = UseAdSettings(options); !fault.empty()) {
+        std::fprintf(stderr, "brawlbox: --ads: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
         return 2;
     }
     if (options.portraits) return PortraitTool::Run(assets, *options.portraits);
-    if (options.career && !options.simulate) {
-        std::fprintf(stderr, "brawlbox: --career goes with --simulate N\n%s", CommandLine::Usage().c_str());
-        return 2;
-    }
+    if (options.replay) return ReplayRun::Main(options, assets);
     if (options.balance) {
         BalanceReport::Options balance;
         balance.assets = assets;
@@ -209,42 +176,40 @@ int Run(int argc, char** argv) {
         return BalanceReport::Main(balance, std::cerr);
     }
     if (options.simulate) {
-        if (!options.headless) {
-            std::fprintf(stderr, "brawlbox: --simulate runs only with --headless\n%s", CommandLine::Usage().c_str());
-            return 2;
-        }
-        if (options.career) {
-            CareerSimulator::Options career;
-            career.assets = assets;
-            career.dataDir = options.dataDir.value_or(fs::path());
-            career.seed = options.seed;
-            career.scene = SceneOptions{options.chinese};
-            if (options.botSkill) career.skill = *BotSkill::Named(*options.botSkill);
-            return CareerSimulator::Main(career, *options.simulate, std::cout);
-        }
-        Simulator::Options sim;
-        sim.assets = assets;
         // Simulated matches never touch the player's own progress unless asked to.
-        sim.dataDir = options.dataDir.value_or(fs::path());
-        sim.seed = options.seed;
-        sim.scene = SceneOptions{options.chinese};
-        if (options.botSkill) sim.skill = *BotSkill::Named(*options.botSkill);
-        return Simulator::Main(sim, *options.simulate, std::cout);
+        SimulationOptions run;
+        run.assets = assets;
+        run.dataDir = options.dataDir.value_or(fs::path());
+        run.seed = options.seed;
+        run.scene = SceneOptions{options.chinese};
+        if (options.botSkill) run.skill = *BotSkill::Named(*options.botSkill);
+        return options.career ? CareerSimulator::Main(run, *options.simulate, std::cout)
+                              : Simulator::Main(run, *options.simulate, std::cout);
     }
-    const fs::path dataDir = options.dataDir.value_or(DefaultDataDir());
+    const fs::path dataDir = options.dataDir.value_or(bb::UserDataDir("brawlbox"));
 
     auto owned = std::make_unique<bb::Engine>(options.seed);
     bb::Engine& engine = *owned;
-    engine.resources().SetRoot(assets);
     // A folder that cannot be used leaves the progress in memory; the store says so in the log.
     // A prepared screen plays with the record; the player's own stays untouched unless asked.
     if (!options.show || options.dataDir) engine.prefs().Open(dataDir / GameBoot::kPreferencesFile, &engine.log());
-    GameBoot::Start(engine, SceneOptions{options.chinese});
-    // After the table check, so a broken table stays a one-line stop. Headless runs never open a
-    // sound device; without one the game runs silent all the same.
-    bb::AudioSystem::Install(engine, {.mute = options.headless || options.mute || options.screenshot.has_value()});
-    if (!options.headless) bb::InstallPlatformVibrator(engine);
-    const int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    std::unique_ptr<replay::Writer> record;
+    if (options.record) {
+        // The save record as it is before the game reads it.
+        const replay::Header header = InputRecorder::HeaderFor(engine, options.seed, options.chinese.value_or(true),
+                                                               options.quickMatch, options.bot, !options.headless);
+        try {
+            record = std::make_unique<replay::Writer>(*options.record, header);
+        } catch (const replay::ReplayError& e) {
+            std::fprintf(stderr, "brawlbox: %s\n", e.what());
+            return 2;
+        }
+    }
+    // Headless runs never open a sound device.
+    GameStart::Boot(engine, assets, options.chinese, options.headless || options.mute || options.screenshot.has_value(),
+                    !options.headless);
+    const int code = options.headless ? RunHeadless(engine, options, std::move(record))
+                                      : RunWindowed(engine, options, std::move(record));
     // In the browser the engine outlives main, with the page.
     if (code == WindowedGame::kRunsInBrowser) (void)owned.release();
     return code;

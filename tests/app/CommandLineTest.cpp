@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 CommandLine::Result Parse(std::vector<std::string> args) {
@@ -60,10 +61,51 @@ TEST(CommandLine, MistakesAreReportedWithTheFlag) {
     }
 }
 
-TEST(CommandLine, UsageListsEveryFlag) {
+// Runs of spaces and line breaks as one space: the usage wraps the help texts.
+std::string Words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out += space ? ' ' : c;
+    }
+    return out;
+}
+
+TEST(CommandLine, UsageListsEveryFlagWithinItsWidth) {
     const std::string usage = CommandLine::Usage();
     for (const auto& flag : CommandLine::Flags()) {
-        EXPECT_NE(usage.find(flag.name), std::string::npos) << flag.name;
-        EXPECT_NE(usage.find(flag.help), std::string::npos) << flag.name;
+        EXPECT_NE(usage.find("  " + flag.name), std::string::npos) << flag.name;
+        EXPECT_NE(Words(usage).find(Words(flag.help)), std::string::npos) << flag.name;
     }
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the game"},
+        {{"--at", "2"}, "--at goes with --screenshot"},
+        {{"--window", "640x480", "--headless"}, "--window sizes the window"},
+        {{"--headless", "--simulate", "2", "--bot"}, "--simulate plays its own matches"},
+        {{"--headless", "--simulate", "2", "--quick-match"}, "--simulate plays its own matches"},
+        {{"--simulate", "2", "--screenshot", "a.png"}, "--simulate plays its own matches"},
+        {{"--portraits", "d", "--headless"}, "--portraits is a run of its own"},
+        {{"--portraits", "d", "--screenshot", "a.png"}, "--portraits is a run of its own"},
+        {{"--career"}, "--career goes with --simulate N"},
+        {{"--simulate", "2"}, "--simulate runs only with --headless"},
+        {{"--show", "lobby"}, "--show takes start, pairing, match, win, loss, shop, settings or about, not 'lobby'"},
+    };
+    for (const auto& [args, fault] : cases) {
+        const auto r = Parse(args);
+        EXPECT_NE(r.error.find(fault), std::string::npos) << args[0] << ": " << r.error;
+    }
+    for (const std::vector<std::string>& fine :
+         {std::vector<std::string>{"--screenshot", "a.png", "--at", "2", "--bot", "--quick-match"},
+          {"--headless", "--simulate", "2", "--career", "--data-dir", "d"},
+          {"--portraits", "d"},
+          {"--headless", "--show", "shop"}})
+        EXPECT_EQ(Parse(fine).error, "") << fine[0];
+    EXPECT_EQ(Parse({"--help", "--career"}).error, "") << "help is printed whatever else is on the line";
 }

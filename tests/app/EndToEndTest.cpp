@@ -207,6 +207,8 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
         ASSERT_EQ(r.exitCode, 0) << args.back() << ": " << r.err;
         EXPECT_TRUE(fs::is_regular_file(sandbox.DefaultDataDir() / "preferences.json")) << args.back();
         // A fresh sandbox is a fresh career each time, whatever earlier runs played.
-        if (args[1] == "--quick-match") EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
+        if (args[1] == "--quick-match") {
+            EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
+        }
     }
 }

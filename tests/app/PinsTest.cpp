@@ -104,6 +104,11 @@ TEST_P(Pinned, PrintsThePinnedLinesAndTheReadmeSample) {
     EXPECT_EQ(sample, out) << "README's sample is not what the program prints";
 }
 
+TEST(Readme, CommandLineIsTheHelpText) {
+    std::vector<std::string> help = Lines(RunPinned("--help"));
+    EXPECT_EQ(ReadmeSample("--help"), help);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeded, Pinned, testing::ValuesIn(Pins()),
                          [](const testing::TestParamInfo<Pin>& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <thread>
@@ -17,8 +18,9 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("bb_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A folder of this run's own: the same test may be running from another checkout at once.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bb_audio_XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
         std::filesystem::remove_all(root);
         WriteTone(root / "sound/Low.wav", 440, 0.30);
         WriteTone(root / "sound/High.wav", 1250, 0.30);

@@ -35,7 +35,9 @@ TEST(Charconv, StrtodFixedMatchesTheStandardLibrary) {
         const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), expected, std::chars_format::fixed);
         const bool stdOk = !t.empty() && ec == std::errc() && ptr == t.data() + t.size();
         EXPECT_EQ(bb::compat::ParseFixedFromStrtod(t, got), stdOk) << "'" << text << "'";
-        if (stdOk) EXPECT_EQ(got, expected) << text;
+        if (stdOk) {
+            EXPECT_EQ(got, expected) << text;
+        }
     }
 }
 

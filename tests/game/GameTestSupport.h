@@ -4,7 +4,7 @@
 #include "../support/TempFiles.h"
 #include "engine/core/Engine.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
+#include "harness/Scenarios.h"
 
 #include <filesystem>
 #include <fstream>

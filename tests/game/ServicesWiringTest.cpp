@@ -10,10 +10,10 @@
 #include "game/data/OnceData.h"
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
-#include "game/scenes/Simulator.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/JniAndroid.h"
+#include "harness/Simulator.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 #include <gtest/gtest.h>

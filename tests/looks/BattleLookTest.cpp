@@ -150,7 +150,9 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
             const char* who = isMy ? "player" : "opponent";
             ASSERT_GE(heads, 3) << who << " heads in view at +" << wait << " s";
             EXPECT_GE(headsShown * 3, heads * 2) << who << " heads in the camp colour at +" << wait << " s";
-            if (rings) EXPECT_GE(ringsShown * 10, rings * 7) << who << " rings at +" << wait << " s";
+            if (rings) {
+                EXPECT_GE(ringsShown * 10, rings * 7) << who << " rings at +" << wait << " s";
+            }
         }
     }
 }

@@ -10,13 +10,13 @@
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
 #include "game/scenes/DiceLoopScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/scenes/looks/DiceLook.h"
 #include "game/scenes/looks/PortraitStudio.h"
 #include "game/scenes/looks/SoldierPose.h"
 #include "game/scenes/looks/TowerRecoil.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The real game scene drawn on a hidden window: the board camera's picture of a match at a fixed
 // seed, read back for loose checks of what the player would see.
+#include "../support/HiddenWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -13,7 +14,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
-#include "game/scenes/Scenarios.h"
+#include "harness/Scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +30,10 @@ namespace looks_test {
 inline constexpr int kWidth = 360;
 inline constexpr int kHeight = 640;
 
-// One hidden window for the whole program; each test gets a fresh engine and renderer on it.
+// The program's hidden window.
 inline bb::Window* SharedWindow(std::string* whyNot = nullptr) {
-    static std::unique_ptr<bb::Window> window;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        try {
-            bb::WindowOptions o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.hidden = true;
-            o.vsync = false;
-            o.resizable = false;
-            window = std::make_unique<bb::Window>(o);
-        } catch (const bb::WindowError& e) {
-            failure = e.what();
-        }
-    }
-    if (whyNot) *whyNot = failure;
-    return window.get();
+    return testsupport::SharedHiddenWindow({.width = kWidth, .height = kHeight, .vsync = false, .resizable = false},
+                                           whyNot);
 }
 
 inline int CountPixels(const bb::PixelImage& img, glm::ivec4 rect, const std::function<bool(glm::u8vec4)>& test) {

@@ -4,10 +4,10 @@
 #include "game/match/EffectScore.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/screens/UIGameStart.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 #include <gtest/gtest.h>

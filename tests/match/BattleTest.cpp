@@ -5,10 +5,10 @@
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
 #include "game/match/Tower.h"
-#include "game/scenes/Scenarios.h"
 #include "game/screens/UIManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "game/match/Tower.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <functional>
 #include <glm/gtx/quaternion.hpp>

@@ -288,8 +288,11 @@ TEST_F(DicePayoff, SettledDiePaysItsFaceDoubledOrBigByThePadsItLiesOn) {
 }
 
 TEST_F(DicePayoff, PayoutTextSaysHowManyInTheCampsColourAndLanguage) {
-    for (const auto& [chinese, face, doubled, text] :
-         {std::tuple{false, 4, false, "+4 units!"}, {true, 4, false, "+4 单位!"}, {false, 3, true, "+6 units!"}}) {
+    for (const auto& [chinese, face, doubled, text] : {std::tuple{false, 4, false, "+4 units!"},
+                                                       {true, 4, false, "+4 单位!"},
+                                                       {false, 3, true, "+6 units!"},
+                                                       {false, 1, false, "+1 unit!"},
+                                                       {true, 1, false, "+1 单位!"}}) {
         Game().isChinese = chinese;
         if (doubled) Pad(DJ::EnumDJType::toDouble, -2, 4);
         Run(0.3);

@@ -1,5 +1,6 @@
 #include "DiceBoard.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Vibrator.h"
 #include "game/data/OnceData.h"
@@ -7,6 +8,7 @@
 #include "game/match/Obstac.h"
 #include "game/match/ObstacManager.h"
 #include "game/match/ObstacSprit.h"
+#include "game/match/ObstacleKind.h"
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/SceneConfig.h"
 #include "game/services/JniAndroid.h"
@@ -227,4 +229,19 @@ TEST(ObstacleLayouts, UnusableRowsNameTheTableAndTheRow) {
         }
     }
     fs::remove_all(dir);
+}
+
+// Every kind has its row, and its template builds an obstacle of that kind with the row's collider.
+TEST_F(ObstacleBoard, EveryKindsTemplateBuildsItsKind) {
+    for (O::EnumObsType type : {O::EnumObsType::obGlass, O::EnumObsType::obWood}) {
+        const ObstacleKind& kind = ObstacleKind::Of(type);
+        SCOPED_TRACE(kind.tableName);
+        bb::GameObject* built = engine->Instantiate(kind.templateName);
+        ASSERT_NE(built, nullptr);
+        ASSERT_NE(built->GetComponent<Obstac>(), nullptr);
+        EXPECT_EQ(built->GetComponent<Obstac>()->mType, type);
+        ASSERT_NE(built->GetComponent<bb::BoxCollider>(), nullptr);
+        EXPECT_EQ(built->GetComponent<bb::BoxCollider>()->Size(), kind.size);
+        EXPECT_EQ(kind.shatters, kind.bounceSound == nullptr) << "a kind either shatters or is bounced off";
+    }
 }

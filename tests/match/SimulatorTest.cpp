@@ -1,4 +1,4 @@
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

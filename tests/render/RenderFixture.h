@@ -1,4 +1,5 @@
 #pragma once
+#include "../support/HiddenWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -20,27 +21,9 @@ namespace rendertest {
 inline constexpr int kWidth = 180;
 inline constexpr int kHeight = 320;
 
-// One hidden window for the whole program (opening one per test costs more than the tests); each
-// test gets a fresh engine and renderer on it.
+// The program's hidden window.
 inline bb::Window* SharedWindow(std::string* whyNot = nullptr) {
-    static std::unique_ptr<bb::Window> window;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        try {
-            bb::WindowOptions o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.hidden = true;
-            o.resizable = false;
-            window = std::make_unique<bb::Window>(o);
-        } catch (const bb::WindowError& e) {
-            failure = e.what();
-        }
-    }
-    if (whyNot) *whyNot = failure;
-    return window.get();
+    return testsupport::SharedHiddenWindow({.width = kWidth, .height = kHeight, .resizable = false}, whyNot);
 }
 
 inline bool Near(glm::u8vec4 a, glm::vec3 rgb, int tolerance) {

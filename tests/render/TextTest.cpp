@@ -50,6 +50,29 @@ TEST(GlyphAtlasTest, HoldsLatinAndChineseGlyphsFilledOnDemand) {
     EXPECT_EQ(atlas.GlyphCount(), count);
 }
 
+// Linear filtering reads one texel past a glyph's edge: that texel must be blank wherever the glyph
+// was placed, the atlas's own edges included, or the glyph draws differently by where it landed.
+TEST(GlyphAtlasTest, EveryGlyphHasBlankTexelsAllRound) {
+    auto font = LoadFont();
+    bb::GlyphAtlas atlas(font, 128);
+    std::vector<bb::GlyphAtlas::Glyph> glyphs;
+    for (char32_t cp : std::u32string(U"掷骰子赢大奖WMAgjy|"))
+        glyphs.push_back(atlas.Get(cp, 40));
+    for (const auto& g : glyphs) {
+        ASSERT_GT(g.rect.z, 0);
+        EXPECT_GE(g.rect.x, 1);
+        EXPECT_GE(g.rect.y, 1);
+        EXPECT_LT(g.rect.x + g.rect.z, atlas.Size());
+        EXPECT_LT(g.rect.y + g.rect.w, atlas.Size());
+        int lit = 0;
+        for (int x = g.rect.x - 1; x <= g.rect.x + g.rect.z; ++x)
+            lit += (atlas.At(x, g.rect.y - 1) != 0) + (atlas.At(x, g.rect.y + g.rect.w) != 0);
+        for (int y = g.rect.y; y < g.rect.y + g.rect.w; ++y)
+            lit += (atlas.At(g.rect.x - 1, y) != 0) + (atlas.At(g.rect.x + g.rect.z, y) != 0);
+        EXPECT_EQ(lit, 0) << "texels lit around the glyph at " << g.rect.x << "," << g.rect.y;
+    }
+}
+
 TEST(GlyphAtlasTest, GrowsWhenFullAndStartsOverOnlyAtItsLimit) {
     auto font = LoadFont();
     bb::GlyphAtlas atlas(font, 64);

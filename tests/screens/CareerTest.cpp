@@ -1,6 +1,6 @@
 #include "ScreenTestKit.h"
 
-#include "game/scenes/CareerSimulator.h"
+#include "harness/CareerSimulator.h"
 
 #include <sstream>
 

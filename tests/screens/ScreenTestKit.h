@@ -13,11 +13,11 @@
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/GameBoot.h"
-#include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenLayouts.h"
 #include "game/screens/AdOverlay.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdEventQueue.h"
+#include "harness/Scenarios.h"
 #include "sdk/ads/AdSdk.h"
 
 #include <gtest/gtest.h>

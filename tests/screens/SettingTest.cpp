@@ -3,8 +3,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "game/data/GameVersion.h"
 #include "game/screens/AboutCo.h"
 #include "game/screens/TouchCo.h"
+#include "game/screens/UIGameOver.h"
 #include "game/screens/UISetting.h"
 #include "game/services/AudioManager.h"
 
@@ -67,7 +69,9 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     ASSERT_EQ(AboutPanels(), 1u);
     AboutCo* about = engine->FindComponents<AboutCo>().front();
     Step();
-    EXPECT_EQ(about->_verText->GetText(), "v1.4.0");
+    EXPECT_EQ(about->_verText->GetText(), std::string("Version ") + GameVersion())
+        << "the game's own, not the ad SDK's";
+    EXPECT_EQ(std::string(GameVersion()), "1.0.0");
     EXPECT_TRUE(about->gameObject().Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
     Tap(about);
     EXPECT_EQ(AboutPanels(), 1u) << "taps in its first second do nothing";
@@ -174,4 +178,29 @@ TEST_F(Settings, TheNameFieldShowsTheStoredName) {
         EXPECT_EQ(field->GetText(), c.shown);
         EXPECT_EQ(field->Placeholder()->IsActiveAndEnabled(), *c.shown == 0) << "the hint only without a name";
     }
+}
+
+// More games and Feedback have no store to open on a desktop: each answers on the panel, and the
+// answer goes after a few seconds. Without a window, Share says it needs one.
+TEST_F(Settings, TheDesktopButtonsAnswerOnScreen) {
+    Boot();
+    Open();
+    for (bb::Button* b : {Panel()._MoreGameButton, Panel()._AppraiseButton}) {
+        SCOPED_TRACE(b->gameObject().Name());
+        Tap(b);
+        ASSERT_TRUE(Shown(&Panel()._Note->gameObject()));
+        EXPECT_FALSE(Panel()._Note->GetText().empty());
+    }
+    EXPECT_NE(Panel()._Note->GetText().find("Thank you"), std::string::npos) << "the last press's answer";
+    StepSeconds(UISetting::kNoteSeconds + 0.1);
+    EXPECT_FALSE(Shown(&Panel()._Note->gameObject()));
+
+    Tap(Panel()._CloseButton);
+    Tap(Menus().menuStar->FindChild("Start"));
+    ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 300));
+    Menus().SetMenuIndex(UIManager::EnumMenu::Win);
+    auto* result = UIGameOver::Instance;
+    Tap(result->BtnFx);
+    EXPECT_TRUE(result->LastShare().empty());
+    EXPECT_EQ(result->_ShareNote->GetText(), "Sharing needs the game's window");
 }

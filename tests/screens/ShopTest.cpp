@@ -124,7 +124,7 @@ TEST_F(Shop, LockedAndUnaffordableSkinsOnlySayWhy) {
         double trophies;
         const char* message;
     };
-    for (const Case c : {Case{1000000, 0, "Locked"}, Case{0, 1000, "金币不足"}}) {
+    for (const Case c : {Case{1000000, 0, "Locked"}, Case{0, 1000, "Not enough gold"}}) {
         SCOPED_TRACE(c.message);
         BootWith(c.trophies, c.gold);
         Open();

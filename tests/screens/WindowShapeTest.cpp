@@ -2,7 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/scenes/ScreenShow.h"
+#include "harness/ScreenShow.h"
 
 #include <string>
 #include <vector>

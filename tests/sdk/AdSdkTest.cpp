@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 using bb::sdk::AdError;
@@ -432,6 +435,25 @@ TEST(AdSdkSettings, FlagsFilesAndBadValues) {
     }
     EXPECT_THROW(AdSdkSettings().ApplyJson("[1]"), std::invalid_argument);
     EXPECT_THROW(AdSdkSettings().ApplyFile("/nonexistent/ads.json"), std::invalid_argument);
+}
+
+// The settings of a run: the variable's flags between those under it (a window's defaults) and those
+// over it (--ads), the three checked as one list, so a pair split across them is judged together.
+TEST(AdSdkSettings, RunSettingsGoUnderAndOverTheVariable) {
+    const char* old = std::getenv("BRAWLBOX_ADS");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("BRAWLBOX_ADS", "close_early_rate=0.5,latency_min=3,fill_rate=0.3", 1);
+    const AdSdkSettings s =
+        AdSdkSettings::FromEnvironment("close_early_rate=0,click_rate=0", "latency_max=4,fill_rate=1");
+    EXPECT_DOUBLE_EQ(s.clickRate, 0) << "under the variable, where it is silent";
+    EXPECT_DOUBLE_EQ(s.closeEarlyRate, 0.5) << "the variable over what goes under it";
+    EXPECT_DOUBLE_EQ(s.fillRate, 1) << "what goes over it wins";
+    EXPECT_DOUBLE_EQ(s.latencyMin, 3);
+    EXPECT_DOUBLE_EQ(s.latencyMax, 4);
+    EXPECT_THROW(AdSdkSettings::FromEnvironment("", "latency_max=2"), std::invalid_argument);
+    ::unsetenv("BRAWLBOX_ADS");
+    EXPECT_EQ(AdSdkSettings::FromEnvironment().ToJson(), AdSdkSettings().ToJson());
+    if (saved) ::setenv("BRAWLBOX_ADS", saved->c_str(), 1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/services/JniAndroid.h"
 
 #include <chrono>
+#include <stdlib.h>
 #include <thread>
 
 using namespace audiotest;
@@ -19,13 +20,14 @@ class AudioManagerTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("bb_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A folder of this run's own: the same test may be running from another checkout at once.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bb_services_XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
         std::filesystem::remove_all(root);
         WriteTone(root / "Brawlbox/sound/Button.wav", 440, 0.3);
         WriteTone(root / "Brawlbox/sound/DiceFire.wav", 1250, 0.3);
         WriteTone(root / "Brawlbox/sound/Music.wav", 330, 1.0);
-        WriteTone(root / "Brawlbox/sound/Other.wav", 550, 1.0);
+        WriteTone(root / "Brawlbox/sound/GameOver.wav", 550, 1.0);
     }
     void TearDown() override {
         ServicesTest::TearDown();
@@ -86,7 +88,7 @@ TEST_F(AudioManagerTest, SoundSwitchLeavesMusicAloneAndMusicDoesNotRestart) {
     audio.PlayMusic("Music");
     ASSERT_TRUE(audio.Music()->IsPlaying());
     const auto first = audio.Music()->Clip();
-    audio.PlayMusic("Other");
+    audio.PlayMusic(Sounds::GameOver);
     EXPECT_EQ(audio.Music()->Clip(), first) << "music already playing: nothing changes";
 
     OnceData::Instance().bIsSound = false;
@@ -100,17 +102,21 @@ TEST_F(AudioManagerTest, SoundSwitchLeavesMusicAloneAndMusicDoesNotRestart) {
     EXPECT_EQ(system.OneShotCount(), 2u);
 }
 
-TEST_F(AudioManagerTest, MissingClipPlaysNothingAndIsLoggedOnce) {
+// A clip of the table whose file is not there is the data folder's fault: logged once, nothing heard.
+// A name that is no clip's is the caller's: an error.
+TEST_F(AudioManagerTest, MissingClipPlaysNothingAndIsLoggedOnceAndAMisspeltNameIsAnError) {
     auto& audio = MakeManager();
-    audio.PlaySound("Nope");
-    audio.PlaySound("Nope");
-    audio.PlayMusic("Nope");
+    audio.PlaySound(Sounds::Fracture);
+    audio.PlaySound("Fracture");
+    audio.PlayMusic(Sounds::Fracture);
     EXPECT_EQ(engine->GetSystem<bb::AudioSystem>()->OneShotCount(), 0u);
     EXPECT_FALSE(audio.Music()->IsPlaying());
     const auto mentions = std::count_if(logLines.begin(), logLines.end(), [](const std::string& l) {
-        return l.find("Brawlbox/sound/Nope") != std::string::npos;
+        return l.find("Brawlbox/sound/Fracture") != std::string::npos;
     });
     EXPECT_EQ(mentions, 1);
+    EXPECT_THROW(audio.PlaySound("Nope"), std::invalid_argument);
+    EXPECT_THROW(audio.PlayMusic("Musik"), std::invalid_argument);
 }
 
 TEST_F(AudioManagerTest, ClipsAreLoadedOnce) {

@@ -12,11 +12,11 @@
 #include "game/match/GameManager.h"
 #include "game/scenes/BattleObjects.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AudioManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <filesystem>
 #include <fstream>

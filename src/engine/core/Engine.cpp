@@ -343,6 +343,7 @@ int Engine::Advance(double realSeconds, int maxSteps, const std::function<void()
             suspendedTime_ += kFixedStep;
             for (size_t i = 0; i < systems_.size(); ++i)
                 systems_[i]->SuspendedFrame(kFixedStep);
+            if (afterStep) afterStep();
             continue;
         }
         // Frames lock to the steps: input handling, delayed calls, routines and tweens run on the

@@ -113,7 +113,8 @@ public:
     // maxSteps, dropping the rest so a stall does not snowball), each followed by a frame of one step's
     // length and then `afterStep`. So the game does exactly what it does headless, whatever the display's
     // rate; the window draws what the last step left. A call with no whole step due runs nothing.
-    // Returns the steps run.
+    // A suspended step's slice of time (see SetSuspended) is followed by `afterStep` too, as a headless
+    // host's work follows each StepHeadless. Returns the steps run.
     int Advance(double realSeconds, int maxSteps = 8, const std::function<void()>& afterStep = {});
     // While suspended (a full-screen ad covers the game, the app is in the background) Advance runs
     // no fixed step and no frame (its time still counts in whole steps): game time stands, and with it delayed calls,

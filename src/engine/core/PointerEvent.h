@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/ListenerList.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -34,31 +36,17 @@ struct TextInputEvent {
 // dispatch take effect from the next one, so a handler may unsubscribe itself.
 template <class Event> class InputChannel {
 public:
-    using Listener = std::function<void(const Event&)>;
+    using Listener = typename ListenerList<const Event&>::Listener;
 
-    uint64_t Subscribe(Listener listener) {
-        listeners_.push_back({nextId_, std::move(listener)});
-        return nextId_++;
-    }
-    void Unsubscribe(uint64_t id) {
-        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-    }
-    size_t ListenerCount() const { return listeners_.size(); }
+    uint64_t Subscribe(Listener listener) { return listeners_.Add(std::move(listener)); }
+    void Unsubscribe(uint64_t id) { listeners_.Remove(id); }
+    size_t ListenerCount() const { return listeners_.Count(); }
 
 protected:
-    void Send(const Event& e) const {
-        const auto snapshot = listeners_;
-        for (const auto& entry : snapshot)
-            entry.fn(e);
-    }
+    void Send(const Event& e) const { listeners_.Call(e); }
 
 private:
-    struct Entry {
-        uint64_t id;
-        Listener fn;
-    };
-    std::vector<Entry> listeners_;
-    uint64_t nextId_ = 1;
+    ListenerList<const Event&> listeners_;
 };
 
 // The one pointer of the game. The window's event pump and the player bot both feed it, so a

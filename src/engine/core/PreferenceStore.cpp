@@ -1,32 +1,13 @@
 #include "engine/core/PreferenceStore.h"
 
-#include "engine/compat/Storage.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 namespace bb {
-
-namespace {
-bool WriteAll(int fd, std::string_view text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-} // namespace
 
 std::string PreferenceStore::Serialise(const std::map<std::string, std::string, std::less<>>& values) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
@@ -34,39 +15,6 @@ std::string PreferenceStore::Serialise(const std::map<std::string, std::string, 
         j[k] = v;
     // Invalid UTF-8 in a value is replaced rather than making the whole write fail.
     return j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-bool PreferenceStore::WriteAtomically(const std::filesystem::path& file, std::string_view text,
-                                      const std::function<void(std::string_view)>& hook, std::string* error) {
-    const std::filesystem::path tmp = file.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        if (error) *error = "cannot write " + tmp.string() + ": " + std::strerror(savedErrno);
-        return false;
-    }
-    if (hook) hook("written");
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        if (error) *error = "cannot replace " + file.string() + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk, or a crash could bring back the old name.
-    const auto dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    compat::PersistFiles();
-    return true;
 }
 
 bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
@@ -187,7 +135,7 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Flush() {
     if (file_.empty()) return true;
     std::string error;
-    if (!WriteAtomically(file_, Serialise(values_), faultHook, &error)) {
+    if (!WriteFileAtomically(file_, Serialise(values_), &error, faultHook)) {
         if (log_) log_->Error("preferences: " + error);
         return false;
     }

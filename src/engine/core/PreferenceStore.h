@@ -44,9 +44,6 @@ public:
 
     // The text a file with these values holds.
     static std::string Serialise(const std::map<std::string, std::string, std::less<>>& values);
-    // Atomic replacement of `file` with `text`; exposed for other small files of the game.
-    static bool WriteAtomically(const std::filesystem::path& file, std::string_view text,
-                                const std::function<void(std::string_view)>& hook, std::string* error);
 
 private:
     std::filesystem::path file_;

@@ -82,6 +82,7 @@ void EventPump::Handle(const SDL_Event& e, PointerInput* pointer, TextInput* tex
         const SDL_Keycode key = e.key.keysym.sym;
         if (!typing) {
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) quit_ = true;
+            keys_.push_back(static_cast<int32_t>(key));
             break;
         }
         // While a field has the keyboard, Escape ends the edit instead of quitting.

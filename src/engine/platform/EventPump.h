@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -26,6 +28,9 @@ public:
     bool QuitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     bool PointerHeld() const { return held_ != Held::None; }
+    // Keys pressed while no text field had the keyboard (SDL key codes), oldest first, since the
+    // last call. For a host's own controls, such as a replay's pause.
+    std::vector<int32_t> TakeKeys() { return std::exchange(keys_, {}); }
 
     // The pointer id the mouse reports; fingers count up from 0 in the order they landed.
     static constexpr int kMousePointerId = -1;
@@ -42,6 +47,7 @@ private:
     int nextFinger_ = 0;
     glm::vec2 last_{0.0f};
     bool quit_ = false;
+    std::vector<int32_t> keys_;
 };
 
 } // namespace bb

@@ -9,12 +9,15 @@
 namespace bb {
 
 namespace {
-constexpr int kPadding = 2; // empty pixels between glyphs, so linear filtering never bleeds
-}
+// Empty pixels around every glyph, the atlas's edges included: linear filtering at a glyph's edge
+// then always reads blank texels, never a neighbour or (at the edge, clamped) the glyph's own border
+// again, so a glyph draws the same wherever in the atlas this run's history happened to put it.
+constexpr int kPadding = 2;
+} // namespace
 
 GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> font, int initialSize)
     : font_(std::move(font)), size_(std::clamp(initialSize, 64, kMaxSize)),
-      pixels_(static_cast<size_t>(size_) * size_, 0) {}
+      pixels_(static_cast<size_t>(size_) * size_, 0), nextShelfY_(kPadding) {}
 
 int GlyphAtlas::ClampPixelSize(float pixelSize) {
     if (!(pixelSize > 0)) return kMinPixelSize;
@@ -33,7 +36,7 @@ uint8_t GlyphAtlas::At(int x, int y) const {
 void GlyphAtlas::Clear() {
     glyphs_.clear();
     shelves_.clear();
-    nextShelfY_ = 0;
+    nextShelfY_ = kPadding;
     std::fill(pixels_.begin(), pixels_.end(), 0);
     ++version_;
     ++generation_;
@@ -41,7 +44,7 @@ void GlyphAtlas::Clear() {
 
 bool GlyphAtlas::Place(int w, int h, glm::ivec2& at) {
     const int pw = w + kPadding, ph = h + kPadding;
-    if (pw > size_ || ph > size_) return false;
+    if (pw + kPadding > size_ || ph + kPadding > size_) return false;
     // The lowest shelf that fits and wastes little height.
     Shelf* best = nullptr;
     for (auto& s : shelves_)
@@ -49,7 +52,7 @@ bool GlyphAtlas::Place(int w, int h, glm::ivec2& at) {
             best = &s;
     if (!best) {
         if (nextShelfY_ + ph > size_) return false;
-        shelves_.push_back({nextShelfY_, ph, 0});
+        shelves_.push_back({nextShelfY_, ph, kPadding});
         nextShelfY_ += ph;
         best = &shelves_.back();
     }

@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/render/RenderIds.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,10 @@ public:
     static std::shared_ptr<Material> Create(glm::vec4 color, bool lit = true) {
         return std::make_shared<Material>(color, lit);
     }
+
+    // In creation order: draws sort by it, never by address, so the order (and so which of two
+    // surfaces at the same depth wins) does not depend on where the heap happened to put them.
+    uint64_t Id() const { return id_; }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -46,6 +53,7 @@ public:
     bool Transparent() const { return blend_ != Blend::Opaque || color_.a < 1.0f; }
 
 private:
+    uint64_t id_ = NextRenderId();
     std::string name_;
     glm::vec4 color_{1.0f};
     std::shared_ptr<Texture> texture_;

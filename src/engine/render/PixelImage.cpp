@@ -1,6 +1,7 @@
 #include "engine/render/PixelImage.h"
 
 #include "engine/core/Resources.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cassert>
 #include <cstring>
@@ -71,28 +72,8 @@ bool PixelImage::WritePng(const std::filesystem::path& path) const {
     if (Empty()) return false;
     std::vector<uint8_t> encoded;
     if (!stbi_write_png_to_func(AppendBytes, &encoded, width_, height_, 4, bytes_.data(), width_ * 4)) return false;
-    // Written beside the target and renamed, so a failed write never leaves half a PNG behind.
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // Replaced whole, so a failed write or a crash never leaves half a PNG behind.
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
 
 PixelImage PixelImage::Decode(const uint8_t* data, size_t size) {

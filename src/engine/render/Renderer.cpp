@@ -583,7 +583,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         // Grouped so each material becomes one batch of its small meshes plus one instanced draw per
         // large mesh; front to back inside a group so hidden pixels fail the depth test early.
         std::sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
-            if (a.material != b.material) return a.material < b.material;
+            if (a.material != b.material) return a.material->Id() < b.material->Id();
             if (receives(a) != receives(b)) return receives(a) < receives(b);
             if (small(a) != small(b)) return small(a);
             if (!small(a) && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();

@@ -1,8 +1,8 @@
 #pragma once
+#include "engine/core/ListenerList.h"
+
 #include <cstdint>
-#include <functional>
 #include <utility>
-#include <vector>
 
 namespace bb {
 
@@ -10,32 +10,18 @@ namespace bb {
 // Listeners added or removed while it is invoked take effect from the next invocation.
 template <class... Args> class UiEvent {
 public:
-    using Listener = std::function<void(Args...)>;
+    using Listener = typename ListenerList<Args...>::Listener;
 
     // Returns an id for RemoveListener.
-    uint64_t AddListener(Listener listener) {
-        listeners_.push_back({nextId_, std::move(listener)});
-        return nextId_++;
-    }
-    void RemoveListener(uint64_t id) {
-        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
+    uint64_t AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
+    void RemoveListener(uint64_t id) { listeners_.Remove(id); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
 
-    void Invoke(Args... args) const {
-        const auto snapshot = listeners_;
-        for (const auto& entry : snapshot)
-            entry.fn(args...);
-    }
+    void Invoke(Args... args) const { listeners_.Call(args...); }
 
 private:
-    struct Entry {
-        uint64_t id;
-        Listener fn;
-    };
-    std::vector<Entry> listeners_;
-    uint64_t nextId_ = 1;
+    ListenerList<Args...> listeners_;
 };
 
 } // namespace bb

@@ -3,10 +3,6 @@
 #include "engine/core/Engine.h"
 #include "game/data/TableError.h"
 #include "game/data/TableReader.h"
-#include "game/match/GameManager.h"
-#include "game/services/AdManager.h"
-#include "game/services/AdSdkManager.h"
-#include "game/services/AudioManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -49,14 +45,12 @@ std::string OnceData::GetJson(const std::string& _filed) {
     return ReadConfig(engine().resources(), _filed);
 }
 
-void OnceData::Init() {
-    if (isInit) return;
+bool OnceData::Init(bool chinese) {
+    if (isInit) return false;
     isInit = true;
     bIsSound = engine().prefs().GetString(kSoundKey, "1") != "0";
     bIsVibrator = engine().prefs().GetString(kVibrationKey, "1") != "0";
-    if (AudioManager::Instance) AudioManager::Instance->ApplyMusicVolume();
-    // Without a controller (tools, tests) the scene's default language applies.
-    const bool chinese = GameManager::Instance ? GameManager::Instance->isChinese : true;
+    if (SoundSwitchListener()) SoundSwitchListener()();
     const std::string stageTable = chinese ? "StageDate_zh" : "StageDate";
     try {
         _enemyUpdates = TableReader::EnemyUpdates(ConfigPath("EnemyUpdate"), GetJson("EnemyUpdate"));
@@ -70,16 +64,22 @@ void OnceData::Init() {
     }
     _SaveData = ReqData{};
     Read();
-    // Ads start with the store, once per run: the SDK (which starts analytics first), then the
-    // bottom banner.
-    AdSdkManager::Instance()->Init();
-    AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
+    return true;
 }
 
 void OnceData::SetSound(bool on) {
     bIsSound = on;
     engine().prefs().SetString(kSoundKey, on ? "1" : "0");
-    if (AudioManager::Instance) AudioManager::Instance->ApplyMusicVolume();
+    if (SoundSwitchListener()) SoundSwitchListener()();
+}
+
+std::function<void()>& OnceData::SoundSwitchListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void OnceData::OnSoundSwitch(std::function<void()> listener) {
+    SoundSwitchListener() = std::move(listener);
 }
 
 void OnceData::SetVibrator(bool on) {

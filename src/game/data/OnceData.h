@@ -6,6 +6,7 @@
 #include "game/data/ShopDate.h"
 #include "game/data/StageDate.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,15 @@ public:
     // Sets and keeps a switch; the sound switch also silences the music.
     void SetSound(bool on);
     void SetVibrator(bool on);
+    // Called when the sound switch is read (Init) or set: the audio service, above the store,
+    // listens to follow it. One listener; an empty one stops it.
+    static void OnSoundSwitch(std::function<void()> listener);
 
-    // Switches (as kept, on when never set), tables (stage table by the controller's language),
-    // record. Later calls do nothing.
+    // Switches (as kept, on when never set), tables (the stage table in Chinese or not), record.
+    // Later calls do nothing. Returns whether this call did it, so the caller can start what starts
+    // with the store once a run.
     // Throws TableError for a table the game cannot run with.
-    void Init();
+    bool Init(bool chinese = true);
     // Loads the record, writing the first-run record first when there is none. A stored text that
     // cannot be used is kept under BackupKey() and reported once in the log.
     void Read();
@@ -64,6 +69,7 @@ public:
     void OnDestroyed() override;
 
 private:
+    static std::function<void()>& SoundSwitchListener();
     void WriteFirstRun();
     static void Normalise(ReqData& record);
     static OnceData* instance;

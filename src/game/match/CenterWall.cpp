@@ -69,7 +69,7 @@ void CenterWall::OnFixedStep() {
             bb::Tween::LocalMove(camera, glm::vec3(0, 8, -2), kCameraTurnTime);
             bb::Tween::LocalRotate(camera, glm::vec3(40, 0, 0), kCameraTurnTime);
         }
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("GameSuccess");
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::GameSuccess);
         if (_effectSuccess) _effectSuccess->SetActive(true);
         // A copy: entering Win recomputes the wall speed, and nothing may change the list meanwhile.
         for (Enemy* e : std::vector<Enemy*>(EnemyManager::Instance->MyEnemyList))
@@ -78,7 +78,7 @@ void CenterWall::OnFixedStep() {
         engine().scheduler().After(&gameObject(), kResultDelay, [this] { OnSuccess(); });
     } else if (z <= -end) {
         if (camera) bb::Tween::LocalMove(camera, glm::vec3(0, 8, -16), kCameraTurnTime);
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("GameOver");
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::GameOver);
         for (Enemy* e : std::vector<Enemy*>(EnemyManager::Instance->ThenEnemyList))
             e->SetActionState(Enemy::EnumAction::Win);
         game->OnMatchOver();

@@ -11,12 +11,12 @@
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsUtil.h"
 #include "game/match/Tower.h"
-#include "game/screens/UIReady.h"
 #include "game/services/AudioManager.h"
 #include "game/services/JniAndroid.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
+#include "game/units/HelpPrompt.h"
 #include "game/units/RobotPlayer.h"
 
 #include <cmath>
@@ -88,7 +88,7 @@ glm::vec3 DicePlayer::LimitMarker(const glm::vec3& point) {
 void DicePlayer::SetMove() {
     if (mState != EnumDiceState::Aim) return;
     if (glm::distance(starPoint, EndPoint()) <= downMoveLongMAX) return;
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceFire");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceFire);
     mState = EnumDiceState::Fire;
 }
 
@@ -263,15 +263,18 @@ void DicePlayer::Payoff() {
             }
         }
     }
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceEnd");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceEnd);
     SetEffectDestory(false);
     gameObject().SetActive(false);
 
     int n = GetNum();
     if (isDouble) n *= 2;
     const glm::vec3 at = transform().Position();
-    game.AddEffectScore("+" + std::to_string(n) + (game.isChinese ? " 单位!" : " units!"), at,
-                        game.GetPlayerColor(isMy));
+    game.AddEffectScore("+" + std::to_string(n) +
+                            (game.isChinese ? " 单位!"
+                             : n == 1       ? " unit!"
+                                            : " units!"),
+                        at, game.GetPlayerColor(isMy));
     bb::Random& random = engine().random();
     for (int i = 0; i < n; ++i) {
         const float dx = random.Range(-0.2f, 0.3f);
@@ -284,7 +287,7 @@ void DicePlayer::Payoff() {
         if (game.mHelp > 0) {
             soldier->_HelpID = game.GetHelpID();
             if (soldier->_renderer && game._HelpMaterial) soldier->_renderer->SetMaterial(game._HelpMaterial);
-            if (UIReady::Instance) UIReady::Instance->SetHelpState(UIReady::EnumHelpState::OverOnce, 0);
+            HelpPrompt::Show(HelpPrompt::EnumHelpState::OverOnce, 0);
         }
     }
     DestroyPut();
@@ -295,8 +298,8 @@ void DicePlayer::OnContactBegin(const bb::Contact& contact) {
     const bool ground = contact.otherTag == "Ground";
     const bool wall = contact.otherTag == "Wall";
     if (ground || wall) {
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceMove");
-        if (UIReady::Instance) UIReady::Instance->SetHelpState(UIReady::EnumHelpState::HideHead, 0);
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::DiceMove);
+        HelpPrompt::Show(HelpPrompt::EnumHelpState::HideHead, 0);
         SetVisibleLine(false);
         if (rigidbody) {
             rigidbody->SetLinearDamping(_landedDrag.x);

@@ -11,6 +11,7 @@
 #include "game/match/Tower.h"
 #include "game/screens/UIGameStart.h"
 #include "game/services/AdManager.h"
+#include "game/services/AdSdkManager.h"
 #include "game/services/StatScenes.h"
 #include "game/units/CampColours.h"
 #include "game/units/DJManager.h"
@@ -34,7 +35,12 @@ void SetOn(bb::GameObject* o, bool on) {
 
 void GameManager::OnCreate() {
     Instance = this;
-    OnceData::Instance().Init();
+    if (OnceData::Instance().Init(isChinese)) {
+        // Ads start with the store, once per run: the SDK (which starts analytics first), then the
+        // bottom banner.
+        AdSdkManager::Instance()->Init();
+        AdManager::Instance()->showBanner(AdManager::Banner_BOTTOM);
+    }
     SetOn(cameraGame, false);
     SetOn(cameraUI, false);
     SetOn(ObstacObj, false);

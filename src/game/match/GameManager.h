@@ -31,7 +31,7 @@ public:
     float MAP_HIGHT = 10; // end zones begin at +-(MAP_HIGHT - 1)
     int MAP_EnemyMax = 7; // soldiers per formation row
     float createTimeMax = 5;
-    bool isChinese = true; // read by the data store's Init at this controller's creation
+    bool isChinese = true; // handed to the data store's Init at this controller's creation
     bb::GameObject* cameraUI = nullptr;
     bb::GameObject* cameraGame = nullptr;
     std::string DicePlayerPrefab; // template names

@@ -5,6 +5,7 @@
 #include "game/match/EffectFarg.h"
 #include "game/match/GameManager.h"
 #include "game/match/ObstacManager.h"
+#include "game/match/ObstacleKind.h"
 #include "game/services/AudioManager.h"
 #include "game/services/JniAndroid.h"
 
@@ -46,17 +47,19 @@ void Obstac::OnContactBegin(const bb::Contact& contact) {
         die->_touchedObstacle = true;
         if (ObstacManager::Instance) ++ObstacManager::Instance->diceTouched[die->isMy ? 0 : 1];
     }
-    if (mType == EnumObsType::obGlass) {
+    const ObstacleKind& kind = ObstacleKind::Of(mType);
+    if (kind.shatters) {
         AddEffectFarg();
         engine().Destroy(&gameObject());
         return;
     }
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("DiceMove");
-    if (JniAndroid::Instance) JniAndroid::Instance->CreateVibrator(30);
+    if (AudioManager::Instance && kind.bounceSound) AudioManager::Instance->PlaySound(*kind.bounceSound);
+    if (JniAndroid::Instance && kind.bounceVibrationMs > 0)
+        JniAndroid::Instance->CreateVibrator(kind.bounceVibrationMs);
 }
 
 void Obstac::AddEffectFarg() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Fracture");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::Fracture);
     const ObstacManager* spawner = ObstacManager::Instance;
     if (!spawner) return;
     bb::Engine& e = engine();

@@ -5,6 +5,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/Obstac.h"
 #include "game/match/ObstacSprit.h"
+#include "game/match/ObstacleKind.h"
 
 ObstacManager* ObstacManager::Instance = nullptr;
 
@@ -27,12 +28,9 @@ void ObstacManager::OnFirstActive() {
 
 void ObstacManager::Layout(const ObstacSprit& row) {
     bb::Engine& e = engine();
-    if (row.mType == Obstac::EnumObsType::obWood) {
-        _prefab = woodPrefab;
-    } else {
-        _prefab = glassPrefab;
-        e.pool().WarmUp(EffectFargPrefab, row.mObsNum * Obstac::kFragments);
-    }
+    const ObstacleKind& kind = ObstacleKind::Of(row.mType);
+    _prefab = kind.templateName;
+    if (kind.shatters) e.pool().WarmUp(EffectFargPrefab, row.mObsNum * Obstac::kFragments);
     const glm::vec3 center = transform().Position();
     for (int i = 0; i < row.mObsNum; ++i) {
         const bool ring = row.mMoveState == Obstac::EnumObsMoveState::obRotate;

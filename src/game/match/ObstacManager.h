@@ -12,9 +12,7 @@ public:
     static ObstacManager* Instance;
 
     std::string EffectFargPrefab;
-    std::string glassPrefab;
-    std::string woodPrefab;
-    std::string _prefab;
+    std::string _prefab; // the template of the row's kind (ObstacleKind)
     // Dice of each camp (player, opponent) that touched an obstacle this match, each die counted
     // once a throw: what the balance report and the layouts' fairness are measured by.
     int diceTouched[2] = {0, 0};

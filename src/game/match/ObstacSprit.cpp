@@ -1,12 +1,13 @@
 #include "game/match/ObstacSprit.h"
 
 #include "engine/core/Resources.h"
+#include "game/match/ObstacleKind.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 template <class E>
-E Named(const nlohmann::json& row, const char* key, std::initializer_list<std::pair<const char*, E>> names,
+E Named(const nlohmann::json& row, const char* key, const std::vector<std::pair<const char*, E>>& names,
         const std::string& where) {
     if (!row.contains(key) || !row[key].is_string())
         throw bb::ResourceError(where, std::string("needs a name in ") + key);
@@ -22,6 +23,9 @@ std::vector<ObstacSprit> ObstacSprit::Load(bb::Resources& resources, const std::
     const auto doc = nlohmann::json::parse(resources.LoadText(path), nullptr, false);
     if (!doc.is_object() || !doc.contains("_ObstacSprits") || !doc["_ObstacSprits"].is_array())
         throw bb::ResourceError(path, "needs an array \"_ObstacSprits\"");
+    std::vector<std::pair<const char*, O::EnumObsType>> kinds;
+    for (const ObstacleKind& kind : ObstacleKind::All())
+        kinds.emplace_back(kind.tableName, kind.type);
     std::vector<ObstacSprit> rows;
     for (const auto& row : doc["_ObstacSprits"]) {
         const std::string where = path + " row " + std::to_string(rows.size());
@@ -33,8 +37,7 @@ std::vector<ObstacSprit> ObstacSprit::Load(bb::Resources& resources, const std::
         if (!row.contains("mRadius") || !row["mRadius"].is_number())
             throw bb::ResourceError(where, "needs a number mRadius");
         s.mRadius = row["mRadius"].get<float>();
-        s.mType = Named<O::EnumObsType>(
-            row, "mType", {{"obGlass", O::EnumObsType::obGlass}, {"obWood", O::EnumObsType::obWood}}, where);
+        s.mType = Named<O::EnumObsType>(row, "mType", kinds, where);
         s.mMoveState = Named<O::EnumObsMoveState>(
             row, "mMoveState",
             {{"obRotate", O::EnumObsMoveState::obRotate}, {"obRecMove", O::EnumObsMoveState::obRecMove}}, where);

@@ -49,7 +49,7 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
     bb::GameObject* sound = engine.CreateObject("AudioManager");
     sound->AddComponent<AudioManager>();
     engine.scheduler().After(sound, 0.0, [sound] {
-        if (auto* audio = sound->GetComponent<AudioManager>()) audio->PlayMusic(kMusicClip);
+        if (auto* audio = sound->GetComponent<AudioManager>()) audio->PlayMusic(Sounds::Music);
     });
     engine.CreateObject("JniAndroid")->AddComponent<JniAndroid>();
 
@@ -74,15 +74,10 @@ void BrawlboxScene::Build(bb::Engine& engine, const SceneOptions& options) {
 
     bb::GameObject* canvas = engine.CreateObject("Canvas");
     auto& menus = canvas->AddComponent<UIManager>();
-    auto panel = [&](const char* name) {
-        bb::GameObject* p = engine.CreateObject(name, canvas);
+    for (const UIManager::Panel& panel : UIManager::Panels()) {
+        bb::GameObject* p = engine.CreateObject(panel.objectName, canvas);
         p->SetActive(false); // the switcher shows the start screen when it first becomes active
-        return p;
-    };
-    menus.menuStar = panel("UIGameStart");
-    menus.menuShop = panel("UIShop");
-    menus.menuResult = panel("UIResult");
-    menus.menuSetting = panel("UISetting");
-    menus.menuReady = panel("UIReady");
+        menus.*panel.field = p;
+    }
     ScreenLayouts::Build(engine, game, menus);
 }

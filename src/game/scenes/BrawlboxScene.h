@@ -12,7 +12,6 @@ public:
     static constexpr const char* kDiceTemplate = "DicePlayer";
     static constexpr const char* kScoreTextTemplate = "EffectScore";
     static constexpr const char* kSoldierTemplate = "Enemy";
-    static constexpr const char* kMusicClip = "Music"; // under AudioManager::PATH_SOUND
 
     static void Build(bb::Engine& engine, const SceneOptions& options);
 };

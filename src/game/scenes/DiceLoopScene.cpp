@@ -22,6 +22,7 @@
 #include "game/match/Obstac.h"
 #include "game/match/ObstacManager.h"
 #include "game/match/ObstacSprit.h"
+#include "game/match/ObstacleKind.h"
 #include "game/match/Tower.h"
 #include "game/match/onTouch.h"
 #include "game/scenes/looks/DiceLook.h"
@@ -147,24 +148,21 @@ void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) 
         return root;
     });
 
-    const auto glassMaterial = ObstacleLook::Material(Obstac::EnumObsType::obGlass);
-    const auto woodMaterial = ObstacleLook::Material(Obstac::EnumObsType::obWood);
-    auto obstacle = [](Engine& e, const char* name, Obstac::EnumObsType type, const glm::vec3& size,
-                       const std::shared_ptr<bb::Material>& material) {
-        GameObject* root = e.CreateObject(name);
-        auto& body = root->AddComponent<bb::RigidBody>(1.0f);
-        body.SetKinematic(true);
-        root->AddComponent<bb::BoxCollider>(size).SetRestitution(0.3f);
-        ObstacleLook::Dress(*root, type, size, material);
-        root->AddComponent<Obstac>().mType = type;
-        return root;
-    };
-    t.Register(kGlassTemplate, [obstacle, glassMaterial](Engine& e) {
-        return obstacle(e, kGlassTemplate, Obstac::EnumObsType::obGlass, {1.8f, 1.2f, 0.12f}, glassMaterial);
-    });
-    t.Register(kWoodTemplate, [obstacle, woodMaterial](Engine& e) {
-        return obstacle(e, kWoodTemplate, Obstac::EnumObsType::obWood, {1.4f, 0.8f, 0.8f}, woodMaterial);
-    });
+    // One template a kind of obstacle; fragments are the shattering kind's splinters.
+    std::shared_ptr<bb::Material> glassMaterial;
+    for (const ObstacleKind& kind : ObstacleKind::All()) {
+        const auto material = ObstacleLook::Material(kind);
+        if (kind.shatters) glassMaterial = material;
+        t.Register(kind.templateName, [&kind, material](Engine& e) {
+            GameObject* root = e.CreateObject(kind.templateName);
+            auto& body = root->AddComponent<bb::RigidBody>(1.0f);
+            body.SetKinematic(true);
+            root->AddComponent<bb::BoxCollider>(kind.size).SetRestitution(0.3f);
+            ObstacleLook::Dress(*root, kind, material);
+            root->AddComponent<Obstac>().mType = kind.type;
+            return root;
+        });
+    }
 
     const auto shardMesh = bb::Primitives::Box(glm::vec3(1.0f));
     t.Register(kFragmentTemplate, [shardMesh, glassMaterial](Engine& e) {
@@ -216,8 +214,6 @@ void DiceLoopScene::Build(Engine& engine, GameManager& game) {
         game.ObstacObj->transform().SetPosition({0, kObstacleHeight, 0});
         auto& spawner = game.ObstacObj->AddComponent<ObstacManager>();
         spawner.EffectFargPrefab = kFragmentTemplate;
-        spawner.glassPrefab = kGlassTemplate;
-        spawner.woodPrefab = kWoodTemplate;
     }
 
     GameObject* pads = engine.CreateObject("DJManager");

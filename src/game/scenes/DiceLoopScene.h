@@ -18,8 +18,6 @@ public:
     static constexpr const char* kDiceEffectTemplate = "DiceEffect";
     static constexpr const char* kPadTemplate = "DJ";
     static constexpr const char* kPadEffectTemplate = "DJEffect";
-    static constexpr const char* kGlassTemplate = "ObstacGlass";
-    static constexpr const char* kWoodTemplate = "ObstacWood";
     static constexpr const char* kFragmentTemplate = "EffectFarg";
 
     // Edge of the die's cube; its face markers sit half of it from the centre.

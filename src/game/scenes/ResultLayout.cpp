@@ -34,6 +34,9 @@ UIGameOver& ResultLayout::Build(const UiKit& kit, bb::GameObject* panel, bb::Gam
     screen.BtnContinueX3 = &kit.Button("ContinueX3", panel, {0, -236}, {460, 124}, "Brawlbox/Image/46");
     screen.BtnContinue = &kit.Button("Continue", panel, {-58, -380}, {320, 100}, "Brawlbox/Image/49");
     screen.BtnFx = &kit.Button("Share", panel, {196, -380}, {100, 100}, "btn_share");
+    screen._ShareNote = &kit.Label("ShareNote", panel, {0, -476}, {700, 64}, "", 22, P::white);
+    screen._ShareNote->SetRaycastTarget(false);
+    screen._ShareNote->gameObject().SetActive(false);
 
     bb::Image& gold = kit.Image("Gold", panel, {-215, 588}, {240, 68}, P::ink * glm::vec4(1, 1, 1, 0.75f), "pill");
     kit.Label("Value", &gold.gameObject(), {26, 0}, {170, 60}, "0", 32, P::white, bb::TextAnchor::MiddleLeft);

@@ -50,7 +50,7 @@ void ScreenLayouts::BuildAdOverlay(const UiKit& kit, GameManager& game) {
         kit.Anchored("Banner", safe, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, AdOverlay::kBannerHeight});
     banner->AddComponent<bb::Image>().SetColor(P::ink);
     kit.Image("Badge", banner, {-300, 0}, {90, 56}, P::gold, "pill");
-    kit.Label("Ad", banner, {-300, 0}, {90, 56}, "AD", 30, P::ink);
+    kit.Label("Ad", banner, {-300, 0}, {90, 56}, kit.Say("AD", "广告"), 30, P::ink);
     kit.Image("Dice", banner, {-190, 0}, {96, 96}, P::white, "icon_dice");
     kit.Label("Copy", banner, {90, 14}, {420, 56}, kit.Say("Roll, throw, win!", "掷骰子，赢大奖！"), 36, P::white);
     kit.Label("Small", banner, {90, -34}, {420, 36}, kit.Say("sponsored", "赞助内容"), 24,
@@ -82,8 +82,8 @@ void ScreenLayouts::Build(bb::Engine& engine, GameManager& game, UIManager& menu
     bb::GameObject& canvas = menus.gameObject();
     ScreenCanvas(canvas, kSortingOrder);
     // Each panel covers the window's safe area; their widgets are laid out against its edges.
-    for (bb::GameObject* panel : {menus.menuStar, menus.menuShop, menus.menuResult, menus.menuSetting, menus.menuReady})
-        if (panel) panel->AddComponent<bb::SafeArea>();
+    for (const UIManager::Panel& panel : UIManager::Panels())
+        if (bb::GameObject* object = menus.*panel.field) object->AddComponent<bb::SafeArea>();
 
     // Panels draw in child order; the shop and the settings, the overlays of the start screen, come
     // after it.

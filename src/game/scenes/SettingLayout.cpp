@@ -39,6 +39,9 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
         &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
     setting._AppraiseButton =
         &kit.TextButton("Feedback", card, {0, -270}, {440, 100}, kit.Say("FEEDBACK", "反馈"), 38, "btn_orange");
+    setting._Note = &kit.Label("Note", panel, {0, extras ? -372.0f : -232.0f}, {660, 60}, "", 26, P::white);
+    setting._Note->SetRaycastTarget(false);
+    setting._Note->gameObject().SetActive(false);
     return setting;
 }
 

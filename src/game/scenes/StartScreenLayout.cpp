@@ -26,7 +26,7 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
                     const char* icon) {
     bb::Button& button = kit.Button(name, parent, {x, -250}, {212, 176}, "btn_orange");
     bb::GameObject* b = &button.gameObject();
-    kit.Label("Level", b, {0, -18}, {190, 34}, "LVL 0", 24, P::white);
+    kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 24, P::white);
     bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);

@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ResultShare.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIGameStart.h"
@@ -22,25 +24,11 @@
 #include <cmath>
 #include <string>
 
+using namespace screenkit;
+
 UIGameOver* UIGameOver::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-bb::Text* TextOf(bb::GameObject* node) {
-    return node ? node->GetComponent<bb::Text>() : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 void CentreAnchors(bb::GameObject* node) {
     if (node) bb::RectTransform::Of(*node).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
 }
@@ -244,13 +232,17 @@ bb::Routine UIGameOver::delay_get() {
 }
 
 void UIGameOver::FxClick() {
-    AdManager::Instance()->ShowLuFengxiang([this] {
-        ReqData& record = OnceData::Instance()._SaveData;
-        record.mGold += 100;
-        if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
-        OnceData::Instance().Save();
-        if (BtnFx) BtnFx->SetInteractable(false);
-    });
+    PlayButton();
+    // The sharing hook of the phone build does nothing here; a desktop keeps a picture instead.
+    AdManager::Instance()->ShowLuFengxiang([] {});
+    const ResultShare::Outcome outcome = ResultShare::Share(engine());
+    lastShare_ = outcome.file;
+    if (!_ShareNote) return;
+    _ShareNote->SetText(outcome.message);
+    bb::GameObject* note = &_ShareNote->gameObject();
+    note->SetActive(true);
+    engine().scheduler().Cancel(noteTimer_);
+    noteTimer_ = engine().scheduler().After(note, kNoteSeconds, [note] { note->SetActive(false); });
 }
 
 int32_t UIGameOver::Share(int32_t reward) {

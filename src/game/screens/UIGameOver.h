@@ -4,6 +4,7 @@
 #include "game/data/ReqData.h"
 
 #include <cstdint>
+#include <filesystem>
 
 namespace bb {
 class Button;
@@ -42,6 +43,9 @@ public:
     bb::Button* BtnContinue = nullptr;
     bb::Button* BtnContinueX3 = nullptr;
     bb::Button* BtnFx = nullptr;
+    // Says where Share put the picture; hidden until then.
+    bb::Text* _ShareNote = nullptr;
+    static constexpr double kNoteSeconds = 5.0;
     // Gold still to be paid by the coins in flight; all flights pay from it.
     int32_t mGoldReward = 0;
     // Gold each coin pays: a tenth of mGoldReward, set by ToLayer and again by the tripling; at
@@ -71,6 +75,8 @@ public:
     int CoinsInFlight() const { return coinsInFlight_; }
     // Whether SetTrophyAction has run for this result.
     bool TrophyActionStarted() const { return trophyStarted_; }
+    // The picture the last Share wrote, if it wrote one.
+    const std::filesystem::path& LastShare() const { return lastShare_; }
     // Whether the last coin has asked for the reload.
     bool Reloading() const { return reloading_; }
     // The gold this result pays in all: the base reward, three times it after the video.
@@ -104,4 +110,6 @@ private:
     // Every coin has landed; the reload waits for the video.
     bool paidOut_ = false;
     bool tripleAsked_ = false;
+    std::filesystem::path lastShare_;
+    uint64_t noteTimer_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIManager.h"
@@ -17,25 +18,11 @@
 
 #include <algorithm>
 
+using namespace screenkit;
+
 UIGameStart* UIGameStart::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void SetText(bb::GameObject* node, const std::string& text) {
-    if (auto* t = node ? node->GetComponent<bb::Text>() : nullptr) t->SetText(text);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 bb::GameObject* NodeOf(bb::Button* button) {
     return button ? &button->gameObject() : nullptr;
 }
@@ -140,7 +127,8 @@ void UIGameStart::ShopClick() {
 // ---- upgrades ----
 
 std::string UIGameStart::LevelLabel(int level, int rows) {
-    return level < rows - 1 ? "LVL " + std::to_string(level) : std::string("LVL MAX");
+    if (level >= rows - 1) return ScreenText::Say("LVL MAX", "满级");
+    return ScreenText::Say("LVL ", "等级 ") + std::to_string(level);
 }
 
 void UIGameStart::DrawUpgrade(bb::Button* button, int level, int price) {

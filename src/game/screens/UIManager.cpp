@@ -4,15 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/UIGameOver.h"
 
-UIManager* UIManager::Instance = nullptr;
+using namespace screenkit;
 
-namespace {
-void Show(bb::GameObject* panel, bool on) {
-    if (panel) panel->SetActive(on);
-}
-} // namespace
+UIManager* UIManager::Instance = nullptr;
 
 void UIManager::OnCreate() {
     Instance = this;
@@ -28,6 +25,35 @@ void UIManager::OnFirstActive() {
     SetMenuIndex(EnumMenu::Start);
 }
 
+const std::vector<UIManager::Panel>& UIManager::Panels() {
+    static const std::vector<Panel> panels = {
+        {"UIGameStart", &UIManager::menuStar}, {"UIShop", &UIManager::menuShop},
+        {"UIResult", &UIManager::menuResult},  {"UISetting", &UIManager::menuSetting},
+        {"UIReady", &UIManager::menuReady},
+    };
+    return panels;
+}
+
+const std::vector<UIManager::Menu>& UIManager::Menus() {
+    using C = MenuCamera;
+    static const std::vector<Menu> menus = {
+        {EnumMenu::Empty, "Empty", nullptr, C::Keep},
+        {EnumMenu::Start, "Start", &UIManager::menuStar, C::Menu},
+        {EnumMenu::Ready, "Ready", &UIManager::menuReady, C::Board},
+        {EnumMenu::Shop, "Shop", &UIManager::menuShop, C::Keep},
+        {EnumMenu::Win, "Win", &UIManager::menuResult, C::Keep},
+        {EnumMenu::Failed, "Failed", &UIManager::menuResult, C::Keep},
+        {EnumMenu::Setting, "Setting", nullptr, C::Keep},
+    };
+    return menus;
+}
+
+const char* UIManager::MenuName(EnumMenu menu) {
+    for (const Menu& row : Menus())
+        if (row.menu == menu) return row.name;
+    return "?";
+}
+
 void UIManager::SetMenuIndex(EnumMenu _mMenuIndex) {
     if (_mMenuIndex == mMenuIndex) return;
     mMenuIndex = _mMenuIndex;
@@ -35,30 +61,13 @@ void UIManager::SetMenuIndex(EnumMenu _mMenuIndex) {
     AdManager::ForgetPendingVideo();
     GameManager* game = GameManager::Instance;
     if (game) game->isPause = true;
-    Show(menuStar, false);
-    Show(menuShop, false);
-    Show(menuResult, false);
-    Show(menuSetting, false);
-    Show(menuReady, false);
-    switch (_mMenuIndex) {
-    case EnumMenu::Start:
-        Show(menuStar, true);
-        if (game) game->OnGameCamera(false);
-        break;
-    case EnumMenu::Ready:
-        Show(menuReady, true);
-        if (game) game->OnGameCamera(true);
-        break;
-    case EnumMenu::Shop:
-        Show(menuShop, true);
-        break;
-    case EnumMenu::Win:
-    case EnumMenu::Failed:
-        Show(menuResult, true);
-        if (UIGameOver::Instance) UIGameOver::Instance->ToLayer();
-        break;
-    case EnumMenu::Empty:
-    case EnumMenu::Setting:
-        break;
+    for (const Panel& panel : Panels())
+        Show(this->*panel.field, false);
+    for (const Menu& row : Menus()) {
+        if (row.menu != _mMenuIndex) continue;
+        if (row.panel) Show(this->*row.panel, true);
+        if (game && row.camera != MenuCamera::Keep) game->OnGameCamera(row.camera == MenuCamera::Board);
+        // The result panel draws above the board's texts while it is up.
+        if (row.panel == &UIManager::menuResult && UIGameOver::Instance) UIGameOver::Instance->ToLayer();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <vector>
+
 namespace bb {
 class GameObject;
 }
@@ -12,6 +14,26 @@ public:
     enum class EnumMenu : int { Empty = 0, Start = 1, Ready = 2, Shop = 3, Win = 4, Failed = 5, Setting = 6 };
 
     static UIManager* Instance;
+
+    // The top-level panels, in creation (and so drawing) order: the scene makes one hidden child of the
+    // switcher's canvas a row, the layouts lay each out, the switcher shows the one of the menu.
+    struct Panel {
+        const char* objectName;
+        bb::GameObject* UIManager::*field;
+    };
+    static const std::vector<Panel>& Panels();
+
+    // What each menu shows: its name (as the status line prints it), its panel (none: all hidden) and
+    // the camera it asks for.
+    enum class MenuCamera { Keep, Menu, Board };
+    struct Menu {
+        EnumMenu menu;
+        const char* name;
+        bb::GameObject* UIManager::*panel;
+        MenuCamera camera;
+    };
+    static const std::vector<Menu>& Menus();
+    static const char* MenuName(EnumMenu menu); // "?" for a value without a row
 
     bb::GameObject* menuStar = nullptr;
     bb::GameObject* menuShop = nullptr;

@@ -13,37 +13,24 @@
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/services/AudioManager.h"
 
 #include <algorithm>
 
+using namespace screenkit;
+
 UIReady* UIReady::Instance = nullptr;
 
 namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
 template <class T> T* Get(bb::GameObject* node) {
     return node ? node->GetComponent<T>() : nullptr;
 }
 
-void SetText(bb::GameObject* node, const std::string& text) {
-    if (auto* t = Get<bb::Text>(node)) t->SetText(text);
-}
-
 void Tint(bb::GameObject* node, const glm::vec4& colour) {
     if (auto* image = Get<bb::Image>(node)) image->SetColor(colour);
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
 }
 } // namespace
 
@@ -62,6 +49,7 @@ const char* UIReady::HelpText(int helpId, bool chinese) {
 
 void UIReady::OnCreate() {
     Instance = this;
+    HelpPrompt::Listen([this](EnumHelpState state, float value) { SetHelpState(state, value); });
     bb::GameObject* hand = ChildOf(_HelpLayer, 0);
     _HelpHand = Get<bb::Image>(hand);
     Show(hand, false);
@@ -83,7 +71,9 @@ void UIReady::OnCreate() {
 }
 
 void UIReady::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    HelpPrompt::Listen(nullptr);
 }
 
 void UIReady::OnFirstActive() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Scheduler.h"
+#include "game/units/HelpPrompt.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -25,7 +26,7 @@ class Text;
 // 1 = waiting panel, 2 = mask (its child 4 the instruction text, its child 5 the close button).
 class UIReady : public bb::Component {
 public:
-    enum class EnumHelpState { Waiting = 0, TochDown = 1, TouchMove = 2, TouchUp = 3, HideHead = 4, OverOnce = 5 };
+    using EnumHelpState = HelpPrompt::EnumHelpState;
 
     static UIReady* Instance;
     static constexpr const char* kHandDown = "Brawlbox/Image/im_hand";

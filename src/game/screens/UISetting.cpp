@@ -1,22 +1,20 @@
 #include "game/screens/UISetting.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
+#include "game/screens/ScreenText.h"
 #include "game/services/AudioManager.h"
 
+using namespace screenkit;
+
 namespace {
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-
 void Bind(bb::Button* button, std::function<void()> fn) {
     if (button) button->onClick.AddListener(std::move(fn));
 }
@@ -40,6 +38,8 @@ void UISetting::OnFirstActive() {
     };
     swap(_SoundButton, kSoundSpriteZh);
     swap(_ShockButton, kShockSpriteZh);
+    for (bb::GameObject* mark : {_soundObj, _shockObj})
+        if (auto* image = mark ? mark->GetComponent<bb::Image>() : nullptr) ScreenSprites::Set(*image, kOnSpriteZh);
 }
 
 void UISetting::OnShow() {
@@ -65,10 +65,22 @@ void UISetting::ShockClick() {
 
 void UISetting::MoreGameClick() {
     PlayButton();
+    ShowNote(ScreenText::Say("No other games yet: Brawlbox is the only one", "暂无更多游戏"));
 }
 
 void UISetting::FeedBackClick() {
     PlayButton();
+    ShowNote(ScreenText::Say("Thank you! Tell us what you think where you got the game",
+                             "谢谢！请在下载本游戏的地方留下意见"));
+}
+
+void UISetting::ShowNote(const std::string& text) {
+    if (!_Note) return;
+    _Note->SetText(text);
+    bb::GameObject* note = &_Note->gameObject();
+    note->SetActive(true);
+    engine().scheduler().Cancel(noteTimer_);
+    noteTimer_ = engine().scheduler().After(note, kNoteSeconds, [note] { note->SetActive(false); });
 }
 
 void UISetting::CloseClick() {

@@ -1,5 +1,7 @@
 #include "game/screens/UIShop.h"
 
+#include "game/screens/ScreenText.h"
+
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/services/AdManager.h"
 #include "game/services/AudioManager.h"
@@ -16,23 +19,7 @@
 
 #include <string>
 
-namespace {
-bb::GameObject* ChildOf(bb::GameObject* node, int index) {
-    return node ? node->Child(index) : nullptr;
-}
-
-void Show(bb::GameObject* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void SetText(bb::GameObject* node, const std::string& text) {
-    if (auto* t = node ? node->GetComponent<bb::Text>() : nullptr) t->SetText(text);
-}
-
-void PlayButton() {
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("Button");
-}
-} // namespace
+using namespace screenkit;
 
 const char* UIShop::ChineseTitle(int page) {
     switch (page) {
@@ -114,21 +101,21 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
     std::string message;
     switch (code) {
     case 0:
-        message = "Locked";
+        message = ScreenText::Say("Locked", "未解锁");
         break;
     case 1: {
         const int price = data._shopDate[_id].StoreMoney;
         if (record.mGold < price) {
-            message = "金币不足";
+            message = ScreenText::Say("Not enough gold", "金币不足");
         } else {
             record.mGold -= price;
             code = 3;
-            message = "Selected";
+            message = ScreenText::Say("Selected", "已选择");
         }
         break;
     }
     case 2:
-        message = "Selected";
+        message = ScreenText::Say("Selected", "已选择");
         break;
     default:
         return;

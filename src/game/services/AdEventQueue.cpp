@@ -63,6 +63,8 @@ void AdEventQueue::Unwatch(int id) {
 }
 
 void AdEventQueue::Drain() {
-    for (auto& work : inbox_->Take())
+    for (auto& work : inbox_->Take()) {
+        ++delivered_;
         work();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/System.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,14 @@ public:
         std::vector<std::function<void()>> work_;
     };
 
+    // What an ad wrapper's listener does with an SDK event: posts `handle` to run on the game loop
+    // with the wrapper that exists then (none by then: the event is dropped).
+    template <class Wrapper, class F> static void PostTo(const std::shared_ptr<Inbox>& inbox, F handle) {
+        inbox->Post([handle] {
+            if (auto* wrapper = Wrapper::Existing()) handle(*wrapper);
+        });
+    }
+
     explicit AdEventQueue(bb::Engine& engine) : engine_(engine) {}
     // The engine's queue, added on first use.
     static AdEventQueue& Of(bb::Engine& engine);
@@ -43,6 +52,8 @@ public:
     void Frame(double dt) override;
     void SuspendedFrame(double realSeconds) override;
     void Drain();
+    // Answers run so far; a replay checks they arrive at the recorded steps.
+    uint64_t Delivered() const { return delivered_; }
 
     // Called after every change of the suspension and in every suspended frame (a cover that counts
     // down, music that ducks). Returns an id for Unwatch.
@@ -59,4 +70,5 @@ private:
     std::vector<std::pair<int, std::function<void(bool)>>> watchers_;
     int nextWatcher_ = 1;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    uint64_t delivered_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 AdSdkManager* AdSdkManager::instance = nullptr;
+std::optional<bb::sdk::AdSdkSettings> AdSdkManager::runSettings;
 std::string AdSdkManager::appId;
 std::string AdSdkManager::appKey;
 std::string AdSdkManager::mPlacementId_rewardvideo_all;
@@ -36,12 +37,16 @@ bb::sdk::AdSdk& AdSdkManager::Sdk() {
     if (auto* sdk = engine->GetSystem<bb::sdk::AdSdk>()) return *sdk;
     bb::sdk::AdSdkSettings settings;
     try {
-        settings = bb::sdk::AdSdkSettings::FromEnvironment();
+        settings = runSettings ? *runSettings : bb::sdk::AdSdkSettings::FromEnvironment();
     } catch (const std::invalid_argument& e) {
         engine->log().Error(std::string(e.what()) + "; the ad SDK runs with its defaults");
     }
     return engine->AddSystem<bb::sdk::AdSdk>(settings, engine->random().Seed(),
                                              [engine] { return engine->HostTime(); });
+}
+
+void AdSdkManager::UseSettings(std::optional<bb::sdk::AdSdkSettings> settings) {
+    runSettings = std::move(settings);
 }
 
 std::shared_ptr<AdEventQueue::Inbox> AdSdkManager::Inbox() {

@@ -3,8 +3,10 @@
 #include "game/services/AdEventQueue.h"
 #include "game/services/vidoeScenes.h"
 #include "sdk/ads/AdListeners.h"
+#include "sdk/ads/AdSdkSettings.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -63,9 +65,13 @@ public:
     void onInitSuccess();
     void onInitFail(const std::string& message);
 
-    // The engine's ad SDK, installed on first use with the settings of AdSdkSettings::FromEnvironment
-    // and the engine's seed; and the queue that brings its events onto the game loop.
+    // The engine's ad SDK, installed on first use with the run's settings (UseSettings), else those of
+    // AdSdkSettings::FromEnvironment, and the engine's seed; and the queue that brings its events onto
+    // the game loop.
     static bb::sdk::AdSdk& Sdk();
+    // The settings every engine of this run installs its ad SDK with (the simulators make engines of
+    // their own); none: the environment's.
+    static void UseSettings(std::optional<bb::sdk::AdSdkSettings> settings);
     static std::shared_ptr<AdEventQueue::Inbox> Inbox();
     // Window size in pixels (the UI's, else a portrait phone's).
     static std::pair<int, int> ScreenSize();
@@ -74,4 +80,5 @@ public:
 
 private:
     static AdSdkManager* instance;
+    static std::optional<bb::sdk::AdSdkSettings> runSettings;
 };

@@ -23,6 +23,8 @@ void AudioManager::OnCreate() {
         return;
     }
     Instance = this;
+    // The store below tells of its sound switch; the music follows it.
+    OnceData::OnSoundSwitch([this] { ApplyMusicVolume(); });
     // Without an audio service (tools, tests) clips are still read, nothing is heard.
     if (!engine().GetSystem<bb::AudioSystem>()) bb::AudioSystem::Install(engine(), {.mute = true});
     auto sources = gameObject().GetComponents<bb::AudioSource>();
@@ -44,27 +46,29 @@ void AudioManager::ApplyMusicVolume() {
 }
 
 void AudioManager::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    OnceData::OnSoundSwitch(nullptr);
 }
 
-std::shared_ptr<bb::AudioClip> AudioManager::Clip(const std::string& name) {
-    const std::string path = PATH_SOUND + name;
+std::shared_ptr<bb::AudioClip> AudioManager::Clip(std::string_view name) {
+    const std::string path = PATH_SOUND + std::string(name);
     try {
         return engine().resources().Load<bb::AudioClip>(path);
     } catch (const bb::ResourceError& e) {
-        if (missing_.insert(name).second) engine().log().Warning(std::string("AudioManager: ") + e.what());
+        if (missing_.insert(std::string(name)).second) engine().log().Warning(std::string("AudioManager: ") + e.what());
         return nullptr;
     }
 }
 
-void AudioManager::PlaySound(const std::string& name) {
+void AudioManager::PlaySound(const SoundClip& sound) {
     if (duplicate_ || !OnceData::Instance().bIsSound) return;
-    if (auto clip = Clip(name)) SoundPlayer->PlayOneShot(clip);
+    if (auto clip = Clip(sound.name)) SoundPlayer->PlayOneShot(clip);
 }
 
-void AudioManager::PlayMusic(const std::string& name) {
+void AudioManager::PlayMusic(const SoundClip& sound) {
     if (duplicate_ || MusicPlayer->IsPlaying()) return;
-    auto clip = Clip(name);
+    auto clip = Clip(sound.name);
     if (!clip) return;
     MusicPlayer->SetClip(clip);
     ApplyMusicVolume();

@@ -1,9 +1,11 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "game/services/SoundClips.h"
 
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace bb {
 class AudioClip;
@@ -21,12 +23,15 @@ public:
     // The effects source; the manager adds one to its object if the scene gave it none.
     bb::AudioSource* SoundPlayer = nullptr;
 
-    // Plays the clip once over whatever sounds, unless sound effects are switched off. A missing
-    // clip plays nothing (and is logged once).
-    void PlaySound(const std::string& name);
+    // Plays the clip once over whatever sounds, unless sound effects are switched off. A clip whose
+    // file is missing plays nothing (and is logged once).
+    void PlaySound(const SoundClip& clip);
+    // By name: throws std::invalid_argument for a name that is no clip's (see Sounds).
+    void PlaySound(std::string_view name) { PlaySound(Sounds::Named(name)); }
     // Starts the clip as looping music unless music is already playing; with the sound switch off it
     // plays silent, so switching sound back on brings it in where it is.
-    void PlayMusic(const std::string& name);
+    void PlayMusic(const SoundClip& clip);
+    void PlayMusic(std::string_view name) { PlayMusic(Sounds::Named(name)); }
 
     const bb::AudioSource* Music() const { return MusicPlayer; }
     // Music plays at full volume, quietly while a full-screen ad has the player's ear, and not at
@@ -41,7 +46,7 @@ public:
     void OnDestroyed() override;
 
 private:
-    std::shared_ptr<bb::AudioClip> Clip(const std::string& name);
+    std::shared_ptr<bb::AudioClip> Clip(std::string_view name);
 
     bb::AudioSource* MusicPlayer = nullptr;
     std::set<std::string> missing_;

@@ -101,35 +101,27 @@ void bannerScenes::onAdAutoRefreshFail(const std::string& id, const bb::sdk::AdE
     engine().log().Debug("Developer callback onAdAutoRefreshFail : " + id + "--code:" + e.code + "--msg:" + e.message);
 }
 
-namespace {
-template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
-    inbox->Post([handle] {
-        if (auto* wrapper = bannerScenes::Existing()) handle(*wrapper);
-    });
-}
-} // namespace
-
 void BannerCallback::OnBannerLoaded(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdLoaded(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdLoaded(p); });
 }
 void BannerCallback::OnBannerLoadFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](bannerScenes& w) { w.onAdLoadFail(p, e); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p, e](bannerScenes& w) { w.onAdLoadFail(p, e); });
 }
 void BannerCallback::OnBannerImpress(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdImpress(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdImpress(p); });
 }
 void BannerCallback::OnBannerClick(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdClick(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdClick(p); });
 }
 void BannerCallback::OnBannerClose(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdClose(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdClose(p); });
 }
 void BannerCallback::OnBannerCloseButtonTapped(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdCloseButtonTapped(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdCloseButtonTapped(p); });
 }
 void BannerCallback::OnBannerAutoRefresh(const std::string& p) {
-    PostTo(inbox_, [p](bannerScenes& w) { w.onAdAutoRefresh(p); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p](bannerScenes& w) { w.onAdAutoRefresh(p); });
 }
 void BannerCallback::OnBannerAutoRefreshFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](bannerScenes& w) { w.onAdAutoRefreshFail(p, e); });
+    AdEventQueue::PostTo<bannerScenes>(inbox_, [p, e](bannerScenes& w) { w.onAdAutoRefreshFail(p, e); });
 }

@@ -90,38 +90,32 @@ void interstitialScenes::onInterstitialAdFailedToShow(const std::string& id) {
     engine().log().Debug("Developer callback onInterstitialAdFailedToShow :" + id);
 }
 
-namespace {
-template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
-    inbox->Post([handle] {
-        if (auto* wrapper = interstitialScenes::Existing()) handle(*wrapper);
-    });
-}
-} // namespace
-
 void InterstitalCallback::OnInterstitialLoaded(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdLoaded(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdLoaded(p); });
 }
 void InterstitalCallback::OnInterstitialLoadFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](interstitialScenes& w) { w.onInterstitialAdLoadFail(p, e); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_,
+                                             [p, e](interstitialScenes& w) { w.onInterstitialAdLoadFail(p, e); });
 }
 void InterstitalCallback::OnInterstitialShow(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdShow(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdShow(p); });
 }
 void InterstitalCallback::OnInterstitialClick(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdClicked(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdClicked(p); });
 }
 void InterstitalCallback::OnInterstitialClose(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdClose(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdClose(p); });
 }
 void InterstitalCallback::OnInterstitialVideoStart(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdVideoStart(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdVideoStart(p); });
 }
 void InterstitalCallback::OnInterstitialVideoEnd(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdVideoEnd(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdVideoEnd(p); });
 }
 void InterstitalCallback::OnInterstitialVideoFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](interstitialScenes& w) { w.onInterstitialAdVideoError(p, e); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_,
+                                             [p, e](interstitialScenes& w) { w.onInterstitialAdVideoError(p, e); });
 }
 void InterstitalCallback::OnInterstitialFailedToShow(const std::string& p) {
-    PostTo(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdFailedToShow(p); });
+    AdEventQueue::PostTo<interstitialScenes>(inbox_, [p](interstitialScenes& w) { w.onInterstitialAdFailedToShow(p); });
 }

@@ -123,35 +123,28 @@ void vidoeScenes::onReward(const std::string&) {
 }
 
 // Listener: every event goes to the game loop and finds the wrapper there.
-namespace {
-template <class F> void PostTo(const std::shared_ptr<AdEventQueue::Inbox>& inbox, F handle) {
-    inbox->Post([handle] {
-        if (auto* wrapper = vidoeScenes::Existing()) handle(*wrapper);
-    });
-}
-} // namespace
-
 void VideoCallbackListener::OnVideoLoaded(const std::string& p) {
-    PostTo(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdLoaded(p); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdLoaded(p); });
 }
 void VideoCallbackListener::OnVideoLoadFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](vidoeScenes& w) { w.onRewardedVideoAdFailed(p, e); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p, e](vidoeScenes& w) { w.onRewardedVideoAdFailed(p, e); });
 }
 void VideoCallbackListener::OnVideoPlayStart(const std::string& p) {
-    PostTo(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayStart(p); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayStart(p); });
 }
 void VideoCallbackListener::OnVideoPlayEnd(const std::string& p) {
-    PostTo(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayEnd(p); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayEnd(p); });
 }
 void VideoCallbackListener::OnVideoPlayFail(const std::string& p, const bb::sdk::AdError& e) {
-    PostTo(inbox_, [p, e](vidoeScenes& w) { w.onRewardedVideoAdPlayFailed(p, e); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p, e](vidoeScenes& w) { w.onRewardedVideoAdPlayFailed(p, e); });
 }
 void VideoCallbackListener::OnVideoClick(const std::string& p) {
-    PostTo(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayClicked(p); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p](vidoeScenes& w) { w.onRewardedVideoAdPlayClicked(p); });
 }
 void VideoCallbackListener::OnVideoClosed(const std::string& p, bool rewarded) {
-    PostTo(inbox_, [p, rewarded](vidoeScenes& w) { w.onRewardedVideoAdClosed(p, rewarded); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_,
+                                      [p, rewarded](vidoeScenes& w) { w.onRewardedVideoAdClosed(p, rewarded); });
 }
 void VideoCallbackListener::OnReward(const std::string& p) {
-    PostTo(inbox_, [p](vidoeScenes& w) { w.onReward(p); });
+    AdEventQueue::PostTo<vidoeScenes>(inbox_, [p](vidoeScenes& w) { w.onReward(p); });
 }

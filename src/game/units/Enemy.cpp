@@ -150,7 +150,7 @@ void Enemy::DestroyPut(bool _isEffer) {
     }
     ended_ = true;
     if (_isEffer) {
-        if (AudioManager::Instance) AudioManager::Instance->PlaySound("EnemyOver");
+        if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
         GameManager* game = GameManager::Instance;
         game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
         SetEffectDestory(false);
@@ -166,7 +166,7 @@ void Enemy::DestroyPut(bool _isEffer) {
 
 void Enemy::HelpHid() {
     if (ended_ || !gameObject().ActiveSelf()) return;
-    if (AudioManager::Instance) AudioManager::Instance->PlaySound("EnemyOver");
+    if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
     GameManager* game = GameManager::Instance;
     game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
     SetEffectDestory(false);

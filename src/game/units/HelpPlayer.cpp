@@ -5,11 +5,11 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
-#include "game/screens/UIReady.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "game/units/HelpPrompt.h"
 
 #include <utility>
 
@@ -23,8 +23,8 @@ const std::vector<DJ*>& Pads() {
     return DJManager::Instance ? DJManager::Instance->DJList : none;
 }
 
-void Prompt(UIReady::EnumHelpState state, float value) {
-    if (UIReady::Instance) UIReady::Instance->SetHelpState(state, value);
+void Prompt(HelpPrompt::EnumHelpState state, float value) {
+    HelpPrompt::Show(state, value);
 }
 } // namespace
 
@@ -75,13 +75,13 @@ void HelpPlayer::OnFixedStep() {
             break;
         }
         _touchLong = glm::distance(endPosition, movePosition);
-        Prompt(UIReady::EnumHelpState::TochDown, 0);
+        Prompt(HelpPrompt::EnumHelpState::TochDown, 0);
         return;
     }
     case EnumState::MouseDrag: {
         const float d = glm::distance(endPosition, movePosition);
         // A die taken right on its target has no travel to show.
-        Prompt(UIReady::EnumHelpState::TouchMove, _touchLong > 0 ? d / _touchLong * kHandTravel : 0.0f);
+        Prompt(HelpPrompt::EnumHelpState::TouchMove, _touchLong > 0 ? d / _touchLong * kHandTravel : 0.0f);
         if (d < kArrived) {
             movePosition = endPosition;
             mState = EnumState::MouseUp;
@@ -99,7 +99,7 @@ void HelpPlayer::OnFixedStep() {
         if (_robotPlayer) _robotPlayer->SetMove();
         mState = EnumState::Sleep;
         seleep_lastTime = now;
-        Prompt(UIReady::EnumHelpState::TouchUp, 0);
+        Prompt(HelpPrompt::EnumHelpState::TouchUp, 0);
         return;
     }
 }

@@ -6,7 +6,6 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
-#include "game/screens/UIGameStart.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 #include "game/units/Enemy.h"

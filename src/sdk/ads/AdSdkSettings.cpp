@@ -143,10 +143,14 @@ std::string AdSdkSettings::ToJson() const {
         .dump();
 }
 
-AdSdkSettings AdSdkSettings::FromEnvironment() {
+AdSdkSettings AdSdkSettings::FromEnvironment(std::string_view before, std::string_view after) {
     AdSdkSettings s;
     if (const char* file = std::getenv("BRAWLBOX_ADS_SETTINGS"); file && *file) s.ApplyFile(file);
-    if (const char* flags = std::getenv("BRAWLBOX_ADS"); flags && *flags) s.Apply(flags);
+    std::string flags(before);
+    for (std::string_view more :
+         {std::string_view(std::getenv("BRAWLBOX_ADS") ? std::getenv("BRAWLBOX_ADS") : ""), after})
+        if (!more.empty()) flags += (flags.empty() ? "" : ",") + std::string(more);
+    if (!flags.empty()) s.Apply(flags);
     return s;
 }
 

@@ -37,8 +37,9 @@ struct AdSdkSettings {
     void ApplyJson(std::string_view json);
     void ApplyFile(const std::filesystem::path& file);
     std::string ToJson() const;
-    // Defaults, then the file named by BRAWLBOX_ADS_SETTINGS, then the flags in BRAWLBOX_ADS.
-    static AdSdkSettings FromEnvironment();
+    // Defaults, then the file named by BRAWLBOX_ADS_SETTINGS, then the flags in BRAWLBOX_ADS. With
+    // `before` and `after`, flags that go under and over the variable's (one list, checked as a whole).
+    static AdSdkSettings FromEnvironment(std::string_view before = {}, std::string_view after = {});
 };
 
 } // namespace bb::sdk

@@ -10,6 +10,7 @@
 #include "game/scenes/looks/LookPalette.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -59,21 +60,44 @@ std::shared_ptr<Mesh> CrateMesh(const glm::vec3& size) {
 
 } // namespace
 
-std::shared_ptr<bb::Material> ObstacleLook::Material(Obstac::EnumObsType type) {
-    if (type == Obstac::EnumObsType::obGlass) {
-        auto glass = bb::Material::Create(LookPalette::kGlass);
-        glass->SetBlend(bb::Material::Blend::Alpha);
-        return glass;
-    }
-    return bb::Material::Create(LookPalette::kWood);
+namespace {
+
+// One row a shape: its colours and mesh.
+struct ShapeLook {
+    ObstacleKind::Shape shape;
+    glm::vec4 body, trim;
+    bool translucent;
+    std::shared_ptr<Mesh> (*mesh)(const glm::vec3& size);
+};
+
+const ShapeLook& LookOf(ObstacleKind::Shape shape) {
+    static const ShapeLook looks[] = {
+        {ObstacleKind::Shape::Pane, LookPalette::kGlass, LookPalette::kGlassEdge, true, GlassMesh},
+        {ObstacleKind::Shape::Crate, LookPalette::kWood, LookPalette::kWoodDark, false, CrateMesh},
+    };
+    for (const ShapeLook& look : looks)
+        if (look.shape == shape) return look;
+    throw std::logic_error("obstacle shape without a look");
 }
 
-void ObstacleLook::Dress(bb::GameObject& root, Obstac::EnumObsType type, const glm::vec3& size,
-                         const std::shared_ptr<bb::Material>& body) {
-    const bool glass = type == Obstac::EnumObsType::obGlass;
-    auto trim = bb::Material::Create(glass ? LookPalette::kGlassEdge : LookPalette::kWoodDark);
-    if (glass) trim->SetBlend(bb::Material::Blend::Alpha);
-    auto& renderer = root.AddComponent<bb::MeshRenderer>(glass ? GlassMesh(size) : CrateMesh(size), body);
+std::shared_ptr<bb::Material> Colour(const glm::vec4& colour, bool translucent) {
+    auto material = bb::Material::Create(colour);
+    if (translucent) material->SetBlend(bb::Material::Blend::Alpha);
+    return material;
+}
+
+} // namespace
+
+std::shared_ptr<bb::Material> ObstacleLook::Material(const ObstacleKind& kind) {
+    const ShapeLook& look = LookOf(kind.shape);
+    return Colour(look.body, look.translucent);
+}
+
+void ObstacleLook::Dress(bb::GameObject& root, const ObstacleKind& kind, const std::shared_ptr<bb::Material>& body) {
+    const ShapeLook& look = LookOf(kind.shape);
+    const glm::vec3& size = kind.size;
+    auto trim = Colour(look.trim, look.translucent);
+    auto& renderer = root.AddComponent<bb::MeshRenderer>(look.mesh(size), body);
     renderer.SetMaterials({body, trim});
     auto& shadow = root.AddComponent<bb::BlobShadow>(std::max(size.x, size.z) * 0.55f);
     // They hang a couple of units up: a fainter shadow that still shows.

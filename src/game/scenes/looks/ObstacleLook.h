@@ -1,5 +1,5 @@
 #pragma once
-#include "game/match/Obstac.h"
+#include "game/match/ObstacleKind.h"
 
 #include <memory>
 
@@ -15,10 +15,10 @@ class Material;
 // shadow on it to show where it is.
 class ObstacleLook {
 public:
-    // The body's material (glass is translucent); the glass fragments wear the same one.
-    static std::shared_ptr<bb::Material> Material(Obstac::EnumObsType type);
-    // Adds the renderer (sub-mesh 0 in `body`, 1 in the trim) and the shadow to an obstacle
-    // whose collider is a box of `size` centred on it.
-    static void Dress(bb::GameObject& root, Obstac::EnumObsType type, const glm::vec3& size,
-                      const std::shared_ptr<bb::Material>& body);
+    // The body's material for the kind's shape (a pane is translucent); the glass fragments wear the
+    // pane's.
+    static std::shared_ptr<bb::Material> Material(const ObstacleKind& kind);
+    // Adds the renderer (sub-mesh 0 in `body`, 1 in the trim) and the shadow to an obstacle of the
+    // kind, whose collider is a box of the kind's size centred on it.
+    static void Dress(bb::GameObject& root, const ObstacleKind& kind, const std::shared_ptr<bb::Material>& body);
 };

@@ -1,4 +1,4 @@
-#include "game/scenes/BalanceReport.h"
+#include "harness/BalanceReport.h"
 
 #include "engine/core/Engine.h"
 #include "game/data/OnceData.h"

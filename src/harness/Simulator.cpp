@@ -1,4 +1,4 @@
-#include "game/scenes/Simulator.h"
+#include "harness/Simulator.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
@@ -9,9 +9,9 @@
 #include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/Scenarios.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,24 +27,6 @@ constexpr double kPairingSeconds = 3.0;
 constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
-
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    void F(float v) { Bytes(&v, sizeof v); }
-    void V(const glm::vec3& v) {
-        F(v.x);
-        F(v.y);
-        F(v.z);
-    }
-    void U(uint64_t v) { Bytes(&v, sizeof v); }
-};
 
 // Counts what enters the board: dice launched and soldiers set up, per camp.
 class Tally {
@@ -164,57 +146,27 @@ Simulator::Match Simulator::PlayMatch() {
 }
 
 uint64_t Simulator::StateHash(bb::Engine& engine) {
-    Hasher h;
-    h.U(engine.FixedStepCount());
-    h.U(engine.random().DrawCount());
-    if (CenterWall::Instance) {
-        h.V(CenterWall::Instance->transform().Position());
-        h.F(CenterWall::Instance->moveSpeed);
-    }
-    if (const EnemyManager* registry = EnemyManager::Instance)
-        for (const auto* list : {&registry->MyEnemyList, &registry->ThenEnemyList}) {
-            h.U(list->size());
-            for (const Enemy* soldier : *list) {
-                h.V(soldier->transform().Position());
-                h.U(static_cast<uint64_t>(soldier->mActionState));
-            }
-        }
-    for (const DicePlayer* die : engine.FindComponents<DicePlayer>(true)) {
-        h.V(die->transform().Position());
-        h.U(static_cast<uint64_t>(die->mState));
-        h.U(die->gameObject().ActiveSelf());
-    }
-    return h.h;
+    return MatchHash::Of(engine);
 }
 
 std::string Simulator::Match::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index,
-                  finished ? (won ? "won" : "lost") : "unfinished", seconds, dice[0], dice[1], soldiers[0], soldiers[1],
-                  static_cast<unsigned long long>(hash));
+    std::snprintf(buf, sizeof buf, "match %d: %s in %.2f s, dice %d/%d, soldiers %d/%d, hash %016llx", index, Word(),
+                  seconds, dice[0], dice[1], soldiers[0], soldiers[1], static_cast<unsigned long long>(hash));
     return buf;
 }
 
 std::string Simulator::Summary(const std::vector<Match>& matches) {
-    int won = 0, lost = 0;
+    const OutcomeCount count(matches);
     double total = 0;
-    for (const Match& m : matches) {
-        if (m.finished) (m.won ? won : lost)++;
+    for (const Match& m : matches)
         total += m.seconds;
-    }
     char buf[160];
-    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), won, lost,
-                  matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
+    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), count.won,
+                  count.lost, matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
     return buf;
 }
 
 int Simulator::Main(const Options& options, uint64_t count, std::ostream& out) {
-    Simulator sim(options);
-    std::vector<Match> matches;
-    for (uint64_t i = 0; i < count; ++i) {
-        matches.push_back(sim.PlayMatch());
-        out << matches.back().Line() << '\n' << std::flush;
-    }
-    out << Summary(matches) << '\n';
-    return 0;
+    return RunSimulation<Simulator>(options, count, out);
 }

@@ -1,4 +1,4 @@
-#include "game/scenes/CareerSimulator.h"
+#include "harness/CareerSimulator.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -9,8 +9,6 @@
 #include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/BrawlboxScene.h"
-#include "game/scenes/MatchTally.h"
-#include "game/scenes/Scenarios.h"
 #include "game/scenes/ScreenLayouts.h"
 #include "game/screens/AdOverlay.h"
 #include "game/screens/UIGameOver.h"
@@ -18,6 +16,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIShop.h"
+#include "harness/MatchTally.h"
+#include "harness/Scenarios.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -232,48 +232,29 @@ std::string CareerSimulator::Match::Line() const {
     char buf[260];
     std::snprintf(buf, sizeof buf,
                   "match %d: stage %d%s, %s, trophies %.0f, gold %d, army lv %d, power lv %d, skin %d, hash %016llx",
-                  index, stage, tutorial ? " (tutorial)" : "", finished ? (won ? "won" : "lost") : "unfinished",
-                  trophies, gold, armyLevel, powerLevel, skin, static_cast<unsigned long long>(hash));
+                  index, stage, tutorial ? " (tutorial)" : "", Word(), trophies, gold, armyLevel, powerLevel, skin,
+                  static_cast<unsigned long long>(hash));
     return buf;
 }
 
 std::string CareerSimulator::Summary(const std::vector<Match>& matches) {
-    int won = 0, lost = 0;
-    for (const Match& m : matches)
-        if (m.finished) (m.won ? won : lost)++;
+    const OutcomeCount count(matches);
     const double trophies = matches.empty() ? 0 : matches.back().trophies;
     const int gold = matches.empty() ? 0 : matches.back().gold;
     char buf[200];
-    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(), won,
-                  lost, trophies, gold);
+    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(),
+                  count.won, count.lost, trophies, gold);
     return buf;
 }
 
 uint64_t CareerSimulator::RecordHash(bb::Engine& engine) {
-    // FNV-1a, as the match simulator's state hash.
-    uint64_t h = 1469598103934665603ull;
-    auto bytes = [&h](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    };
-    const std::string record = OnceData::Instance()._SaveData.ToJson();
-    bytes(record.data(), record.size());
-    const uint64_t steps = engine.FixedStepCount(), draws = engine.random().DrawCount();
-    bytes(&steps, sizeof steps);
-    bytes(&draws, sizeof draws);
-    return h;
+    StateHasher h;
+    h.Text(OnceData::Instance()._SaveData.ToJson());
+    h.Value(engine.FixedStepCount());
+    h.Value(engine.random().DrawCount());
+    return h.Hash();
 }
 
 int CareerSimulator::Main(const Options& options, uint64_t count, std::ostream& out) {
-    CareerSimulator career(options);
-    std::vector<Match> matches;
-    for (uint64_t i = 0; i < count; ++i) {
-        matches.push_back(career.PlayMatch());
-        out << matches.back().Line() << '\n' << std::flush;
-    }
-    out << Summary(matches) << '\n';
-    return 0;
+    return RunSimulation<CareerSimulator>(options, count, out);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "game/screens/UIManager.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,14 @@ class GameObject;
 // the player bot. Steps the engine itself, between steps only.
 class ScreenShow {
 public:
-    // start, pairing, match, win, loss, shop, settings, about.
+    // One row a screen that can be prepared: its --show name and the set-up from the start screen
+    // (after the banner has come in). A new screen is a row here.
+    struct Screen {
+        const char* name;
+        std::function<void(bb::Engine&)> prepare;
+    };
+    static const std::vector<Screen>& Screens();
+    // The names of the rows, in order: start, pairing, match, win, loss, shop, settings, about.
     static const std::vector<std::string>& Names();
     static bool Known(const std::string& name);
     // Returns false (and does nothing) for an unknown name or when the game is not at its start
@@ -22,4 +32,9 @@ public:
 private:
     static void Tap(bb::Engine& engine, const bb::GameObject* widget);
     static void Steps(bb::Engine& engine, double seconds);
+    // Taps the start screen's button and waits for its panel to come in.
+    static void Open(bb::Engine& engine, const char* button);
+    // Presses start with the player bot in the scene and the tutorial skipped.
+    static void StartMatch(bb::Engine& engine);
+    static void ToResult(bb::Engine& engine, UIManager::EnumMenu result);
 };

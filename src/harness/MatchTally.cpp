@@ -1,4 +1,4 @@
-#include "game/scenes/MatchTally.h"
+#include "harness/MatchTally.h"
 
 #include "engine/core/GameObject.h"
 #include "game/match/DicePlayer.h"

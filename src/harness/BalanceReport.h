@@ -1,7 +1,7 @@
 #pragma once
 #include "game/match/BotSkill.h"
-#include "game/scenes/CareerSimulator.h"
 #include "game/scenes/SceneOptions.h"
+#include "harness/CareerSimulator.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "game/scenes/Scenarios.h"
+#include "harness/Scenarios.h"
 
 #include "engine/core/Engine.h"
 #include "game/match/GameManager.h"

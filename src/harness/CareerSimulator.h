@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
-#include "game/match/BotSkill.h"
-#include "game/scenes/SceneOptions.h"
+#include "harness/SimulationRun.h"
 
 #include <array>
 #include <cstdint>
@@ -24,22 +23,12 @@ class GameObject;
 // match ends with the result screen's own reload. Same seed, same careers.
 class CareerSimulator {
 public:
-    struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir; // empty: the record stays in memory
-        uint64_t seed = 1;
-        SceneOptions scene;
-        BotSkill skill = BotSkill::Default(); // how the player bot plays
-        // A match still running after this many game seconds is reported unfinished and abandoned.
-        double maxMatchSeconds = 900;
-    };
+    // A match still running after maxMatchSeconds is reported unfinished and abandoned.
+    using Options = SimulationOptions;
 
-    struct Match {
-        int index = 0; // from 1
+    struct Match : MatchOutcome {
         int stage = 0; // stage row the match was played at
         bool tutorial = false;
-        bool finished = false;
-        bool won = false;
         double trophies = 0; // after the match
         int gold = 0;
         int armyLevel = 0; // upgrade levels the match was played with

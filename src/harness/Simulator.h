@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/PointerEvent.h"
-#include "game/match/BotSkill.h"
-#include "game/scenes/SceneOptions.h"
+#include "harness/SimulationRun.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,24 +20,9 @@ class Engine;
 // kept at 3 or more (no tutorial); trophies are left alone, so every match is at the same stage.
 class Simulator {
 public:
-    struct Options {
-        std::filesystem::path assets;
-        std::filesystem::path dataDir; // empty: the progress stays in memory
-        uint64_t seed = 1;
-        SceneOptions scene;
-        BotSkill skill = BotSkill::Default(); // how the player bot plays
-        // Trophies every match starts with (so its stage); none: the record's.
-        std::optional<double> trophies;
-        // Every match of a stage with an obstacle layout has its obstacles (else 30 % of them).
-        bool alwaysObstacles = false;
-        // A match still running after this many game seconds is stopped and reported unfinished.
-        double maxMatchSeconds = 900;
-    };
+    using Options = SimulationOptions;
 
-    struct Match {
-        int index = 0; // from 1
-        bool finished = false;
-        bool won = false;
+    struct Match : MatchOutcome {
         double seconds = 0;       // game time from the release of the pause to the wall's end
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent

@@ -1,0 +1,59 @@
+#pragma once
+#include "game/match/BotSkill.h"
+#include "game/match/MatchHash.h"
+#include "game/scenes/SceneOptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the match and the career simulators share: their options, the outcome every match record
+// starts with, the won/lost count of a summary, and the run that prints a line a match (the hashers are the game's,
+// MatchHash.h).
+
+struct SimulationOptions {
+    std::filesystem::path assets;
+    std::filesystem::path dataDir; // empty: the progress stays in memory
+    uint64_t seed = 1;
+    SceneOptions scene;
+    BotSkill skill = BotSkill::Default(); // how the player bot plays
+    // Match simulator: trophies every match starts with (so its stage); none: the record's.
+    std::optional<double> trophies;
+    // Match simulator: every match of a stage with an obstacle layout has its obstacles (else 30 %).
+    bool alwaysObstacles = false;
+    // A match still running after this many game seconds is stopped and reported unfinished.
+    double maxMatchSeconds = 900;
+};
+
+struct MatchOutcome {
+    int index = 0; // from 1
+    bool finished = false;
+    bool won = false;
+    const char* Word() const { return finished ? (won ? "won" : "lost") : "unfinished"; }
+};
+
+struct OutcomeCount {
+    int won = 0, lost = 0; // unfinished matches count in neither
+    template <class Match> explicit OutcomeCount(const std::vector<Match>& matches) {
+        for (const MatchOutcome& m : matches)
+            if (m.finished) (m.won ? won : lost)++;
+    }
+};
+
+// Plays `count` matches on a new `Sim`, printing each match's Line() and then Sim::Summary. Returns
+// the process exit code.
+template <class Sim> int RunSimulation(const SimulationOptions& options, uint64_t count, std::ostream& out) {
+    Sim sim(options);
+    std::vector<typename Sim::Match> matches;
+    for (uint64_t i = 0; i < count; ++i) {
+        matches.push_back(sim.PlayMatch());
+        out << matches.back().Line() << '\n' << std::flush;
+    }
+    out << Sim::Summary(matches) << '\n';
+    return 0;
+}
