@@ -35,7 +35,9 @@ struct AppOptions {
     std::optional<std::filesystem::path> portraits;  // folder for the skins' portraits, then exit
     std::optional<double> frameRate;                 // windowed: each frame advances exactly 1/N s (no wall clock)
     std::optional<std::filesystem::path> record;     // replay file written as the game runs
-    std::optional<std::filesystem::path> replay;     // replay file played back
+    std::optional<std::filesystem::path> replay;
+    std::optional<std::filesystem::path>
+        replayDir; // simulators: one replay per match in this folder     // replay file played back
 };
 
 // Table-driven parser: "--name value" or "--name=value"; a later repeat of a flag wins.

@@ -7,19 +7,25 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontMeasurer.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
 #include "game/replay/InputFeeder.h"
 #include "game/replay/ReplayFile.h"
+#include "harness/CareerSimulator.h"
 #include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -92,6 +98,125 @@ int Report(bb::Engine& engine, const replay::Recording& recording, const InputFe
     return code;
 }
 
+// Draws a simulated match in a window at the speed it plays, from the simulator's after-step hook:
+// the window and renderer join the simulator's engine when the match starts. Space pauses, the
+// right arrow (or '.') runs one step while paused, 1 to 8 set the speed.
+class MatchViewer {
+public:
+    // With a frame rate (--frame-rate) frames are drawn every 1/rate s of game time, as fast as they
+    // draw, instead of at the speed the match plays.
+    explicit MatchViewer(std::optional<double> frameRate) : frameRate_(frameRate) {}
+
+    void AfterStep(bb::Engine& engine) {
+        if (quit) return;
+        if (!window_) Open(engine);
+        if (frameRate_) {
+            fixedClock_ += bb::Engine::kFixedStep;
+            if (fixedClock_ + 1e-9 < 1.0 / *frameRate_) return;
+            fixedClock_ = 0;
+            bb::PointerInput nowhere;
+            quit = !window_->PumpEvents(&nowhere);
+            renderer_->Render();
+            window_->Swap();
+            return;
+        }
+        // One step's worth of the display's time per step, at the chosen speed; a pause holds here.
+        owed_ += bb::Engine::kFixedStep / speed_;
+        bool stepOnce = false;
+        do {
+            bb::PointerInput nowhere;
+            if (!window_->PumpEvents(&nowhere)) {
+                quit = true;
+                return;
+            }
+            for (const int32_t key : window_->Pump().TakeKeys()) {
+                if (key == SDLK_SPACE) paused_ = !paused_;
+                if (key >= SDLK_1 && key <= SDLK_8) speed_ = static_cast<int>(key - SDLK_1) + 1;
+                if (key == SDLK_RIGHT || key == SDLK_PERIOD) stepOnce = paused_;
+            }
+            if (stepOnce) break;
+            const auto now = std::chrono::steady_clock::now();
+            owed_ -= std::chrono::duration<double>(now - last_).count();
+            last_ = now;
+            renderer_->Render();
+            window_->Swap();
+            if (paused_ || owed_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paused_ ? 16 : 2));
+        } while (paused_ || owed_ > 0);
+    }
+    bool quit = false;
+
+private:
+    void Open(bb::Engine& engine) {
+        bb::UiSystem* ui = engine.GetSystem<bb::UiSystem>();
+        // The simulator's own screen size, so its widgets and the bot's finger stay where they were.
+        bb::WindowOptions o;
+        o.width = static_cast<int>(ui->ScreenSize().x);
+        o.height = static_cast<int>(ui->ScreenSize().y);
+        window_ = std::make_unique<bb::Window>(o);
+        renderer_ = &engine.AddSystem<bb::Renderer>(engine, window_->Context());
+        renderer_->SetRenderEachFrame(false);
+        renderer_->SetUiSource([ui](bb::UiDrawList& out, glm::ivec2) { ui->BuildDrawList(out); });
+        last_ = std::chrono::steady_clock::now();
+    }
+    std::optional<double> frameRate_;
+    double fixedClock_ = 0;
+    std::unique_ptr<bb::Window> window_;
+    bb::Renderer* renderer_ = nullptr;
+    std::chrono::steady_clock::time_point last_;
+    double owed_ = 0;
+    bool paused_ = false;
+    int speed_ = 1;
+};
+
+// A simulated run's matches again, from the same seed and record: fast up to the recorded match,
+// and that one drawn in a window unless headless. The simulator's bot is the only player, so the
+// run is its own replay.
+template <class Sim>
+int PlaySimulated(const AppOptions& options, const std::filesystem::path& assets, const replay::Recording& recording) {
+    const replay::Header& header = recording.header;
+    typename Sim::Options sim;
+    sim.assets = assets;
+    sim.seed = header.seed;
+    sim.scene = SceneOptions{header.chinese};
+    sim.save = header.save;
+    MatchViewer viewer(options.frameRate);
+    Sim* running = nullptr;
+    if (!options.headless)
+        sim.afterStep = [&](int match) {
+            if (match == header.matches) viewer.AfterStep(running->engine());
+        };
+    Sim simulator(sim);
+    running = &simulator;
+    typename Sim::Match match;
+    for (int i = 0; i < header.matches && !viewer.quit; ++i) {
+        match = simulator.PlayMatch();
+        std::printf("%s\n", match.Line().c_str());
+        std::fflush(stdout);
+    }
+    if (viewer.quit) {
+        std::printf("replay: stopped before the recording's end\n");
+        return 0;
+    }
+    const bool same = recording.endHash && *recording.endHash == match.hash;
+    std::printf("replay: match %d, hash=%016llx, %s\n", match.index, static_cast<unsigned long long>(match.hash),
+                same ? "as recorded" : "but the recording ended otherwise");
+    return same ? 0 : 1;
+}
+
+int ReplaySimulated(const AppOptions& options, const std::filesystem::path& assets,
+                    const replay::Recording& recording) {
+    if (options.screenshot) {
+        std::fprintf(stderr, "brawlbox: a simulated match's replay is watched in a window or headless, not shot\n");
+        return 2;
+    }
+    if (recording.header.matches < 1) {
+        std::fprintf(stderr, "brawlbox: %s is damaged: it names no match\n", options.replay->string().c_str());
+        return 2;
+    }
+    return recording.header.career ? PlaySimulated<CareerSimulator>(options, assets, recording)
+                                   : PlaySimulated<Simulator>(options, assets, recording);
+}
+
 } // namespace
 
 int ReplayRun::Main(const AppOptions& options, const std::filesystem::path& assets) {
@@ -113,6 +238,7 @@ int ReplayRun::Main(const AppOptions& options, const std::filesystem::path& asse
         return 2;
     }
     const replay::Header& header = recording.header;
+    if (header.driver == "simulate") return ReplaySimulated(options, assets, recording);
     AppOptions session = options;
     session.quickMatch = header.quickMatch;
     session.bot = header.bot;

@@ -183,6 +183,7 @@ int Run(int argc, char** argv) {
         run.seed = options.seed;
         run.scene = SceneOptions{options.chinese};
         if (options.botSkill) run.skill = *BotSkill::Named(*options.botSkill);
+        run.replayDir = options.replayDir.value_or(fs::path());
         return options.career ? CareerSimulator::Main(run, *options.simulate, std::cout)
                               : Simulator::Main(run, *options.simulate, std::cout);
     }

@@ -8,6 +8,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/ScreenLayouts.h"
 #include "game/screens/AdOverlay.h"
@@ -45,6 +46,11 @@ bool Pressable(const bb::Button* b) {
 
 CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (options.dataDir.empty())
+        for (const auto& [key, value] : options.save)
+            engine_->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine_->prefs().Values())
+        startSave_[key] = value;
     ScreenLayouts::EnsureUi(*engine_);
     // The buttons and the dice take the same pointer, as one finger.
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -55,8 +61,10 @@ CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
 CareerSimulator::~CareerSimulator() = default;
 
 void CareerSimulator::Step(int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         engine_->StepHeadless();
+        if (options_.afterStep) options_.afterStep(played_);
+    }
 }
 
 bool CareerSimulator::StepUntil(const std::function<bool()>& done, double seconds) {

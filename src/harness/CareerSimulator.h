@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class CareerSimulator {
 public:
     // A match still running after maxMatchSeconds is reported unfinished and abandoned.
     using Options = SimulationOptions;
+    // What a replay of its matches says played them.
+    static constexpr bool kCareer = true;
 
     struct Match : MatchOutcome {
         int stage = 0; // stage row the match was played at
@@ -60,7 +63,11 @@ public:
     // A hash of what a career leaves behind: the stored record, the fixed steps and the draws.
     static uint64_t RecordHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
+    std::map<std::string, std::string> startSave_;
     void Step(int n = 1);
     bool StepUntil(const std::function<bool()>& done, double seconds);
     // A press and release at the middle of the widget, then a step for the UI to handle it.

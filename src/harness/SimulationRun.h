@@ -1,11 +1,14 @@
 #pragma once
 #include "game/match/BotSkill.h"
 #include "game/match/MatchHash.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/SceneOptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +31,12 @@ struct SimulationOptions {
     bool alwaysObstacles = false;
     // A match still running after this many game seconds is stopped and reported unfinished.
     double maxMatchSeconds = 900;
+    // With an empty dataDir: the record to start from instead of an empty one (a replay's copy).
+    std::map<std::string, std::string> save;
+    // Called after every step, with the number of the match under way (a replay's window draws from here).
+    std::function<void(int match)> afterStep;
+    // One replay per match in this folder (match-<n>.replay), to watch it again with --replay.
+    std::filesystem::path replayDir;
 };
 
 struct MatchOutcome {
@@ -47,12 +56,24 @@ struct OutcomeCount {
 
 // Plays `count` matches on a new `Sim`, printing each match's Line() and then Sim::Summary. Returns
 // the process exit code.
+// With a replayDir, each match also leaves its replay there.
 template <class Sim> int RunSimulation(const SimulationOptions& options, uint64_t count, std::ostream& out) {
     Sim sim(options);
+    replay::Header header;
+    if (!options.replayDir.empty()) {
+        std::filesystem::create_directories(options.replayDir);
+        header = replay::SimulatedRunHeader(options.seed, options.scene.chinese.value_or(true), sim.StartSave(),
+                                            Sim::kCareer);
+    }
     std::vector<typename Sim::Match> matches;
     for (uint64_t i = 0; i < count; ++i) {
         matches.push_back(sim.PlayMatch());
         out << matches.back().Line() << '\n' << std::flush;
+        if (!options.replayDir.empty()) {
+            header.matches = matches.back().index;
+            replay::Writer(options.replayDir / ("match-" + std::to_string(header.matches) + ".replay"), header)
+                .Finish(matches.back().hash);
+        }
     }
     out << Sim::Summary(matches) << '\n';
     return 0;

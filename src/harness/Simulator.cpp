@@ -8,6 +8,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
+#include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
@@ -69,6 +70,11 @@ private:
 
 Simulator::Simulator(const Options& options) : options_(options) {
     engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
+    if (options.dataDir.empty())
+        for (const auto& [key, value] : options.save)
+            engine_->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine_->prefs().Values())
+        startSave_[key] = value;
     // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
     if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -116,14 +122,14 @@ Simulator::Match Simulator::PlayMatch() {
     // released here at the same moment.
     const double opened = e.Time();
     while (game.isPause && e.Time() - opened < kPairingSeconds + kPairingGrace) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
     }
     game.isPause = false;
     const double start = e.Time();
     const float endZone = game.MAP_HIGHT - 1;
     while (true) {
-        e.StepHeadless();
+        Step();
         tally.Observe(game);
         const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z : 0.0f;
         if (game.isPause && std::fabs(wallZ) >= endZone) {
@@ -143,6 +149,11 @@ Simulator::Match Simulator::PlayMatch() {
     ++record.Level;
     OnceData::Instance().Save();
     return m;
+}
+
+void Simulator::Step() {
+    engine_->StepHeadless();
+    if (options_.afterStep) options_.afterStep(played_);
 }
 
 uint64_t Simulator::StateHash(bb::Engine& engine) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ class Engine;
 class Simulator {
 public:
     using Options = SimulationOptions;
+    // What a replay of its matches says played them.
+    static constexpr bool kCareer = false;
 
     struct Match : MatchOutcome {
         double seconds = 0;       // game time from the release of the pause to the wall's end
@@ -46,8 +50,13 @@ public:
     // A hash of what a match leaves behind: clock, draws, wall, every soldier and die.
     static uint64_t StateHash(bb::Engine& engine);
 
+    // The store's contents before the game first read them.
+    const std::map<std::string, std::string>& StartSave() const { return startSave_; }
+
 private:
     void ToStartScreen();
+    void Step();
+    std::map<std::string, std::string> startSave_;
     // The bot's finger; declared first so it outlives the UI system that listens to it.
     bb::PointerInput pointer_;
     std::unique_ptr<bb::Engine> engine_;

@@ -1,16 +1,21 @@
-// The stage worlds and the camp marks where the board camera puts them: each stage's ground, land
-// and props in its own colours, every soldier's camp on its feet and on its head (over the wall,
-// where only heads show), and camp colours that read apart.
+// The stage worlds, the camp marks and the pads where the board camera puts them: each stage's
+// ground, land and props in its own colours, every soldier's camp on its feet and on its head (over
+// the wall, where only heads show), camp colours that read apart, pads as pulsing power-ups.
 #include "LooksFixture.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "game/data/OnceData.h"
 #include "game/match/CenterWall.h"
+#include "game/match/DicePlayer.h"
+#include "game/scenes/DiceLoopScene.h"
+#include "game/scenes/looks/LookPalette.h"
+#include "game/scenes/looks/PadLook.h"
 #include "game/scenes/looks/SoldierLook.h"
 #include "game/scenes/looks/StageScenery.h"
 #include "game/scenes/looks/StageTheme.h"
 #include "game/units/CampColours.h"
+#include "game/units/DJ.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
@@ -128,11 +133,17 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
                 const glm::vec3 p = soldier->transform().Position();
                 const float scale = soldier->transform().LossyScale().y;
                 if (!soldier->gameObject().ActiveInHierarchy() || p.y < -0.05f) continue;
-                const glm::vec3 head = Project(p + glm::vec3(0, (SoldierLook::kHeadCentre + 0.14f) * scale, 0));
+                // The beanie's top, where the figure's pose has put it (pushers lean into the wall):
+                // it is part of the torso's mesh, the body object's.
+                const bb::GameObject* body = soldier->gameObject().FindChild("Rig/Body");
+                ASSERT_NE(body, nullptr);
+                const glm::vec3 head = Project(glm::vec3(
+                    body->transform().WorldMatrix() *
+                    glm::vec4(0, SoldierLook::kHeadCentre + SoldierLook::kBandAbove - SoldierLook::kHipHeight + 0.05f,
+                              0, 1)));
                 if (head.y > 110 && head.x > 4 && head.x < kWidth - 4) {
                     ++heads;
-                    // Pushers lean into the wall: the head is a few pixels from where it stands upright.
-                    if (Around(img, head, 4, inCamp) >= 4) ++headsShown;
+                    if (Around(img, head, 3, inCamp) >= 4) ++headsShown;
                 }
                 // The ring's sides, for soldiers with nobody close by to cover them.
                 bool alone = true;
@@ -149,11 +160,75 @@ TEST_F(BattleLookTest, EverySoldierWearsItsCampOnItsFeetAndOnItsHeadEvenBehindTh
             }
             const char* who = isMy ? "player" : "opponent";
             ASSERT_GE(heads, 3) << who << " heads in view at +" << wait << " s";
-            EXPECT_GE(headsShown * 3, heads * 2) << who << " heads in the camp colour at +" << wait << " s";
+            EXPECT_GE(headsShown * 10, heads * 8) << who << " heads in the camp colour at +" << wait << " s";
             if (rings) {
                 EXPECT_GE(ringsShown * 10, rings * 7) << who << " rings at +" << wait << " s";
             }
         }
+    }
+}
+
+TEST_F(BattleLookTest, PadsGlowInTheirKindsColourPulseAndShowTheCampOfTheDieOnThem) {
+    ToStartScreen();
+    StartMatch(false);
+    GameManager& game = *GameManager::Instance;
+    for (int i = 0; i < 200 && !game.P_My._Dice; ++i)
+        engine->StepHeadless();
+    ASSERT_NE(game.P_My._Dice, nullptr) << "a die came into the player's hand";
+    struct Case {
+        DJ::EnumDJType kind;
+        glm::vec4 colour;
+        glm::vec3 at;
+    };
+    for (const Case c : {Case{DJ::EnumDJType::toBig, LookPalette::kBig, {2.5f, 0, -4.0f}},
+                         Case{DJ::EnumDJType::toDouble, LookPalette::kDouble, {-2.5f, 0, -4.0f}}}) {
+        bb::GameObject* obj = engine->pool().Spawn(DiceLoopScene::kPadTemplate, c.at, glm::quat(1, 0, 0, 0));
+        DJ* pad = obj->GetComponent<DJ>();
+        pad->Init(c.kind);
+        RunFor(0.3); // it pops up
+        const float scale = obj->transform().LocalScale().x;
+        // The halo's bright frame lies 0.68 of its side out from the centre, past the tile's edge.
+        const float halo = 0.5f * 0.85f * PadLook::kHaloSize * scale;
+        auto haloPixels = [&](const bb::PixelImage& img, glm::vec4 colour) {
+            int sides = 0, pixels = 0;
+            for (glm::vec3 d : {glm::vec3(halo, 0, 0), glm::vec3(-halo, 0, 0), glm::vec3(0, 0, -halo)}) {
+                const int n =
+                    Around(img, Project(c.at + d), 2, [&](glm::u8vec4 q) { return SameHue(q, colour, 0.15f); });
+                pixels += n;
+                if (n >= 3) ++sides;
+            }
+            return std::pair<int, int>(sides, pixels);
+        };
+        const bb::PixelImage img = Draw();
+        EXPECT_GE(Around(img, Project(c.at + glm::vec3(0.4f * scale, 0, 0)), 3,
+                         [&](glm::u8vec4 q) { return SameHue(q, c.colour, 0.15f); }),
+                  15)
+            << "the tile in the kind's colour";
+        EXPECT_EQ(haloPixels(img, c.colour).first, 3) << "a halo around the tile";
+        EXPECT_EQ(Around(img, Project(c.at + glm::vec3(1.2f * scale, 0, 0)), 2,
+                         [&](glm::u8vec4 q) { return SameHue(q, c.colour, 0.15f); }),
+                  0)
+            << "and nothing of it farther out";
+
+        // The halo beats: over a beat its frame moves across the sample points.
+        int least = 1 << 20, most = 0;
+        for (int k = 0; k < 6; ++k) {
+            RunFor(0.15);
+            const int n = haloPixels(Draw(), c.colour).second;
+            least = std::min(least, n);
+            most = std::max(most, n);
+        }
+        EXPECT_GT(most, least + 4) << "the halo pulses";
+
+        // A die on the pad: the halo takes its camp's colour, and gives it back once it leaves.
+        const glm::vec4 camp = game.GetPlayerColor(true);
+        pad->TriggerList.push_back(game.P_My._Dice);
+        RunFor(0.05);
+        EXPECT_GE(haloPixels(Draw(), camp).first, 2) << "the halo in the claiming camp's colour";
+        pad->TriggerList.clear();
+        RunFor(0.05);
+        EXPECT_EQ(haloPixels(Draw(), camp).second, 0);
+        pad->DestroyPut();
     }
 }
 

@@ -101,6 +101,11 @@ protected:
     }
 
     bb::PixelImage Draw() {
+        // Pictures are checked where the camera puts things: a camera shake of the last payout
+        // would shift them by a few pixels (tests of the shake itself turn this off).
+        if (steady && GameManager::Instance && GameManager::Instance->cameraGame)
+            if (auto* camera = GameManager::Instance->cameraGame->GetComponent<bb::Camera>())
+                camera->SetDrawShift(glm::vec2(0.0f));
         renderer->Render({kWidth, kHeight});
         bb::PixelImage image = renderer->ReadPixels();
         // BRAWLBOX_SHOTS=<folder> keeps the pictures the tests looked at.
@@ -129,6 +134,7 @@ protected:
     bb::Renderer* renderer = nullptr;
     bb::PointerInput pointer;
     int shots = 0;
+    bool steady = true;
 };
 
 } // namespace looks_test

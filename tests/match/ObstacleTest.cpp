@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Vibrator.h"
 #include "game/data/OnceData.h"
+#include "game/match/CenterWall.h"
 #include "game/match/EffectFarg.h"
 #include "game/match/Obstac.h"
 #include "game/match/ObstacManager.h"
@@ -144,6 +145,8 @@ TEST_F(ObstacleBoard, GlassPaneHitByADieShattersIntoThirtyFragmentsGoneAfterThre
     auto panes = Lay(1, -3, O::EnumObsType::obGlass, O::EnumObsMoveState::obRecMove);
     ASSERT_EQ(panes.size(), 1u);
     const glm::vec3 pane = panes[0]->transform().Position();
+    // A single row stands on the wall's line; the wall is moved out of the die's way.
+    CenterWall::Instance->transform().SetPosition({0, 0, 6});
     Game().isPause = false;
     // Thrown from beside the pane straight at it.
     DicePlayer* die = Hand(true);
@@ -170,6 +173,7 @@ TEST_F(ObstacleBoard, WoodenBlockAsksForAVibrationOnEveryNewContactFromEitherCam
     Game().isPause = true;
     auto blocks = Lay(1, -3, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove);
     const glm::vec3 block = blocks[0]->transform().Position();
+    CenterWall::Instance->transform().SetPosition({0, 0, 6});
     Game().isPause = false;
     for (bool isMy : {true, false}) {
         DicePlayer* die = Hand(isMy);

@@ -103,16 +103,18 @@ TEST(Simulator, BothCampsThrowsTouchTheObstaclesAlike) {
     ASSERT_EQ(starts.size(), 1u);
     for (const double trophies : starts) {
         SCOPED_TRACE(testing::Message() << trophies << " trophies");
-        Simulator::Options o = Seeded(4);
-        o.trophies = trophies;
-        o.alwaysObstacles = true;
-        Simulator sim(o);
         int dice[2] = {0, 0}, touched[2] = {0, 0};
-        for (int i = 0; i < 20; ++i) {
-            const Simulator::Match m = sim.PlayMatch();
-            for (int camp = 0; camp < 2; ++camp) {
-                dice[camp] += m.dice[camp];
-                touched[camp] += m.touched[camp];
+        for (const uint64_t seed : {4, 5}) {
+            Simulator::Options o = Seeded(seed);
+            o.trophies = trophies;
+            o.alwaysObstacles = true;
+            Simulator sim(o);
+            for (int i = 0; i < 15; ++i) {
+                const Simulator::Match m = sim.PlayMatch();
+                for (int camp = 0; camp < 2; ++camp) {
+                    dice[camp] += m.dice[camp];
+                    touched[camp] += m.touched[camp];
+                }
             }
         }
         ASSERT_GT(dice[0], 25);

@@ -9,10 +9,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/replay/InputRecorder.h"
 #include "game/scenes/GameBoot.h"
+#include "game/screens/UIGameOver.h"
+#include "game/screens/UIManager.h"
 #include "harness/Simulator.h"
 
 #include <SDL.h>
@@ -208,6 +212,57 @@ TEST_F(RecordReplay, ARecordingCutInAStepPlaysToItsLastWholeStep) {
     const testsupport::GameRun whole =
         Game({"--headless", "--replay", recorded_->file.string(), "--steps", std::to_string(wholeSteps)});
     EXPECT_EQ(StatusHash(run.out), StatusHash(whole.out)) << run.out << whole.out;
+}
+
+// The bot plays a quick match to its result; then the mouse asks for three times the gold, so a
+// rewarded video covers the game (suspended: input and ad answers go on, steps do not) until it
+// ends and pays. The replay goes through the same suspension to the same state.
+TEST(RecordedRuns, AGameSuspendedUnderAVideoReplaysToItsHash) {
+    TempDir dir;
+    const fs::path file = dir.path / "video.replay";
+    AppOptions options;
+    options.seed = 11;
+    options.quickMatch = true;
+    options.bot = true;
+    options.steps = 3600; // the match ends before 2600, the result comes, the video plays 15 s
+    options.frameRate = 30;
+    options.mute = true;
+    bb::Engine engine(options.seed);
+    engine.prefs().Open(dir.path / "data" / GameBoot::kPreferencesFile, &engine.log());
+    auto writer =
+        std::make_unique<replay::Writer>(file, InputRecorder::HeaderFor(engine, options.seed, true, true, true, true));
+    GameStart::Boot(engine, BRAWLBOX_ASSETS_DIR, std::nullopt, true, true);
+    bool tapped = false, suspended = false;
+    int frameOfTap = -1;
+    {
+        WindowedGame game(engine, options);
+        game.Record(std::move(writer));
+        game.beforeFrame = [&](uint64_t frame) {
+            suspended = suspended || engine.Suspended();
+            const UIManager* menus = UIManager::Instance;
+            const bool result = menus && (menus->mMenuIndex == UIManager::EnumMenu::Win ||
+                                          menus->mMenuIndex == UIManager::EnumMenu::Failed);
+            if (!tapped && result && UIGameOver::Instance && UIGameOver::Instance->BtnContinueX3 &&
+                UIGameOver::Instance->BtnContinueX3->gameObject().ActiveInHierarchy() && frameOfTap < 0)
+                frameOfTap = static_cast<int>(frame) + 30; // a second to read the result
+            if (!tapped && frameOfTap >= 0 && static_cast<int>(frame) >= frameOfTap) {
+                const glm::vec2 at = engine.GetSystem<bb::UiSystem>()
+                                         ->ScreenRect(UIGameOver::Instance->BtnContinueX3->gameObject())
+                                         .Center();
+                Mouse(SDL_MOUSEBUTTONDOWN, at);
+                Mouse(SDL_MOUSEBUTTONUP, at);
+                tapped = true;
+            }
+        };
+        ASSERT_EQ(game.Run(), 0);
+    }
+    ASSERT_TRUE(tapped) << "the result screen came up";
+    ASSERT_TRUE(suspended) << "the video covered the game";
+    const uint64_t hash = Simulator::StateHash(engine);
+    const testsupport::GameRun run = Game({"--headless", "--replay", file.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(StatusHash(run.out), Hex(hash)) << run.out;
+    EXPECT_NE(run.out.find("as recorded"), std::string::npos) << run.out;
 }
 
 TEST(BadReplays, StopWithOneLineAndExitTwo) {

@@ -76,6 +76,7 @@ TEST_F(Result, TrophiesAreCountedInTenthsOneStepAtATimeAndSaved) {
         EXPECT_EQ(PlayerChange()->GetText(), c.mine);
         EXPECT_EQ(OpponentChange()->GetText(), c.theirs);
         EXPECT_TRUE(Shown(&PlayerChange()->gameObject()));
+        EXPECT_EQ(Screen()._TrophyChangeText->GetText(), c.mine) << "the change, large under the banner";
         int steps = 0;
         double last = Record().mTrophy;
         while (Screen().mPan != 0 && steps < 200) {
@@ -105,6 +106,7 @@ TEST_F(Result, ALossWithNoTrophiesCountsNothingAndOnlyTheCoinsWrite) {
     EXPECT_TRUE(Screen().TrophyActionStarted());
     EXPECT_EQ(Screen().mPan, 0);
     EXPECT_EQ(PlayerChange()->GetText(), "0");
+    EXPECT_EQ(Screen()._TrophyChangeText->GetText(), "0");
     EXPECT_EQ(engine->prefs().GetString("BrawlboxSave"), before) << "the count writes nothing more";
     const auto& stages = OnceData::Instance()._StageDates;
     EXPECT_EQ(TextOf(At(Screen().uiTrophy, {2, 0})), std::to_string(stages[1].number))

@@ -72,12 +72,32 @@ TEST_F(Settings, TheAboutPanelShowsTheVersionAndClosesOnATapAfterOneSecond) {
     EXPECT_EQ(about->_verText->GetText(), std::string("Version ") + GameVersion())
         << "the game's own, not the ad SDK's";
     EXPECT_EQ(std::string(GameVersion()), "1.0.0");
-    EXPECT_TRUE(about->gameObject().Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
+    // The card stands on a dimming of the whole screen that leaves the taps to what is under it.
+    ASSERT_NE(about->_root, nullptr);
+    EXPECT_TRUE(about->_root->Parent()->GetComponent<bb::Canvas>()) << "on a canvas";
+    const auto* shade = about->_root->GetComponent<bb::Image>();
+    ASSERT_NE(shade, nullptr);
+    EXPECT_GT(shade->Color().a, 0.5f);
+    EXPECT_FALSE(shade->RaycastTarget());
     Tap(about);
     EXPECT_EQ(AboutPanels(), 1u) << "taps in its first second do nothing";
     StepSeconds(1);
     Tap(about);
     EXPECT_EQ(AboutPanels(), 0u);
+    Step();
+    EXPECT_EQ(engine->Find("About", true), nullptr) << "the dimming goes with it";
+}
+
+TEST_F(Settings, TheSpeakerIsStruckThroughWhileTheSoundIsOff) {
+    Boot();
+    Open();
+    ASSERT_NE(Panel()._mutedObj, nullptr);
+    EXPECT_FALSE(Shown(Panel()._mutedObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_TRUE(Shown(Panel()._mutedObj));
+    EXPECT_FALSE(Shown(Panel()._soundObj));
+    Tap(Panel()._SoundButton);
+    EXPECT_FALSE(Shown(Panel()._mutedObj));
 }
 
 TEST_F(Settings, TurningSoundOffClicksAndTurningItOnIsSilent) {

@@ -64,7 +64,7 @@ TEST_F(Shop, AFreshRecordWearsSkinZeroAndDrawsEachCellByItsCode) {
             EXPECT_EQ(Drawn(i), "P");
         } else if (row.Trophy <= 0) {
             EXPECT_EQ(Codes()[i], 1);
-            EXPECT_EQ(Drawn(i), "$");
+            EXPECT_EQ(Drawn(i), "P$") << "the skin for sale, dimmed, under its price";
             EXPECT_EQ(TextOf(At(Cell(i), {4, 0})), std::to_string(row.StoreMoney));
         } else {
             EXPECT_EQ(Codes()[i], 0);
@@ -137,6 +137,43 @@ TEST_F(Shop, LockedAndUnaffordableSkinsOnlySayWhy) {
         EXPECT_EQ(Record().mGold, c.gold);
         EXPECT_EQ(Game().P_My.mEnemyID, 0);
     }
+}
+
+TEST_F(Shop, SkinsForSaleShowTheirPortraitDimmedARefusalShakesAndFlashesRedAPurchasePops) {
+    BootWith(1000, 0);
+    const int skin = FirstBuyable(1000);
+    ASSERT_GE(skin, 1);
+    Open();
+    EXPECT_EQ(Screen()._GoldText->GetText(), "0") << "the gold there is to spend";
+    ASSERT_EQ(Drawn(skin), "P$");
+    const glm::vec4 dimmed = At(Cell(skin), {0})->GetComponent<bb::RawImage>()->Color();
+    EXPECT_LT(std::max({dimmed.r, dimmed.g, dimmed.b}), 0.6f);
+    auto* price = At(Cell(skin), {4, 0})->GetComponent<bb::Text>();
+    const glm::vec4 own = price->Color();
+    const glm::vec3 rest = Cell(skin)->transform().LocalPosition();
+
+    Tap(Cell(skin));
+    Step(3);
+    EXPECT_GT(price->Color().r, 2.0f * price->Color().g) << "the price in red";
+    float moved = 0;
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        moved = std::max(moved, std::fabs(Cell(skin)->transform().LocalPosition().x - rest.x));
+    }
+    EXPECT_GT(moved, 3.0f) << "the cell shakes";
+    // Tapped again mid-shake, it starts over from where it rests.
+    Tap(Cell(skin));
+    StepSeconds(1.0);
+    EXPECT_EQ(Cell(skin)->transform().LocalPosition(), rest);
+    EXPECT_EQ(price->Color(), own);
+
+    Record().mGold = Row(skin).StoreMoney + 5;
+    Tap(Cell(skin));
+    Step(4);
+    EXPECT_GT(Cell(skin)->transform().LocalScale().x, 1.03f) << "the bought skin pops";
+    EXPECT_EQ(Screen()._GoldText->GetText(), "5");
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(Cell(skin)->transform().LocalScale().x, 1.0f);
 }
 
 TEST_F(Shop, TappingTheWornSkinShowsNothingButRedrawsAndSaves) {

@@ -170,3 +170,27 @@ TEST_F(Tutorial, ClosingTheTutorialMidDragLeavesTheAidIdle) {
     EXPECT_EQ(Aid().movePosition, aim);
     EXPECT_EQ(die->EndPoint(), marker) << "the die keeps its last landing marker";
 }
+
+TEST_F(Tutorial, TheCloseButtonCallsThePlayersTurnInTheirLanguageAndBeats) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh" : "en");
+        ReqData record = FirstRun();
+        record.Level = 0;
+        Boot({.record = record, .chinese = chinese});
+        Tap(Menus().menuStar->FindChild("Start"));
+        ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 2000));
+        bb::Button* close = UIReady::Instance->_HelpCloseButton;
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(Shown(&close->gameObject())) << "hidden while the aid demonstrates";
+        // The demonstration's payout hands over.
+        ASSERT_TRUE(StepUntil([&] { return Shown(&close->gameObject()); }, 4000));
+        EXPECT_EQ(TextOf(close->gameObject().FindChild("YourTurn")), chinese ? "轮到你了!" : "Your turn!");
+        float least = 10, most = 0;
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            least = std::min(least, close->transform().LocalScale().x);
+            most = std::max(most, close->transform().LocalScale().x);
+        }
+        EXPECT_GT(most - least, 0.1f) << "the button beats";
+    }
+}

@@ -74,6 +74,34 @@ TEST_F(Upgrades, GoldBuysAStepAtExactlyItsPriceAndNotBelow) {
     }
 }
 
+TEST_F(Upgrades, AnUpgradeTooDearShakesAndFlashesItsPriceRedABoughtOnePops) {
+    Boot();
+    Record().mGold = Table()[0].Nmoney - 1;
+    auto* price = At(Count(), {2, 0})->GetComponent<bb::Text>();
+    const glm::vec4 own = price->Color();
+    const glm::vec3 rest = Count()->transform().LocalPosition();
+    Tap(Count());
+    float moved = 0;
+    bool red = false;
+    for (int i = 0; i < 12; ++i) {
+        Step();
+        moved = std::max(moved, std::fabs(Count()->transform().LocalPosition().x - rest.x));
+        red = red || price->Color().r > 2.0f * price->Color().g;
+    }
+    EXPECT_GT(moved, 3.0f) << "the upgrade shakes";
+    EXPECT_TRUE(red) << "its price flashes red";
+    StepSeconds(1.0);
+    EXPECT_EQ(Count()->transform().LocalPosition(), rest);
+    EXPECT_EQ(price->Color(), own);
+    EXPECT_EQ(Record().myStarNumLv, 0);
+
+    Record().mGold = Table()[0].Nmoney;
+    Tap(Count());
+    Step(4);
+    EXPECT_EQ(Record().myStarNumLv, 1);
+    EXPECT_GT(Count()->transform().LocalScale().x, 1.03f) << "the bought step pops";
+}
+
 TEST_F(Upgrades, APowerStepHoldsTheOpponentOneRowLowerForTheNextTwoResults) {
     Boot();
     Record().mGold = Table()[0].Pmoney;
@@ -154,6 +182,8 @@ TEST_F(Upgrades, TheGiantsVideoRebuildsTheLineUpBigAndDisablesItsButton) {
     ASSERT_TRUE(StepUntil([&] { return Game().Ad_BigEnemy; }, 1000));
     Step();
     EXPECT_FALSE(big->Interactable());
+    EXPECT_EQ(TextOf(At(&big->gameObject(), {2, 1})), "USED") << "the spent offer says so";
+    EXPECT_FALSE(Shown(At(&big->gameObject(), {2, 0})));
     const auto& lineUp = EnemyManager::Instance->MyEnemyList;
     ASSERT_EQ(static_cast<int>(lineUp.size()), Game().P_My.mNumber);
     for (const Enemy* e : lineUp)

@@ -1,7 +1,8 @@
-// The web version in a real headless Chromium (software GL): the start screen and its layout
+// The web version in a real headless Chromium (software GL): the same seeded matches as natively,
+// the start screen and its layout
 // against the native build's screenshot, a match played with touches where the player bot aims,
 // the save record across a reload of the page, a rewarded video through the overlay.
-// Usage: node web_test.js SITE_DIR NATIVE_BINARY [case...]   (cases: start match video)
+// Usage: node web_test.js SITE_DIR NATIVE_BINARY [case...]   (cases: same start match video)
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -92,6 +93,23 @@ function nativeScreenshot(name, extra) {
 }
 
 const cases = {
+  // The same seed plays the same matches in the browser as natively, to the state hash.
+  async same(browser, url) {
+    const command = '--headless --simulate 3 --seed 1';
+    const home = fs.mkdtempSync(path.join(scratch, 'home-'));
+    const native = execFileSync(nativeBinary, command.split(' '),
+                                {env: {...process.env, HOME: home, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy'},
+                                 encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']})
+                       .split('\n').filter((l) => /^(match|simulated)/.test(l));
+    const page = await web.openGame(browser, url, {args: command});
+    await web.waitForLine(page, /^simulated 3 matches/, 120000);
+    const inPage = page.brawlboxLog.filter((l) => /^(match|simulated)/.test(l));
+    console.log('same:\n  ' + inPage.join('\n  '));
+    assert.strictEqual(native.length, 4);
+    assert.deepStrictEqual(inPage, native, 'the browser played other matches than the native build');
+    await page.close();
+  },
+
   // The page comes up on the start screen, and its picture has the native one's layout: the same
   // panels and buttons where the native build draws them (the shop screen, as a control, does not).
   async start(browser, url) {

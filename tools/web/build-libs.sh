@@ -18,6 +18,13 @@ brawlbox_web_libs() {
   if [ -f "$BRAWLBOX_WEB_PREFIX/.done" ]; then
     return 0
   fi
+  # Checkouts share the cache: one builds, the others wait for it and use its prefix.
+  exec 9>"$BRAWLBOX_EM_HOME/.libs.lock"
+  flock 9
+  if [ -f "$BRAWLBOX_WEB_PREFIX/.done" ]; then
+    flock -u 9
+    return 0
+  fi
   local started=$SECONDS
   local work="$BRAWLBOX_EM_HOME/src-$recipe"
   local prefix="$BRAWLBOX_WEB_PREFIX"
@@ -60,6 +67,7 @@ brawlbox_web_libs() {
   cp -r /usr/include/glm /usr/include/nlohmann /usr/include/stb "$prefix/include/"
   rm -rf "$work"
   touch "$prefix/.done"
+  flock -u 9
   echo "brawlbox: web libraries built in $((SECONDS - started)) s" >&2
 }
 

@@ -65,11 +65,15 @@ EOF
 BRAWLBOX_WEB_NODE_MODULES=(puppeteer-core@24.43.1 pngjs@7.0.0)
 brawlbox_web_node() {
   local dir="$BRAWLBOX_WEB_CACHE/node-$(echo "${BRAWLBOX_WEB_NODE_MODULES[*]}" | sha1sum | cut -c1-10)"
+  mkdir -p "$BRAWLBOX_WEB_CACHE"
+  exec 8>"$BRAWLBOX_WEB_CACHE/.node.lock"
+  flock 8
   if [ ! -f "$dir/.done" ]; then
     echo "brawlbox: installing ${BRAWLBOX_WEB_NODE_MODULES[*]} from npm into $dir" >&2
     mkdir -p "$dir"
     (cd "$dir" && npm install --no-audit --no-fund --silent --prefix "$dir" "${BRAWLBOX_WEB_NODE_MODULES[@]}" >&2)
     touch "$dir/.done"
   fi
+  flock -u 8
   export NODE_PATH="$dir/node_modules:/usr/share/nodejs"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web tests: builds the web version (the libraries only the first time) and plays it in
-# headless Chromium. Usage: tools/web/test.sh [case...]   (start match video; default all)
+# headless Chromium. Usage: tools/web/test.sh [case...]   (same start match video; default all)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 brawlbox_web_build

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/compat/PortableMath.h"
+
 #include "detail/ContactSolver.h"
 #include "detail/PhysicsSlots.h"
 #include "engine/core/Engine.h"
@@ -55,7 +57,7 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
 btScalar DampingForBullet(float perSecond) {
     if (perSecond <= 0.0f) return 0;
     const double dt = Engine::kFixedStep;
-    const double keep = std::pow(1.0 / (1.0 + double(perSecond) * dt), 1.0 / dt);
+    const double keep = pmath::Pow(1.0 / (1.0 + double(perSecond) * dt), 1.0 / dt);
     return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
 }
 

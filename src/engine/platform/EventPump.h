@@ -38,6 +38,12 @@ public:
 private:
     enum class Held { None, Mouse, Finger };
     void Send(PointerInput* pointer, int kind, glm::vec2 position);
+    // Handle, by what the event is about: the window, the mouse, a finger, typing and keys.
+    void HandleWindow(const SDL_Event& e, PointerInput* pointer);
+    void HandleMouse(const SDL_Event& e, PointerInput* pointer);
+    void HandleFinger(const SDL_Event& e, PointerInput* pointer);
+    void HandleText(const SDL_Event& e, TextInput* text);
+    void HandleKey(const SDL_Event& e, TextInput* text);
 
     glm::vec2 mouseScale_{1.0f};
     glm::vec2 drawable_{1.0f};

@@ -37,7 +37,16 @@ struct BrowserLoop {
 
 void BrowserFrame(void* arg) {
     auto* loop = static_cast<BrowserLoop*>(arg);
+    const double started = emscripten_get_now();
     if (!Guarded(loop->frame, loop->failure)) emscripten_cancel_main_loop();
+    // The last frames' own time (the game and its GL calls), for the page's measurements.
+    EM_ASM(
+        {
+            const times = Module.brawlboxFrameMs || (Module.brawlboxFrameMs = []);
+            times.push($0);
+            if (times.length > 2000) times.shift();
+        },
+        emscripten_get_now() - started);
 }
 #endif
 

@@ -20,6 +20,11 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
+glm::mat4 Camera::DrawViewMatrix() const {
+    if (drawShift_ == glm::vec2(0.0f)) return ViewMatrix();
+    return glm::translate(glm::mat4(1.0f), glm::vec3(-drawShift_, 0.0f)) * ViewMatrix();
+}
+
 float Camera::FieldOfViewAt(float aspect) const {
     const float fov = std::clamp(fov_, 1e-2f, 179.0f);
     aspect = std::max(aspect, 1e-4f);

@@ -62,6 +62,13 @@ public:
     void SetTargetTexture(std::shared_ptr<RenderTexture> rt) { target_ = std::move(rt); }
 
     glm::mat4 ViewMatrix() const;
+    // A shift of the drawn picture in view units (x right, y up), for a camera shake: only what is
+    // drawn moves. The object, ViewMatrix and the screen/world conversions (and so every pointer
+    // ray) stay put.
+    glm::vec2 DrawShift() const { return drawShift_; }
+    void SetDrawShift(glm::vec2 shift) { drawShift_ = shift; }
+    // ViewMatrix with the draw shift applied: what the renderer draws with.
+    glm::mat4 DrawViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
     // The viewport in pixels of a target of this size: x, y from the top-left, width, height.
     glm::vec4 PixelRect(glm::vec2 targetSize) const;
@@ -82,6 +89,7 @@ private:
     float depth_ = 0.0f;
     uint32_t cullingMask_ = 0xffffffffu;
     glm::vec4 viewport_{0.0f, 0.0f, 1.0f, 1.0f};
+    glm::vec2 drawShift_{0.0f};
     std::shared_ptr<RenderTexture> target_;
 };
 

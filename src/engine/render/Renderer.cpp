@@ -237,7 +237,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     const glm::ivec2 size = TargetSize(target);
     const glm::vec4 px = camera.PixelRect(glm::vec2(size));
     if (px.z < 1 || px.w < 1) return;
-    const glm::mat4 view = camera.ViewMatrix();
+    const glm::mat4 view = camera.DrawViewMatrix();
     const glm::mat4 proj = camera.ProjectionMatrix(px.z / px.w);
     const glm::mat4 viewProj = proj * view;
     const Frustum frustum(viewProj);

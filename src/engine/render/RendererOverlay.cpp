@@ -158,159 +158,175 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
 }
 
 void Renderer::Impl::BuildWorldImmediate(Camera& camera, float viewportHeight) {
-    const Transform& ct = camera.transform();
-    const glm::vec3 eye = ct.Position();
-    const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
-    const double now = engine.Time();
-
+    // A text whose glyphs grew the atlas is built again once, on the grown atlas.
     for (int pass = 0; pass < 2; ++pass) {
         batch.Clear();
         const uint64_t generation = atlas ? atlas->Generation() : 0;
-
-        for (const Placed& p : lines) {
-            if (!camera.Sees(p.layer)) continue;
-            const auto* line = static_cast<const LineRenderer*>(p.component);
-            const auto& pts = line->Positions();
-            if (pts.size() < 2) continue;
-            std::vector<glm::vec3> world(pts.size());
-            for (size_t k = 0; k < pts.size(); ++k)
-                world[k] = line->UseWorldSpace() ? pts[k] : glm::vec3(p.world * glm::vec4(pts[k], 1.0f));
-            std::vector<float> along(world.size(), 0.0f);
-            for (size_t k = 1; k < world.size(); ++k)
-                along[k] = along[k - 1] + glm::length(world[k] - world[k - 1]);
-            const float total = along.back() > 0 ? along.back() : 1.0f;
-            glm::vec4 tint(1.0f);
-            ImmediateBatch::State state;
-            state.depthTest = true;
-            state.texture = whiteTexture;
-            float mode = kModeColor;
-            if (const auto& mat = line->GetMaterial()) {
-                tint = mat->Color();
-                state.additive = mat->GetBlend() == Material::Blend::Additive;
-                if (mat->GetTexture()) {
-                    state.texture = cache.UseTexture(mat->GetTexture());
-                    mode = kModeTexture;
-                }
-            }
-            std::vector<glm::vec3> left(world.size()), right(world.size());
-            std::vector<glm::vec4> colors(world.size());
-            for (size_t k = 0; k < world.size(); ++k) {
-                const glm::vec3 a = world[k > 0 ? k - 1 : 0], b = world[k + 1 < world.size() ? k + 1 : k];
-                glm::vec3 tangent = b - a;
-                if (glm::length(tangent) < 1e-6f) tangent = camRight;
-                const glm::vec3 toEye = camera.Orthographic() ? -camForward : eye - world[k];
-                glm::vec3 side = glm::cross(tangent, toEye);
-                side = glm::length(side) > 1e-6f ? glm::normalize(side) : camUp;
-                const float f = along[k] / total;
-                const float w = line->StartWidth() + (line->EndWidth() - line->StartWidth()) * f;
-                left[k] = world[k] - side * (w * 0.5f);
-                right[k] = world[k] + side * (w * 0.5f);
-                colors[k] = (line->StartColor() + (line->EndColor() - line->StartColor()) * f) * tint;
-            }
-            for (size_t k = 0; k + 1 < world.size(); ++k) {
-                const float u0 = along[k] / total, u1 = along[k + 1] / total;
-                const auto c0 = detail::ToBytes(colors[k]), c1 = detail::ToBytes(colors[k + 1]);
-                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
-                                       {right[k], {u0, 1}, c0, mode},
-                                       {right[k + 1], {u1, 1}, c1, mode}});
-                batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
-                                       {right[k + 1], {u1, 1}, c1, mode},
-                                       {left[k + 1], {u1, 0}, c1, mode}});
-            }
-        }
-
-        for (const Placed& p : particles) {
-            if (!camera.Sees(p.layer)) continue;
-            const auto* burst = static_cast<const ParticleBurst*>(p.component);
-            ImmediateBatch::State state;
-            state.depthTest = true;
-            state.additive = burst->GetSettings().additive;
-            state.texture = whiteTexture;
-            float mode = kModeDot;
-            if (burst->GetTexture()) {
-                state.texture = cache.UseTexture(burst->GetTexture());
-                mode = kModeTexture;
-            }
-            for (const auto& part : burst->Particles()) {
-                glm::vec3 pos;
-                float size;
-                glm::vec4 color;
-                if (!burst->Evaluate(part, now, pos, size, color) || size <= 0) continue;
-                const glm::vec3 r = camRight * (size * 0.5f), u = camUp * (size * 0.5f);
-                batch.Quad(state, {pos - r + u, pos + r + u, pos + r - u, pos - r - u},
-                           {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}, color, mode);
-            }
-        }
-
+        AddWorldLines(camera);
+        AddWorldParticles(camera);
         AddUiLayerItems(true, glm::mat4(1.0f));
-
-        if (!texts.empty()) EnsureFont();
-        // Texts over everything last, so nothing drawn later hides them.
-        for (int onTop = 0; onTop < 2 && font; ++onTop)
-            for (const Placed& p : texts) {
-                const auto* tm = static_cast<const TextMesh*>(p.component);
-                if (tm->AlwaysOnTop() != (onTop == 1) || !camera.Sees(p.layer) || tm->Text().empty()) continue;
-                const float scaleY = glm::length(glm::vec3(p.world[1]));
-                const glm::vec3 origin(p.world[3]);
-                int raster = tm->RasterSize();
-                if (raster <= 0) {
-                    // As many raster pixels as the line covers on screen, in steps of 4 so a text
-                    // that moves or grows reuses its glyphs.
-                    const float depth = glm::dot(origin - eye, camForward);
-                    if (!camera.Orthographic() && depth <= camera.NearClip()) continue;
-                    const float worldToPx =
-                        camera.Orthographic()
-                            ? viewportHeight / (2.0f * std::max(camera.OrthographicSize(), 1e-4f))
-                            : viewportHeight / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) * depth);
-                    const float onScreen = tm->Size() * scaleY * worldToPx;
-                    raster = static_cast<int>(std::ceil(onScreen / 4.0f)) * 4;
-                }
-                raster = GlyphAtlas::ClampPixelSize(static_cast<float>(raster));
-                const float px = static_cast<float>(raster);
-                const float lineHeight = font->LineHeight(px);
-                const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f); // world units per raster pixel
-                if (unit <= 0) continue;
-                // Lines split at '\n'; the block is placed by its anchor around the origin.
-                std::vector<std::string_view> rows;
-                std::string_view all = tm->Text();
-                for (size_t start = 0;;) {
-                    const size_t nl = all.find('\n', start);
-                    rows.push_back(all.substr(start, nl == std::string_view::npos ? nl : nl - start));
-                    if (nl == std::string_view::npos) break;
-                    start = nl + 1;
-                }
-                float blockWidth = 0;
-                std::vector<float> widths;
-                for (auto r : rows) {
-                    widths.push_back(TextWidth(r, px));
-                    blockWidth = std::max(blockWidth, widths.back());
-                }
-                const float blockHeight = lineHeight * static_cast<float>(rows.size());
-                const int a = static_cast<int>(tm->Anchor());
-                const float fx = static_cast<float>(a % 3) * 0.5f, fy = static_cast<float>(a / 3) * 0.5f;
-                auto map = [&](glm::vec2 q) { return origin + camRight * (q.x * unit) - camUp * (q.y * unit); };
-                const float ascent = font->Ascender(px), descent = font->Descender(px);
-                auto drawBlock = [&](glm::vec2 shift, glm::vec4 color) {
-                    for (size_t r = 0; r < rows.size(); ++r) {
-                        const float x = -blockWidth * fx + (blockWidth - widths[r]) * fx;
-                        const float top = -blockHeight * fy + lineHeight * static_cast<float>(r);
-                        const float baseline = top + (lineHeight - (ascent - descent)) * 0.5f + ascent;
-                        AddTextLine(rows[r], px, glm::vec2(x, baseline) + shift, color, map, onTop == 0);
-                    }
-                };
-                if (tm->OutlineWidth() > 0 && tm->OutlineColor().a > 0) {
-                    const float o = tm->OutlineWidth() * lineHeight;
-                    glm::vec4 oc = tm->OutlineColor();
-                    oc.a *= tm->Color().a;
-                    for (int k = 0; k < 8; ++k) {
-                        const float ang = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
-                        drawBlock(glm::vec2(std::cos(ang), std::sin(ang)) * o, oc);
-                    }
-                }
-                drawBlock(glm::vec2(0.0f), tm->Color());
-            }
+        AddWorldTexts(camera, viewportHeight);
         if (!atlas || atlas->Generation() == generation) break;
     }
+}
+
+// Line renderers as camera-facing ribbons, widths and colours running from start to end.
+void Renderer::Impl::AddWorldLines(Camera& camera) {
+    const Transform& ct = camera.transform();
+    const glm::vec3 eye = ct.Position();
+    const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
+    for (const Placed& p : lines) {
+        if (!camera.Sees(p.layer)) continue;
+        const auto* line = static_cast<const LineRenderer*>(p.component);
+        const auto& pts = line->Positions();
+        if (pts.size() < 2) continue;
+        std::vector<glm::vec3> world(pts.size());
+        for (size_t k = 0; k < pts.size(); ++k)
+            world[k] = line->UseWorldSpace() ? pts[k] : glm::vec3(p.world * glm::vec4(pts[k], 1.0f));
+        std::vector<float> along(world.size(), 0.0f);
+        for (size_t k = 1; k < world.size(); ++k)
+            along[k] = along[k - 1] + glm::length(world[k] - world[k - 1]);
+        const float total = along.back() > 0 ? along.back() : 1.0f;
+        glm::vec4 tint(1.0f);
+        ImmediateBatch::State state;
+        state.depthTest = true;
+        state.texture = whiteTexture;
+        float mode = kModeColor;
+        if (const auto& mat = line->GetMaterial()) {
+            tint = mat->Color();
+            state.additive = mat->GetBlend() == Material::Blend::Additive;
+            if (mat->GetTexture()) {
+                state.texture = cache.UseTexture(mat->GetTexture());
+                mode = kModeTexture;
+            }
+        }
+        std::vector<glm::vec3> left(world.size()), right(world.size());
+        std::vector<glm::vec4> colors(world.size());
+        for (size_t k = 0; k < world.size(); ++k) {
+            const glm::vec3 a = world[k > 0 ? k - 1 : 0], b = world[k + 1 < world.size() ? k + 1 : k];
+            glm::vec3 tangent = b - a;
+            if (glm::length(tangent) < 1e-6f) tangent = camRight;
+            const glm::vec3 toEye = camera.Orthographic() ? -camForward : eye - world[k];
+            glm::vec3 side = glm::cross(tangent, toEye);
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : camUp;
+            const float f = along[k] / total;
+            const float w = line->StartWidth() + (line->EndWidth() - line->StartWidth()) * f;
+            left[k] = world[k] - side * (w * 0.5f);
+            right[k] = world[k] + side * (w * 0.5f);
+            colors[k] = (line->StartColor() + (line->EndColor() - line->StartColor()) * f) * tint;
+        }
+        for (size_t k = 0; k + 1 < world.size(); ++k) {
+            const float u0 = along[k] / total, u1 = along[k + 1] / total;
+            const auto c0 = detail::ToBytes(colors[k]), c1 = detail::ToBytes(colors[k + 1]);
+            batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
+                                   {right[k], {u0, 1}, c0, mode},
+                                   {right[k + 1], {u1, 1}, c1, mode}});
+            batch.Triangle(state, {detail::ImVertex{left[k], {u0, 0}, c0, mode},
+                                   {right[k + 1], {u1, 1}, c1, mode},
+                                   {left[k + 1], {u1, 0}, c1, mode}});
+        }
+    }
+}
+
+// Particle bursts as camera-facing quads at the time of the frame.
+void Renderer::Impl::AddWorldParticles(Camera& camera) {
+    const Transform& ct = camera.transform();
+    const glm::vec3 camRight = ct.Right(), camUp = ct.Up();
+    const double now = engine.Time();
+    for (const Placed& p : particles) {
+        if (!camera.Sees(p.layer)) continue;
+        const auto* burst = static_cast<const ParticleBurst*>(p.component);
+        ImmediateBatch::State state;
+        state.depthTest = true;
+        state.additive = burst->GetSettings().additive;
+        state.texture = whiteTexture;
+        float mode = kModeDot;
+        if (burst->GetTexture()) {
+            state.texture = cache.UseTexture(burst->GetTexture());
+            mode = kModeTexture;
+        }
+        for (const auto& part : burst->Particles()) {
+            glm::vec3 pos;
+            float size;
+            glm::vec4 color;
+            if (!burst->Evaluate(part, now, pos, size, color) || size <= 0) continue;
+            const glm::vec3 r = camRight * (size * 0.5f), u = camUp * (size * 0.5f);
+            batch.Quad(state, {pos - r + u, pos + r + u, pos + r - u, pos - r - u},
+                       {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}, color, mode);
+        }
+    }
+}
+
+// Text meshes facing the camera, rastered at the size they cover on screen.
+void Renderer::Impl::AddWorldTexts(Camera& camera, float viewportHeight) {
+    const Transform& ct = camera.transform();
+    const glm::vec3 eye = ct.Position();
+    const glm::vec3 camRight = ct.Right(), camUp = ct.Up(), camForward = ct.Forward();
+    if (!texts.empty()) EnsureFont();
+    // Texts over everything last, so nothing drawn later hides them.
+    for (int onTop = 0; onTop < 2 && font; ++onTop)
+        for (const Placed& p : texts) {
+            const auto* tm = static_cast<const TextMesh*>(p.component);
+            if (tm->AlwaysOnTop() != (onTop == 1) || !camera.Sees(p.layer) || tm->Text().empty()) continue;
+            const float scaleY = glm::length(glm::vec3(p.world[1]));
+            const glm::vec3 origin(p.world[3]);
+            int raster = tm->RasterSize();
+            if (raster <= 0) {
+                // As many raster pixels as the line covers on screen, in steps of 4 so a text
+                // that moves or grows reuses its glyphs.
+                const float depth = glm::dot(origin - eye, camForward);
+                if (!camera.Orthographic() && depth <= camera.NearClip()) continue;
+                const float worldToPx =
+                    camera.Orthographic()
+                        ? viewportHeight / (2.0f * std::max(camera.OrthographicSize(), 1e-4f))
+                        : viewportHeight / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) * depth);
+                const float onScreen = tm->Size() * scaleY * worldToPx;
+                raster = static_cast<int>(std::ceil(onScreen / 4.0f)) * 4;
+            }
+            raster = GlyphAtlas::ClampPixelSize(static_cast<float>(raster));
+            const float px = static_cast<float>(raster);
+            const float lineHeight = font->LineHeight(px);
+            const float unit = tm->Size() * scaleY / std::max(lineHeight, 1e-3f); // world units per raster pixel
+            if (unit <= 0) continue;
+            // Lines split at '\n'; the block is placed by its anchor around the origin.
+            std::vector<std::string_view> rows;
+            std::string_view all = tm->Text();
+            for (size_t start = 0;;) {
+                const size_t nl = all.find('\n', start);
+                rows.push_back(all.substr(start, nl == std::string_view::npos ? nl : nl - start));
+                if (nl == std::string_view::npos) break;
+                start = nl + 1;
+            }
+            float blockWidth = 0;
+            std::vector<float> widths;
+            for (auto r : rows) {
+                widths.push_back(TextWidth(r, px));
+                blockWidth = std::max(blockWidth, widths.back());
+            }
+            const float blockHeight = lineHeight * static_cast<float>(rows.size());
+            const int a = static_cast<int>(tm->Anchor());
+            const float fx = static_cast<float>(a % 3) * 0.5f, fy = static_cast<float>(a / 3) * 0.5f;
+            auto map = [&](glm::vec2 q) { return origin + camRight * (q.x * unit) - camUp * (q.y * unit); };
+            const float ascent = font->Ascender(px), descent = font->Descender(px);
+            auto drawBlock = [&](glm::vec2 shift, glm::vec4 color) {
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    const float x = -blockWidth * fx + (blockWidth - widths[r]) * fx;
+                    const float top = -blockHeight * fy + lineHeight * static_cast<float>(r);
+                    const float baseline = top + (lineHeight - (ascent - descent)) * 0.5f + ascent;
+                    AddTextLine(rows[r], px, glm::vec2(x, baseline) + shift, color, map, onTop == 0);
+                }
+            };
+            if (tm->OutlineWidth() > 0 && tm->OutlineColor().a > 0) {
+                const float o = tm->OutlineWidth() * lineHeight;
+                glm::vec4 oc = tm->OutlineColor();
+                oc.a *= tm->Color().a;
+                for (int k = 0; k < 8; ++k) {
+                    const float ang = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                    drawBlock(glm::vec2(std::cos(ang), std::sin(ang)) * o, oc);
+                }
+            }
+            drawBlock(glm::vec2(0.0f), tm->Color());
+        }
 }
 
 } // namespace bb

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 #include "game/match/GameManager.h"
-#include "game/screens/UIManager.h"
 #include "game/services/AudioManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
@@ -46,12 +45,21 @@ float CenterWall::GetLongProp() const {
     return transform().Position().z / (GameManager::Instance->MAP_HIGHT - 1.0f);
 }
 
+std::function<void(bool)>& CenterWall::ResultListener() {
+    static std::function<void(bool)> listener;
+    return listener;
+}
+
+void CenterWall::OnResult(std::function<void(bool won)> listener) {
+    ResultListener() = std::move(listener);
+}
+
 void CenterWall::OnSuccess() {
-    UIManager::Instance->SetMenuIndex(UIManager::EnumMenu::Win);
+    if (ResultListener()) ResultListener()(true);
 }
 
 void CenterWall::OnFailed() {
-    UIManager::Instance->SetMenuIndex(UIManager::EnumMenu::Failed);
+    if (ResultListener()) ResultListener()(false);
 }
 
 void CenterWall::OnFixedStep() {

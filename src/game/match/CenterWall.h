@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <functional>
+
 namespace bb {
 class GameObject;
 }
@@ -20,8 +22,11 @@ public:
     void SetMoveSpeed();
     // z / (MAP_HIGHT - 1): 0 at the centre, +1 at the opponent's end zone, -1 at the player's.
     float GetLongProp() const;
+    // The wall reached an end zone: the result is told to whoever listens (the menu switcher, which
+    // sits above the match, shows the result screen). One listener; an empty one stops it.
     void OnSuccess();
     void OnFailed();
+    static void OnResult(std::function<void(bool won)> listener);
     // False while the tutorial has kept moveSpeed from following the soldiers.
     bool IsSpeedCurrent() const { return speedCurrent_; }
 
@@ -30,5 +35,6 @@ public:
     void OnDestroyed() override;
 
 private:
+    static std::function<void(bool won)>& ResultListener();
     bool speedCurrent_ = true;
 };

@@ -267,9 +267,11 @@ void DicePlayer::Payoff() {
     SetEffectDestory(false);
     gameObject().SetActive(false);
 
-    int n = GetNum();
+    const int face = GetNum();
+    int n = face;
     if (isDouble) n *= 2;
     const glm::vec3 at = transform().Position();
+    if (game.moments.payoff) game.moments.payoff({at, face, n, isDouble, isBig, isMy});
     game.AddEffectScore("+" + std::to_string(n) +
                             (game.isChinese ? " 单位!"
                              : n == 1       ? " unit!"
@@ -306,6 +308,8 @@ void DicePlayer::OnContactBegin(const bb::Contact& contact) {
             rigidbody->SetAngularDamping(_landedDrag.y);
         }
     }
+    if (wall && GameManager::Instance && GameManager::Instance->moments.wallHit)
+        GameManager::Instance->moments.wallHit(transform().Position(), isMy);
     if (wall && rigidbody) {
         const float wallZ = CenterWall::Instance ? CenterWall::Instance->transform().Position().z
                                                  : contact.other->transform().Position().z;

@@ -4,12 +4,26 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tween.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 constexpr float kRise = 3.0f;
 constexpr float kRiseTime = 0.6f;
 constexpr float kGrownScale = 2.0f;
 // Longer texts are payoffs ("+3 units!"); "-1" stays small.
 constexpr size_t kGrowAbove = 4;
+
+// The "-N" texts still open to merging, of every engine alive (tests run several).
+std::vector<EffectScore*>& OpenKills() {
+    static std::vector<EffectScore*> open;
+    return open;
+}
+
+void Close(EffectScore* score) {
+    auto& open = OpenKills();
+    open.erase(std::remove(open.begin(), open.end(), score), open.end());
+}
 
 // Characters, not bytes: the Chinese payoff text is UTF-8.
 size_t CharacterCount(const std::string& s) {
@@ -29,6 +43,15 @@ void EffectScore::setInit(const std::string& _score, const glm::vec4& _color) {
         _txtScore->SetColor(_color);
     }
     transform().SetLocalScale(glm::vec3(1.0f));
+    Close(this);
+    kills_ = 0;
+    if (_score == "-1") {
+        kills_ = 1;
+        born_ = engine().Time();
+        origin_ = transform().Position();
+        colour_ = _color;
+        OpenKills().push_back(this);
+    }
     bb::Tween::LocalMove(self, transform().Position() + glm::vec3(0, kRise, 0), kRiseTime)
         .SetEase(bb::Ease::InOutSine)
         .OnComplete([this] { MoveOverCallback(); });
@@ -36,5 +59,25 @@ void EffectScore::setInit(const std::string& _score, const glm::vec4& _color) {
 }
 
 void EffectScore::MoveOverCallback() {
+    Close(this);
     engine().pool().Release(&gameObject());
+}
+
+void EffectScore::OnHide() {
+    Close(this);
+}
+
+bool EffectScore::AbsorbKill(bb::Engine& engine, const glm::vec3& at, const glm::vec4& colour) {
+    const double now = engine.Time();
+    for (EffectScore* score : OpenKills()) {
+        if (&score->engine() != &engine || now - score->born_ > kMergeTime) continue;
+        if (score->colour_ != colour || glm::distance(score->origin_, at) > kMergeRadius) continue;
+        ++score->kills_;
+        if (score->_txtScore) score->_txtScore->SetText("-" + std::to_string(score->kills_));
+        // A bigger number for a bigger clash, up to twice the size.
+        score->transform().SetLocalScale(
+            glm::vec3(std::min(1.0f + 0.12f * static_cast<float>(score->kills_ - 1), 2.0f)));
+        return true;
+    }
+    return false;
 }

@@ -220,6 +220,11 @@ void GameManager::AddEffectScore(const std::string& _str, const glm::vec3& _poin
     if (auto* score = text->GetComponent<EffectScore>()) score->setInit(_str, _color);
 }
 
+void GameManager::AddKillScore(const glm::vec3& _point, const glm::vec4& _color) {
+    if (EffectScore::AbsorbKill(engine(), _point, _color)) return;
+    AddEffectScore("-1", _point, _color);
+}
+
 glm::vec4 GameManager::GetPlayerColor(bool _isMy) const {
     const auto material = GetPlayerMaterial(_isMy);
     return material ? material->Color() : glm::vec4(1.0f);

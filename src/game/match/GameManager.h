@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "game/match/MatchMoments.h"
 #include "game/match/ObstacSprit.h"
 #include "game/match/PlayerManager.h"
 
@@ -71,6 +72,11 @@ public:
     glm::vec4 GetPlayerColor(bool _isMy) const;
     // Shows `_str` as a floating text rising from the world point `_point` (a pooled EffectScore).
     void AddEffectScore(const std::string& _str, const glm::vec3& _point, const glm::vec4& _color);
+    // A soldier's "-1" where it fell; kills of one camp close together in place and time add up in
+    // one rising number instead of a row of them.
+    void AddKillScore(const glm::vec3& _point, const glm::vec4& _color);
+    // Hooks the look sets for the dice moment and the wall hits (see MatchMoments).
+    MatchMoments moments;
     // The stage row at the current trophy level, evaluated now.
     const StageDate& CurrentStage() const;
     // The opponent's skin for a new match: never the player's, and in a colour that reads apart

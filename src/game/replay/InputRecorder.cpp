@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "game/match/MatchHash.h"
 #include "game/services/AdEventQueue.h"
-#include "sdk/ads/AdSdkSettings.h"
 
 namespace {
 
@@ -38,13 +37,7 @@ replay::Header InputRecorder::HeaderFor(bb::Engine& engine, uint64_t seed, bool 
     h.game = replay::GameVersion();
     h.seed = seed;
     h.chinese = chinese;
-    bb::sdk::AdSdkSettings ads;
-    try {
-        ads = bb::sdk::AdSdkSettings::FromEnvironment();
-    } catch (const std::invalid_argument&) {
-        // The game runs with the defaults then (and says so); so does the replay.
-    }
-    h.ads = ads.ToJson();
+    h.ads = replay::AdSettingsJson();
     for (const auto& [key, value] : engine.prefs().Values())
         h.save[key] = value;
     h.quickMatch = quickMatch;

@@ -1,6 +1,7 @@
 #include "game/replay/ReplayFile.h"
 
-#include "engine/core/Engine.h"
+#include "game/data/GameVersion.h"
+#include "sdk/ads/AdSdkSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,11 @@ Header ParseHeader(const std::string& line, const std::string& name) {
         h.bot = doc.value("bot", false);
         h.fontMetrics = doc.value("text_metrics", std::string("fixed")) == "font";
         h.startStep = doc.value("start_step", uint64_t{0});
+        h.driver = doc.value("driver", std::string("game"));
+        h.matches = doc.value("matches", 0);
+        h.career = doc.value("career", false);
+        if (h.driver != "game" && h.driver != "simulate")
+            throw ReplayError(name + " is damaged: it names no known player ('" + h.driver + "')");
         return h;
     } catch (const json::exception&) {
         throw ReplayError(name + " is damaged: its header lacks a field or has a wrong one");
@@ -183,7 +189,29 @@ Header ParseHeader(const std::string& line, const std::string& name) {
 } // namespace
 
 std::string GameVersion() {
-    return std::string(bb::Engine::kVersion);
+    return ::GameVersion();
+}
+
+std::string AdSettingsJson() {
+    bb::sdk::AdSdkSettings ads;
+    try {
+        ads = bb::sdk::AdSdkSettings::FromEnvironment();
+    } catch (const std::invalid_argument&) {
+        // The game runs with the defaults then (and says so); so does the replay.
+    }
+    return ads.ToJson();
+}
+
+Header SimulatedRunHeader(uint64_t seed, bool chinese, const std::map<std::string, std::string>& save, bool career) {
+    Header h;
+    h.game = GameVersion();
+    h.seed = seed;
+    h.chinese = chinese;
+    h.ads = AdSettingsJson();
+    h.save = save;
+    h.driver = "simulate";
+    h.career = career;
+    return h;
 }
 
 std::string HeaderLine(const Header& h) {
@@ -195,7 +223,10 @@ std::string HeaderLine(const Header& h) {
                 {"quick_match", h.quickMatch},
                 {"bot", h.bot},
                 {"text_metrics", h.fontMetrics ? "font" : "fixed"},
-                {"start_step", h.startStep}};
+                {"start_step", h.startStep},
+                {"driver", h.driver},
+                {"matches", h.matches},
+                {"career", h.career}};
     return doc.dump();
 }
 

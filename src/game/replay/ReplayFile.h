@@ -50,7 +50,19 @@ struct Header {
     bool bot = false;
     bool fontMetrics = false; // texts were laid out with the font's metrics (a window), not fixed advances
     uint64_t startStep = 0;
+    // Who played: "game" (the game's own loop, with the inputs below) or "simulate" (the match
+    // simulator, whose only player is its bot: such a file holds no step lines, and `matches` says
+    // which of the run's matches it ends with).
+    std::string driver = "game";
+    int matches = 0;
+    bool career = false;
 };
+
+// The header of a simulated run's replay: the ad settings from the environment, as the run's own
+// engine reads them.
+Header SimulatedRunHeader(uint64_t seed, bool chinese, const std::map<std::string, std::string>& save, bool career);
+// The ad stand-in's settings this process's engines will use, as JSON.
+std::string AdSettingsJson();
 
 struct SizeInput {
     glm::vec2 size{0.0f};

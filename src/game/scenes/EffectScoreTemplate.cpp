@@ -9,7 +9,8 @@ void EffectScoreTemplate::Register(bb::Engine& engine, const char* name) {
         bb::GameObject* root = e.CreateObject("EffectScore");
         auto& text = root->AddComponent<bb::TextMesh>();
         text.SetSize(0.6f);
-        text.SetOutline(glm::vec4(0.0f, 0.0f, 0.0f, 0.85f), 0.08f);
+        // A full dark outline: yellow and white camps' numbers read on grass, sand and snow.
+        text.SetOutline(glm::vec4(0.06f, 0.06f, 0.1f, 1.0f), 0.1f);
         text.SetAlwaysOnTop(true);
         root->AddComponent<EffectScore>()._txtScore = &text;
         return root;

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PairingEntrance.h"
+#include "game/screens/Pulse.h"
 #include "game/screens/UIReady.h"
 
 namespace {
@@ -66,6 +67,8 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
 
     const NameBlock theirs = Names(kit, "ThenName", panel, 250, "???");
     bb::GameObject* versus = kit.Node("Versus", panel, {0, 0}, {240, 160});
+    // Gold on a dark badge: on the lawn alone it all but vanished.
+    PassThrough(kit.Image("Badge", versus, {0, 0}, {210, 150}, P::ink * glm::vec4(1, 1, 1, 0.85f), "pill"));
     PassThrough(kit.Label("VS", versus, {0, 0}, {240, 160}, "VS", 110, P::gold));
     auto& versusGroup = versus->AddComponent<bb::CanvasGroup>();
     const NameBlock mine = Names(kit, "MyName", panel, -250, kit.Say("Player", "玩家"));
@@ -103,7 +106,11 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     PassThrough(kit.Image("Line", m, {0, 80}, {520, 4}, P::gold * glm::vec4(1, 1, 1, 0.6f)));
     PassThrough(kit.Label("Hint", m, {0, -130}, {600, 36}, kit.Say("Follow the hand", "跟着手势来"), 24, P::white));
     PassThrough(kit.Label("Instruction", m, {0, 30}, {640, 80}, "", 52, P::white));
-    kit.Button("Close", m, {0, -64}, {260, 84}, "btn_ok");
+    // The player's cue to take over from the demonstration: the close button beats under its call.
+    bb::Button& close = kit.Button("Close", m, {0, -64}, {260, 84}, "btn_ok");
+    PassThrough(
+        kit.Label("YourTurn", &close.gameObject(), {34, 4}, {176, 60}, kit.Say("Your turn!", "轮到你了!"), 30, P::ink));
+    close.gameObject().AddComponent<Pulse>();
     screen._HelpLayer = help;
     return screen;
 }

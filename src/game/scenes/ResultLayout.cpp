@@ -15,13 +15,22 @@ using P = UiKit::Palette;
 
 UIGameOver& ResultLayout::Build(const UiKit& kit, bb::GameObject* panel, bb::GameObject* pairingBar) {
     auto& screen = panel->AddComponent<UIGameOver>();
-    // The dimmed board behind the result takes the touches.
-    kit.Stretch("Shade", panel)->AddComponent<bb::Image>().SetColor(P::shade);
+    // The board behind the result dimmed far enough that its crowd and the match's labels no
+    // longer compete with the panel; it takes the touches.
+    kit.Stretch("Shade", panel)->AddComponent<bb::Image>().SetColor(P::ink * glm::vec4(0.55f, 0.55f, 0.55f, 0.86f));
 
     screen.gWin = &kit.Image("Win", panel, {0, 430}, {620, 210}, P::white, "Brawlbox/Image/8").gameObject();
     screen.gLose = &kit.Image("Lose", panel, {0, 430}, {620, 210}, P::white, "Brawlbox/Image/29").gameObject();
     screen.gLose->SetActive(false);
     screen.uiSlider = pairingBar;
+
+    // The trophy change, whole, between the bar's trophy counts and the ladder.
+    bb::Image& change =
+        kit.Image("TrophyChange", panel, {0, 176}, {250, 92}, P::ink * glm::vec4(1, 1, 1, 0.9f), "pill");
+    change.SetRaycastTarget(false);
+    kit.Image("Icon", &change.gameObject(), {-70, 0}, {60, 60}, P::white, "icon_trophy").SetRaycastTarget(false);
+    screen._TrophyChangeText =
+        &kit.Label("Value", &change.gameObject(), {30, 0}, {140, 84}, "", 60, P::gold, bb::TextAnchor::MiddleLeft);
 
     screen._TrophyPoint = kit.Node("TrophyPoint", panel, {0, 34}, {10, 10});
     screen.uiTrophy = LadderLayout::Build(kit, "Ladder", panel, {0, 34});

@@ -34,6 +34,10 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     kit.Label("Title", card, {0, top}, {400, 70}, kit.Say("SETTINGS", "设置"), 50, P::ink);
     setting._CloseButton = &kit.Button("Close", card, {242, top}, {80, 80}, "btn_close");
     setting._SoundButton = &Switch(kit, "Sound", card, top - 150, "Brawlbox/Image/34", setting._soundObj);
+    bb::Image& muted = kit.Image("Muted", &setting._SoundButton->gameObject(), {-150, 8}, {92, 12}, P::red);
+    muted.SetRaycastTarget(false);
+    muted.gameObject().transform().SetLocalEulerAngles({0, 0, 40});
+    setting._mutedObj = &muted.gameObject();
     setting._ShockButton = &Switch(kit, "Vibration", card, top - 300, "Brawlbox/Image/105", setting._shockObj);
     setting._MoreGameButton =
         &kit.TextButton("MoreGames", card, {0, -150}, {440, 100}, kit.Say("MORE GAMES", "更多游戏"), 38, "btn_sky");
@@ -46,15 +50,21 @@ UISetting& SettingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
 }
 
 bb::GameObject* SettingLayout::About(const UiKit& kit) {
-    // A card in the middle of the screen, so the hidden tap area stays reachable beside it.
-    bb::Image& card = kit.Image("AboutPanel", nullptr, {0, 0}, {520, 380}, P::cream, "panel");
-    bb::GameObject* root = &card.gameObject();
-    root->AddComponent<bb::Button>();
-    auto& about = root->AddComponent<AboutCo>();
-    kit.Image("Dice", root, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
-    kit.Label("Name", root, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink);
-    about._verText = &kit.Label("Version", root, {0, -50}, {460, 50}, "", 34, P::ink);
-    kit.Label("Close", root, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 26,
-              P::ink * glm::vec4(1, 1, 1, 0.6f));
+    // The screen dimmed behind a card in its middle. Only the card takes taps: the hidden tap area
+    // stays reachable beside it.
+    bb::GameObject* root = kit.Stretch("About", nullptr);
+    root->AddComponent<bb::Image>().SetColor(P::shade);
+    root->GetComponent<bb::Image>()->SetRaycastTarget(false);
+    bb::Image& card = kit.Image("AboutPanel", root, {0, 0}, {520, 380}, P::cream, "panel");
+    bb::GameObject* panel = &card.gameObject();
+    panel->AddComponent<bb::Button>();
+    auto& about = panel->AddComponent<AboutCo>();
+    about._root = root;
+    kit.Image("Dice", panel, {0, 110}, {100, 100}, P::white, "icon_dice").SetRaycastTarget(false);
+    kit.Label("Name", panel, {0, 20}, {460, 70}, kit.Say("BRAWLBOX", "骰子大乱斗"), 48, P::ink);
+    about._verText = &kit.Label("Version", panel, {0, -50}, {460, 50}, "", 34, P::ink);
+    // Ink at four fifths still reads 4.5:1 on the cream card.
+    kit.Label("Close", panel, {0, -130}, {460, 40}, kit.Say("tap to close", "点击关闭"), 28,
+              P::ink * glm::vec4(1, 1, 1, 0.8f));
     return root;
 }

@@ -3,6 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -59,6 +62,13 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
         .SetColor(P::ink);
     UiKit::Pin(&kit.Label("Title", panel, {-40, 588}, {520, 80}, kit.Say("SKINS", "皮肤"), 56, P::white).gameObject(),
                UiKit::kTop);
+    // The gold there is to spend, at the top left as on the start screen.
+    bb::Image& gold = kit.Image("Gold", panel, {-250, 588}, {190, 64}, P::white * glm::vec4(1, 1, 1, 0.14f), "pill");
+    gold.SetRaycastTarget(false);
+    kit.Image("Icon", &gold.gameObject(), {-64, 0}, {52, 52}, P::white, "icon_coin").SetRaycastTarget(false);
+    shop._GoldText =
+        &kit.Label("Value", &gold.gameObject(), {22, 0}, {120, 56}, "0", 32, P::white, bb::TextAnchor::MiddleLeft);
+    UiKit::Pin(&gold.gameObject(), UiKit::kTopLeft);
     bb::Button& close = kit.Button("Close", panel, {300, 588}, {84, 84}, "btn_close");
     UiKit::Pin(&close.gameObject(), UiKit::kTopRight);
     close.onClick.AddListener([&shop] { shop.CloseClick(); });
@@ -115,6 +125,16 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
         shop._Enemy = soldier->GetComponent<Enemy>();
         // It stands in the air in front of the camera, held where it is.
         if (auto* body = soldier->GetComponent<bb::RigidBody>()) body->SetKinematic(true);
+        // A backdrop behind the preview, facing the menu camera across the open band: the start
+        // screen's line-up and die no longer show through the shop.
+        if (game.cameraUI) {
+            bb::GameObject* back = engine.CreateObject("Backdrop", stand);
+            const glm::vec3 toCamera = glm::normalize(game.cameraUI->transform().Position() - at);
+            back->transform().SetPosition(at - toCamera * 1.6f + glm::vec3(0, 0.4f, 0));
+            back->transform().SetRotation(game.cameraUI->transform().Rotation());
+            back->AddComponent<bb::MeshRenderer>(bb::Primitives::Quad({16.0f, 6.0f}),
+                                                 bb::Material::Create(P::cream, false));
+        }
         stand->SetActive(false);
         shop._PreviewRoot = stand;
     }

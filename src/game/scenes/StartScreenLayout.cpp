@@ -26,16 +26,17 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
                     const char* icon) {
     bb::Button& button = kit.Button(name, parent, {x, -250}, {212, 176}, "btn_orange");
     bb::GameObject* b = &button.gameObject();
-    kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 24, P::white);
+    // Ink on the orange card, gold on a near-opaque dark pill: both past 4.5:1.
+    kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 26, P::ink);
     bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
     bb::GameObject* price =
-        &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.6f), "pill").gameObject();
+        &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.88f), "pill").gameObject();
     kit.Label("Amount", price, {16, 0}, {116, 40}, "0", 26, P::gold);
     kit.Image("Coin", price, {-58, 0}, {34, 34}, P::white, "icon_coin");
     kit.Image("Icon", b, {0, 26}, {60, 60}, P::white, icon);
-    kit.Label("Title", b, {0, 70}, {200, 32}, title, 22, P::white);
+    kit.Label("Title", b, {0, 70}, {200, 32}, title, 24, P::ink);
     return button;
 }
 } // namespace
@@ -88,7 +89,10 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
         &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", offer, {-50, 0}, {34, 34}, P::white, "icon_video");
     kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
-    kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 26}, kit.Say("next match", "下一局"), 20, P::white);
+    // White on a dark strip: on the purple card alone it fell short of 4.5:1.
+    kit.Image("HintBack", &big.gameObject(), {0, -74}, {160, 30}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill")
+        .SetRaycastTarget(false);
+    kit.Label("Hint", &big.gameObject(), {0, -74}, {200, 28}, kit.Say("next match", "下一局"), 22, P::white);
     screen._ButtonBigEnemy = &big;
     for (bb::Button* b : {screen._ButtonEnemyNum, screen._ButtonEnemyPower, &big})
         UiKit::Pin(&b->gameObject(), UiKit::kBottom);

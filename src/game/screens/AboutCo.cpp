@@ -19,5 +19,5 @@ void AboutCo::OnInit() {
 }
 
 void AboutCo::onClickBtn() {
-    engine().Destroy(&gameObject());
+    engine().Destroy(_root ? _root : &gameObject());
 }

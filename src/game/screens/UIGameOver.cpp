@@ -118,6 +118,13 @@ void UIGameOver::ToLayer() {
     result_.Level += 1;
     SaveResult();
     ShowRewardLine();
+    if (_TrophyChangeText) {
+        _TrophyChangeText->SetText(mTrophyReward > 0 ? "+" + ScreenText::Number(mTrophyReward)
+                                                     : ScreenText::Number(mTrophyReward));
+        // Gold for a gain, a light red for a loss: both read 4.5:1 on the dark pill.
+        _TrophyChangeText->SetColor(mTrophyReward < 0 ? glm::vec4(1.0f, 0.55f, 0.55f, 1.0f)
+                                                      : glm::vec4(1.0f, 0.824f, 0.247f, 1.0f));
+    }
     if (uiSlider) uiSlider->transform().SetLocalPosition({0.0f, -170.0f, 0.0f});
     PlayEntrance();
 }

@@ -40,6 +40,8 @@ public:
     bb::GameObject* _GoldObj = nullptr;
     bb::Text* _RewardText = nullptr;
     bb::Text* _GoldText = nullptr;
+    // The match's trophy change, large and whole under the banner ("+7", "-7").
+    bb::Text* _TrophyChangeText = nullptr;
     bb::Button* BtnContinue = nullptr;
     bb::Button* BtnContinueX3 = nullptr;
     bb::Button* BtnFx = nullptr;

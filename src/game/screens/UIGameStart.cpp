@@ -12,6 +12,7 @@
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
+#include "game/screens/TapFeedback.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/AudioManager.h"
@@ -186,10 +187,14 @@ void UIGameStart::AddEnemyNumClick() {
         RewardByVideo([](UIGameStart* self) { return self->delay_get(); });
         return;
     }
-    if (record.mGold < price) return;
+    if (record.mGold < price) {
+        Refuse(_ButtonEnemyNum);
+        return;
+    }
     record.mGold -= price;
     record.myStarNumLv += 1;
     SetButtonData();
+    TapFeedback::Pop(NodeOf(_ButtonEnemyNum));
 }
 
 void UIGameStart::AddEnemyPowerClick() {
@@ -203,11 +208,15 @@ void UIGameStart::AddEnemyPowerClick() {
         RewardByVideo([](UIGameStart* self) { return self->delay_get_pow(); });
         return;
     }
-    if (record.mGold < price) return;
+    if (record.mGold < price) {
+        Refuse(_ButtonEnemyPower);
+        return;
+    }
     record.mGold -= price;
     record.myStarPowerLv += 1;
     record.mPowerWave += 2;
     SetButtonData();
+    TapFeedback::Pop(NodeOf(_ButtonEnemyPower));
 }
 
 void UIGameStart::BigEnemyClick() {
@@ -260,5 +269,19 @@ bb::Routine UIGameStart::delay_big() {
         game->Ad_BigEnemy = true;
         game->StartEnemy(true);
     }
-    if (_ButtonBigEnemy) _ButtonBigEnemy->SetInteractable(false);
+    if (_ButtonBigEnemy) {
+        _ButtonBigEnemy->SetInteractable(false);
+        // The offer is spent: the card says so instead of still offering it free.
+        bb::GameObject* card = &_ButtonBigEnemy->gameObject();
+        const bool chinese = GameManager::Instance && GameManager::Instance->isChinese;
+        SetText(card->FindChild("Video/Free"), chinese ? "已使用" : "USED");
+        Show(card->FindChild("Video/Play"), false);
+        TapFeedback::Pop(card);
+    }
+}
+
+void UIGameStart::Refuse(bb::Button* upgrade) {
+    bb::GameObject* node = NodeOf(upgrade);
+    TapFeedback::Shake(node);
+    if (auto* price = ChildOf(ChildOf(node, 2), 0)) TapFeedback::FlashRed(price->GetComponent<bb::Text>());
 }

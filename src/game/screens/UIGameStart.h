@@ -77,6 +77,8 @@ private:
     // the one that asked.
     template <class MakeRoutine> void RewardByVideo(MakeRoutine routine);
     void DrawUpgrade(bb::Button* button, int level, int price);
+    // Not enough gold: the upgrade shakes and its price flashes red.
+    void Refuse(bb::Button* upgrade);
     static bool OnStartScreen();
     // After a rewarded level step: redraw and rebuild on the start screen, only save elsewhere.
     void ApplyUpgrade();

@@ -3,6 +3,7 @@
 #include "game/services/AdManager.h"
 
 #include "engine/core/GameObject.h"
+#include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/UIGameOver.h"
@@ -13,12 +14,16 @@ UIManager* UIManager::Instance = nullptr;
 
 void UIManager::OnCreate() {
     Instance = this;
+    // The match ends at the wall; the result screen is this switcher's to show.
+    CenterWall::OnResult([this](bool won) { SetMenuIndex(won ? EnumMenu::Win : EnumMenu::Failed); });
 }
 
 void UIManager::OnDestroyed() {
     // The scene reloads: no screen is left for a video still loading.
     AdManager::ForgetPendingVideo();
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    CenterWall::OnResult(nullptr);
 }
 
 void UIManager::OnFirstActive() {

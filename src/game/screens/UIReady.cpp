@@ -13,6 +13,7 @@
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
+#include "game/screens/Contrast.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
@@ -91,6 +92,10 @@ void UIReady::StartPairing() {
     if (myImage) myImage->SetColor(mine);
     if (myLoading) myLoading->SetColor(mine);
     Tint(ChildOf(thenName, 0), theirs);
+    // White names on dark plates, ink on light ones (a yellow or mint camp).
+    for (auto [name, plate] : {std::pair{myName, mine}, std::pair{thenName, theirs}})
+        if (auto* text = Get<bb::Text>(ChildOf(ChildOf(name, 0), 0)))
+            text->SetColor(Contrast::TextOn(plate, Contrast::kDarkText));
     if (thenImage) thenImage->SetColor(theirs);
     if (thenLoading) thenLoading->SetColor(theirs);
 

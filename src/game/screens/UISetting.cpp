@@ -45,6 +45,7 @@ void UISetting::OnFirstActive() {
 void UISetting::OnShow() {
     const OnceData& data = OnceData::Instance();
     Show(_soundObj, data.bIsSound);
+    Show(_mutedObj, !data.bIsSound);
     Show(_shockObj, data.bIsVibrator);
 }
 
@@ -54,6 +55,7 @@ void UISetting::SoundClick() {
     OnceData& data = OnceData::Instance();
     data.SetSound(!data.bIsSound);
     Show(_soundObj, data.bIsSound);
+    Show(_mutedObj, !data.bIsSound);
 }
 
 void UISetting::ShockClick() {

@@ -20,6 +20,8 @@ public:
 
     // Visible exactly while its switch is on.
     bb::GameObject* _soundObj = nullptr;
+    // Struck across the speaker while the sound is off.
+    bb::GameObject* _mutedObj = nullptr;
     bb::GameObject* _shockObj = nullptr;
     bb::Button* _SoundButton = nullptr;
     bb::Button* _ShockButton = nullptr;

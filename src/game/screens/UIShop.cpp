@@ -12,6 +12,7 @@
 #include "game/match/GameManager.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
+#include "game/screens/TapFeedback.h"
 #include "game/services/AdManager.h"
 #include "game/services/AudioManager.h"
 #include "game/units/Enemy.h"
@@ -59,6 +60,7 @@ void UIShop::OnShow() {
         if (code == 3 && game) game->P_My.mEnemyID = i;
         if (row.StoreMoney <= 0) code = 2;
     }
+    ShowGold();
     const int worn = game ? game->P_My.mEnemyID : 0;
     mPageIndex = worn / 9;
     SetPage(0);
@@ -107,10 +109,16 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
         const int price = data._shopDate[_id].StoreMoney;
         if (record.mGold < price) {
             message = ScreenText::Say("Not enough gold", "金币不足");
+            // Refused: the skin shakes and its price flashes red.
+            TapFeedback::Shake(cell);
+            if (auto* amount = ChildOf(ChildOf(cell, 4), 0)) TapFeedback::FlashRed(amount->GetComponent<bb::Text>());
         } else {
             record.mGold -= price;
             code = 3;
             message = ScreenText::Say("Selected", "已选择");
+            // Bought: the skin pops and the gold shows what is left.
+            TapFeedback::Pop(cell);
+            ShowGold();
         }
         break;
     }
@@ -146,6 +154,11 @@ void UIShop::SetCell(bb::GameObject* cell, int _state, int i) {
         SetText(ChildOf(ChildOf(cell, 1), 0), std::to_string(data._shopDate[i].Trophy));
         break;
     case 1:
+        // For sale: the skin's portrait, dimmed, under its price.
+        Show(ChildOf(cell, 0), true);
+        SetPortrait(ChildOf(cell, 0), i);
+        if (auto* image = ChildOf(cell, 0)->GetComponent<bb::RawImage>())
+            image->SetColor(image->Color() * glm::vec4(0.45f, 0.45f, 0.5f, 1.0f));
         SetText(ChildOf(ChildOf(cell, 4), 0), std::to_string(data._shopDate[i].StoreMoney));
         Show(ChildOf(cell, 4), true);
         break;
@@ -211,4 +224,9 @@ bb::Routine UIShop::delay_gold() {
     co_await bb::NextFixedStep{};
     OnceData::Instance()._SaveData.mGold += 50;
     OnceData::Instance().Save();
+    ShowGold();
+}
+
+void UIShop::ShowGold() {
+    if (_GoldText) _GoldText->SetText(std::to_string(OnceData::Instance()._SaveData.mGold));
 }

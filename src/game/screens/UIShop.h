@@ -27,6 +27,9 @@ public:
     // The world object the preview soldier stands on; shown and hidden with the panel.
     bb::GameObject* _PreviewRoot = nullptr;
     bb::Text* EffectPrefab = nullptr;
+    // The player's gold, in the top band.
+    bb::Text* _GoldText = nullptr;
+    void ShowGold();
     std::vector<bb::GameObject*> pageObject;
     std::vector<bb::Button*> cellObject;
     int mPageIndex = 0;

@@ -152,7 +152,7 @@ void Enemy::DestroyPut(bool _isEffer) {
     if (_isEffer) {
         if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
         GameManager* game = GameManager::Instance;
-        game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
+        game->AddKillScore(transform().Position(), game->GetPlayerColor(isMy));
         SetEffectDestory(false);
     }
     if (helpDisplayCall_) {
@@ -168,7 +168,7 @@ void Enemy::HelpHid() {
     if (ended_ || !gameObject().ActiveSelf()) return;
     if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::EnemyOver);
     GameManager* game = GameManager::Instance;
-    game->AddEffectScore("-1", transform().Position(), game->GetPlayerColor(isMy));
+    game->AddKillScore(transform().Position(), game->GetPlayerColor(isMy));
     SetEffectDestory(false);
     gameObject().SetActive(false);
     helpDisplayCall_ = engine().scheduler().After(&gameObject(), kHelpHideTime, [this] {

@@ -189,6 +189,9 @@ struct Renderer::Impl {
     void UploadStream();
     void DrawStream(size_t firstIndex, size_t count);
     void BuildWorldImmediate(Camera& camera, float viewportHeight);
+    void AddWorldLines(Camera& camera);
+    void AddWorldParticles(Camera& camera);
+    void AddWorldTexts(Camera& camera, float viewportHeight);
     void AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw);
     void AddTextLine(std::string_view text, float pixelSize, glm::vec2 pen, glm::vec4 color,
                      const std::function<glm::vec3(glm::vec2)>& map, bool depthTest);

@@ -35,4 +35,5 @@ public:
     static constexpr const char* kPadSprite = "Brawlbox/ScenesUI/UI/look_pad";
     static constexpr const char* kPadGlowSprite = "Brawlbox/ScenesUI/UI/look_pad_glow";
     static constexpr const char* kMarkerSprite = "Brawlbox/ScenesUI/UI/look_marker";
+    static constexpr const char* kBigIconSprite = "Brawlbox/ScenesUI/UI/icon_big";
 };

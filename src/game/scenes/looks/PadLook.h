@@ -6,9 +6,10 @@ class GameObject;
 } // namespace bb
 class DJ;
 
-// A power-up pad: a low white tile with the background image (white, or the colour of the last die
-// inside) and the highlight frame on top, and a standing "x2" or "BIG" label over it; and the
-// sparkle column of its claim.
+// A power-up pad: a low tile in its kind's colour with a pulsing halo (in the camp colour of a die
+// sitting on it), the background image (white, or the colour of the last die inside) and the
+// highlight frame on top, the BIG icon, and a bobbing "x2" or "BIG" label over it; and the sparkle
+// column of its claim.
 class PadLook {
 public:
     // Builds the tile and sets the pad's ImBg, ImEffect, Imagex2 and ImageBig.
@@ -17,4 +18,8 @@ public:
 
     // Height of the tile's top above the pad's origin.
     static constexpr float kTileTop = 0.04f;
+    // The halo's side, in the pad's units, at rest.
+    static constexpr float kHaloSize = 1.5f;
+    // Over the lawn, under the tile's top.
+    static constexpr float kHaloLift = 0.02f;
 };

@@ -33,10 +33,9 @@ struct SoldierLook::Kit {
     std::shared_ptr<Mesh> head; // face and eyes as vertex colours, under the face material
     std::shared_ptr<Mesh> arm;  // sleeve and fist, in the skin; hangs from the shoulder
     std::shared_ptr<Mesh> leg;  // trouser and boot as vertex colours, in the shared trousers; hangs from the hip
-    // The camp marks, in the skin: a ring on the ground round the feet, seen wherever the soldier
-    // stands in the open, and a beanie on the head, seen over the wall where only heads show.
+    // The camp ring, in the skin, on the ground round the feet: seen wherever the soldier stands in
+    // the open. (The beanie, seen over the wall where only heads show, is part of the torso's mesh.)
     std::shared_ptr<Mesh> ring;
-    std::shared_ptr<Mesh> band;
     std::shared_ptr<bb::Material> placeholder = bb::Material::Create(glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
     std::shared_ptr<bb::Material> face = bb::Material::Create(LookPalette::kFace);
     std::shared_ptr<bb::Material> trousers = bb::Material::Create(LookPalette::kTrousers);
@@ -45,7 +44,13 @@ struct SoldierLook::Kit {
 std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     auto kit = std::make_shared<Kit>();
     const float torsoCentre = 0.48f - kHip;
-    kit->body = Mesh::Merge({{Primitives::Capsule(0.17f, 0.44f, 6, 2), LookKit::At({0, torsoCentre, 0})}});
+    // The torso and the beanie over the crown of the head, its rim just above the eyes: both in
+    // the skin, one sub-mesh.
+    kit->body = Mesh::Merge({
+        {Primitives::Capsule(0.17f, 0.44f, 6, 2), LookKit::At({0, torsoCentre, 0})},
+        {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
+         LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
+    });
     // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
     const glm::vec4 dark = LookPalette::kInk / LookPalette::kFace;
     const auto eye = Primitives::Quad({0.05f, 0.07f});
@@ -65,9 +70,8 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
         {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
-    kit->ring = Primitives::Ring(kRingInner, kRingOuter, 14);
-    // A beanie over the crown of the head, its rim just above the eyes.
-    kit->band = Mesh::Merge({{Primitives::Sphere(kBandRadius, 8, 4), LookKit::At({}, {}, {1.0f, kBandFlatten, 1.0f})}});
+    // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
+    kit->ring = Primitives::Ring(kRingInner, kRingOuter, 10);
     return kit;
 }
 
@@ -94,11 +98,9 @@ void SoldierLook::Dress(bb::Engine& engine, bb::GameObject& root, Enemy& soldier
     bb::MeshRenderer* armR = limb("ArmR", parts.body, kit.arm, kit.placeholder, {kShoulderX, kShoulderY - kHip, 0});
     parts.armL = &armL->gameObject();
     parts.armR = &armR->gameObject();
-    // The ring stays on the ground under the bouncing rig; the band moves with the head.
+    // The ring stays on the ground under the bouncing rig.
     bb::MeshRenderer* ring = limb("CampRing", &root, kit.ring, kit.placeholder, {0, kRingLift, 0});
-    bb::MeshRenderer* band =
-        limb("CampCap", parts.body, kit.band, kit.placeholder, {0, kHeadCentre + kBandAbove - kHip, 0});
-    parts.sleeves = {armL, armR, ring, band};
+    parts.sleeves = {armL, armR, ring};
     parts.legL = &limb("LegL", parts.rig, kit.leg, kit.trousers, {-kLegX, kHip, 0})->gameObject();
     parts.legR = &limb("LegR", parts.rig, kit.leg, kit.trousers, {kLegX, kHip, 0})->gameObject();
 

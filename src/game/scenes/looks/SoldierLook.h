@@ -34,7 +34,8 @@ public:
     static constexpr float kRingInner = 0.24f;
     static constexpr float kRingOuter = 0.38f;
     static constexpr float kRingLift = 0.015f;
-    static constexpr float kBandRadius = 0.2f;
-    static constexpr float kBandFlatten = 0.55f;
-    static constexpr float kBandAbove = 0.1f; // its centre over the head's centre
+    static constexpr float kBandRadius = 0.2f; // at its rim
+    static constexpr float kBandTop = 0.12f;
+    static constexpr float kBandHeight = 0.13f;
+    static constexpr float kBandAbove = 0.115f; // its centre over the head's centre
 };

@@ -27,8 +27,8 @@ public:
         bb::GameObject* legL = nullptr;
         bb::GameObject* legR = nullptr;
         bb::MeshRenderer* bodyRenderer = nullptr;
-        // Renderers that wear whatever the body wears: the arms and the camp marks.
-        std::array<bb::MeshRenderer*, 4> sleeves{};
+        // Renderers that wear whatever the body wears: the arms and the camp ring.
+        std::array<bb::MeshRenderer*, 3> sleeves{};
     };
 
     // Angles in degrees: swing about the figure's x (negative forward), spread about its z (outward

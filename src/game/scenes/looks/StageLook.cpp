@@ -6,6 +6,7 @@
 #include "game/match/GameManager.h"
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/looks/DiceLook.h"
+#include "game/scenes/looks/DiceMoment.h"
 #include "game/scenes/looks/LookPalette.h"
 #include "game/scenes/looks/StageTheme.h"
 
@@ -43,6 +44,7 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
     }
 
     ApplyTheme(engine, game, StageTheme::ForRow(0));
+    DiceMoment::Install(engine, game);
 
     if (game._MenuDiceObj) {
         // On the stand's front corner, before the line-up, turning on itself.

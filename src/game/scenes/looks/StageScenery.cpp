@@ -1,9 +1,12 @@
 #include "game/scenes/looks/StageScenery.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "game/match/GameManager.h"
 #include "game/scenes/looks/LookKit.h"
 #include "game/scenes/looks/StageTheme.h"
 
@@ -30,9 +33,9 @@ float Scatter(int i, int k) {
 // Shared shapes, coarse: they are scenery, a few pixels each.
 struct Shapes {
     std::shared_ptr<Mesh> box = Primitives::Box();
-    std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 7, 4);
-    std::shared_ptr<Mesh> post = Primitives::Cylinder(0.5f, 0.5f, 1.0f, 6);
-    std::shared_ptr<Mesh> cone = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 6);
+    std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 6, 3);
+    std::shared_ptr<Mesh> post = Primitives::Cylinder(0.5f, 0.5f, 1.0f, 5);
+    std::shared_ptr<Mesh> cone = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 5);
     std::shared_ptr<Mesh> gem = Primitives::Cylinder(0.5f, 0.0f, 1.0f, 4);
 };
 
@@ -334,6 +337,17 @@ void Hall(Builder& b) {
     b.Border(4.0f, 0.9f, [&](glm::vec3 p, float) { b.Pillar(p, 4.0f, C(0xc0283a)); });
 }
 
+// Draws its object's mesh only while the board camera is the one on.
+class BoardCameraOnly : public bb::Component {
+public:
+    void OnFrame() override {
+        const GameManager* game = GameManager::Instance;
+        const bool on = !game || !game->cameraGame || game->cameraGame->ActiveSelf();
+        if (auto* mesh = gameObject().GetComponent<bb::MeshRenderer>(); mesh && mesh->Enabled() != on)
+            mesh->SetEnabled(on);
+    }
+};
+
 } // namespace
 
 std::shared_ptr<bb::Mesh> StageScenery::Props(const StageTheme& theme, float halfWidth, float halfLength) {
@@ -389,6 +403,8 @@ bb::GameObject* StageScenery::Build(bb::Engine& engine, bb::GameObject& parent, 
     // wider: the start screen's line-up stands off to the side, before its own backdrop.
     bb::GameObject* land = LookKit::Part(engine, &parent, "Land", Primitives::Plane({kLandWidth, 90}),
                                          bb::Material::Create(theme.surround), {0, -top - 0.2f, 12.0f});
+    // The start screen's menu camera, off to the side, would see the land's edge behind its stand.
+    land->AddComponent<BoardCameraOnly>();
     if (auto props = Props(theme, halfWidth, halfLength))
         LookKit::Part(engine, &parent, "Scenery", props, bb::Material::Create(glm::vec4(1.0f)), {0, -top - 0.2f, 0});
     return land;
