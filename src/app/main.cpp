@@ -67,16 +67,21 @@ int BalanceJobs() {
 // The ad stand-in's settings for every engine of this run (the simulators make their own): the
 // environment's, under --ads. In a window a person closes videos with the overlay's close button, so
 // there the stand-in does not also close them by itself unless the variable or --ads says so.
-// Returns the fault of a bad --ads (or of the variable under it).
+// Returns the fault of a bad BRAWLBOX_ADS or --ads, named, for the usage error.
 std::string UseAdSettings(const AppOptions& options) {
+    try {
+        // A bad variable is refused like a bad --ads, before anything runs with it.
+        bb::sdk::AdSdkSettings::FromEnvironment();
+    } catch (const std::invalid_argument& e) {
+        return std::string("BRAWLBOX_ADS: ") + e.what();
+    }
     const bool windowed = !options.headless && !options.screenshot;
     if (!windowed && !options.ads) return std::string();
     try {
         AdSdkManager::UseSettings(
             bb::sdk::AdSdkSettings::FromEnvironment(windowed ? "close_early_rate=0" : "", options.ads.value_or("")));
     } catch (const std::invalid_argument& e) {
-        // Without --ads a bad variable is the game's to report: it logs it and runs with the defaults.
-        if (options.ads) return e.what();
+        return std::string("--ads: ") + e.what();
     }
     return std::string();
 }
@@ -158,7 +163,7 @@ int Run(int argc, char** argv) {
         return 2;
     }
     if (const std::string fault = UseAdSettings(options); !fault.empty()) {
-        std::fprintf(stderr, "brawlbox: --ads: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
+        std::fprintf(stderr, "brawlbox: %s\n%s", fault.c_str(), CommandLine::Usage().c_str());
         return 2;
     }
     if (options.portraits) return PortraitTool::Run(assets, *options.portraits);

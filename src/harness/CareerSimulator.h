@@ -77,8 +77,9 @@ private:
     void Upgrade();
     void Result(bool& won, bool& finished);
 
+    // Before the engine: the engine's UI and the player bot hold on to the pointer until they go.
+    bb::PointerInput pointer_;
     std::unique_ptr<bb::Engine> engine_;
     Options options_;
-    bb::PointerInput pointer_;
     int played_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "harness/Simulator.h"
+#include "game/data/Saturating.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
@@ -146,7 +147,7 @@ Simulator::Match Simulator::PlayMatch() {
         std::copy(std::begin(obstacles->diceTouched), std::end(obstacles->diceTouched), m.touched);
     m.hash = StateHash(e);
     // One more match played, as the result screen would count it.
-    ++record.Level;
+    record.Level = SaturatingAdd(record.Level, 1);
     OnceData::Instance().Save();
     return m;
 }

@@ -2,12 +2,14 @@
 #include "../support/GameRun.h"
 #include "../support/TempFiles.h"
 #include "app/CommandLine.h"
+#include "engine/core/PreferenceStore.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -75,18 +77,34 @@ TEST(EndToEnd, FirstRunCreatesTheRecordAndTheSecondReadsItBackUnchanged) {
     EXPECT_EQ(ReadFile(data.path / "preferences.json"), file);
 }
 
-TEST(EndToEnd, BrokenStageTableStopsWithOneLineAndExitCodeTwo) {
-    TempDir assets, data;
-    fs::copy(kAssets, assets.path, fs::copy_options::recursive);
-    WriteFile(assets.path / "Brawlbox/Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ");
-    const GameRun r =
-        RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
-    EXPECT_EQ(r.exitCode, 2);
-    const auto lines = Lines(r.err);
-    ASSERT_EQ(lines.size(), 1u) << r.err;
-    EXPECT_NE(lines[0].find("StageDate"), std::string::npos) << lines[0];
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists(data.path / "preferences.json")) << "a start that failed touched no progress";
+// A table fault, Config or Scene, stops the start with one line naming the table, and exit code 2.
+TEST(EndToEnd, BrokenTablesStopWithOneLineAndExitCodeTwo) {
+    struct Case {
+        const char* file; // under Brawlbox/
+        const char* text;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"Config/StageDate.json", "[{\"name\": \"Yard\", \"number\": ", "Brawlbox/Config/StageDate"},
+        {"Scene/Skins.json",
+         R"({"accessories": {}, "skins": [{"order": 0, "name": "Blue", "color": [0.2, 0.45, 0.95, 1.0], "bip": "Empty"}]})",
+         "Brawlbox/Scene/Skins"},
+        {"Scene/DiffAI.json", R"({"DiffAIList": null})", "Brawlbox/Scene/DiffAI"},
+        {"Scene/Obstacles.json", R"({"_ObstacSprits": [{"mObsNum": 2147483647}]})", "Brawlbox/Scene/Obstacles: row 0"},
+    };
+    for (const Case& c : cases) {
+        TempDir assets, data;
+        fs::copy(kAssets, assets.path, fs::copy_options::recursive);
+        WriteFile(assets.path / "Brawlbox" / c.file, c.text);
+        const GameRun r = RunGame(
+            {"--headless", "--data-dir", data.path.string(), "--steps", "300", "--assets", assets.path.string()});
+        EXPECT_EQ(r.exitCode, 2) << c.file;
+        const auto lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(data.path / "preferences.json")) << "a start that failed touched no progress";
+    }
 }
 
 TEST(EndToEnd, GarbagePreferenceFileIsKeptBesideAndTheGameStartsFresh) {
@@ -182,6 +200,26 @@ TEST(EndToEnd, AdsFlagDecidesTheStandInsAnswersOverItsVariable) {
     }
 }
 
+// A bad BRAWLBOX_ADS stops the start like a bad --ads: exit 2, the fault said once.
+TEST(EndToEnd, BadAdsVariableIsAUsageError) {
+    for (const char* value : {"bogus=1", "fill_rate", "fill_rate=x", "fill_rate=0.5,clock=sometimes"}) {
+        for (const bool windowed : {false, true}) {
+            GameSandbox sandbox;
+            sandbox.SetEnv("BRAWLBOX_ADS", value);
+            std::vector<std::string> args = {"--data-dir", (sandbox.Root() / "data").string(), "--steps", "30"};
+            if (!windowed) args.insert(args.begin(), "--headless");
+            const GameRun r = sandbox.Run(args);
+            EXPECT_EQ(r.exitCode, 2) << value << (windowed ? " windowed" : "");
+            size_t said = 0;
+            for (const auto& line : Lines(r.err))
+                said += line.find("BRAWLBOX_ADS:") != std::string::npos;
+            EXPECT_EQ(said, 1u) << r.err;
+            EXPECT_NE(r.err.find("Usage:"), std::string::npos) << value;
+            EXPECT_FALSE(fs::exists(sandbox.Root() / "data/preferences.json")) << value;
+        }
+    }
+}
+
 TEST(EndToEnd, MuteKeepsTheWindowedGameFromOpeningASoundDevice) {
     for (const bool mute : {false, true}) {
         TempDir data;
@@ -211,4 +249,41 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
             EXPECT_NE(r.out.find("level=3"), std::string::npos) << r.out;
         }
     }
+}
+
+// A preference file that cannot be read whole does not hang or end the start, and is not replaced.
+TEST(EndToEnd, AnUnreadablePreferenceFilePlaysInMemoryAndStaysAsItIs) {
+    for (const bool fifo : {true, false}) {
+        TempDir data;
+        const fs::path file = data.path / "preferences.json";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/zero", file);
+        }
+        const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.err.find("left untouched"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
+        EXPECT_EQ(fs::symlink_status(file).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    }
+}
+
+// Two instances on one data folder: the second says so and plays from memory, leaving the first's
+// file alone (they used to delete each other's temporary file).
+TEST(EndToEnd, ASecondInstanceOnTheDataFolderPlaysInMemory) {
+    TempDir data;
+    const GameRun first = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string before = ReadFile(data.path / "preferences.json");
+    // This process holds the folder as a running game does.
+    bb::PreferenceStore running;
+    ASSERT_TRUE(running.Open(data.path / "preferences.json", nullptr));
+    const GameRun second =
+        RunGame({"--headless", "--quick-match", "--bot", "--seed", "1", "--data-dir", data.path.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.err.find("another instance of the game is using"), std::string::npos) << second.err;
+    EXPECT_NE(second.out.find("level="), std::string::npos) << second.out;
+    EXPECT_EQ(ReadFile(data.path / "preferences.json"), before);
 }

@@ -358,3 +358,74 @@ TEST(Lifecycle, AHookThatShowsPartOfATreeBeingDestroyedRevivesNoUpdate) {
     EXPECT_EQ(log, (std::vector<std::string>{"child:hide", "child:show", "child:destroyed"}));
     EXPECT_EQ(engine.Find("child", true), nullptr);
 }
+
+namespace {
+// Destroys another root from its own removal, as a soldier takes its death effect with it.
+struct TakesAlong : Component {
+    std::vector<std::string>* log = nullptr;
+    GameObject* other = nullptr;
+    void OnDestroyed() override {
+        log->push_back(gameObject().Name() + ":destroyed");
+        if (other) engine().Destroy(other);
+        other = nullptr;
+    }
+};
+
+// first takes second along and second takes third: each a later root than the one that destroys it,
+// and third takes first, which is already on its way out.
+void BuildChain(Engine& e, std::vector<std::string>* log) {
+    auto& first = e.CreateObject("first")->AddComponent<TakesAlong>();
+    auto& second = e.CreateObject("second")->AddComponent<TakesAlong>();
+    auto& third = e.CreateObject("third")->AddComponent<TakesAlong>();
+    for (auto* t : {&first, &second, &third})
+        t->log = log;
+    first.other = &second.gameObject();
+    second.other = &third.gameObject();
+    third.other = &first.gameObject();
+}
+} // namespace
+
+// Every path that removes all roots at once: a removal hook that destroys a later root must find it
+// still allocated (an ASan build reports the use after free otherwise) and each goes exactly once.
+TEST(Lifecycle, RemovalHooksThatDestroyLaterRootsWhenEverythingGoes) {
+    struct Case {
+        const char* name;
+        bool inStep; // the load is asked for from inside a fixed step, as the result screen does
+        bool teardown;
+    };
+    const Case cases[] = {
+        {"scene reload", false, false}, {"reload asked in a step", true, false}, {"teardown", false, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        {
+            Engine engine;
+            engine.scenes().Register("Board", [&log](Engine& e) { BuildChain(e, &log); });
+            engine.scenes().LoadScene("Board");
+            engine.FlushPending();
+            ASSERT_EQ(engine.ObjectCount(), 3u) << c.name;
+            if (!c.teardown) {
+                struct Loader : Component {
+                    bool armed = true;
+                    void OnFixedStep() override {
+                        if (armed) engine().scenes().LoadScene("Board");
+                        armed = false;
+                    }
+                };
+                if (c.inStep) {
+                    engine.Find("first")->AddComponent<Loader>();
+                    engine.StepHeadless();
+                } else {
+                    engine.scenes().LoadScene("Board");
+                    engine.FlushPending();
+                }
+                EXPECT_EQ(engine.ObjectCount(), 3u) << c.name << ": the new board alone";
+            }
+        }
+        // The first board's three went once each in the load; the second's at teardown.
+        const size_t boards = c.teardown ? 1 : 2;
+        EXPECT_EQ(log.size(), 3 * boards) << c.name;
+        for (const char* name : {"first", "second", "third"})
+            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + ":destroyed"), static_cast<long>(boards))
+                << c.name << " " << name;
+    }
+}

@@ -310,3 +310,27 @@ TEST_F(StoreFixture, BrokenTableStopsInitWithOneLineNamingIt) {
     }
     EXPECT_FALSE(store.isInit) << "a store without its tables is not initialised";
 }
+
+// Each start that finds an unusable record keeps it under a key of its own: a later fault never
+// overwrites the text an earlier one kept, and past nine the ninth slot takes the newest.
+TEST(StoreKeeping, UnusableRecordsAreKeptUnderNumberedKeys) {
+    TempDir data;
+    std::vector<std::string> texts;
+    for (int start = 1; start <= 11; ++start) {
+        auto engine = Scenarios::NewEngine(kShippedAssets, data.path);
+        // Alternately text that does not parse and a record with an unusable field.
+        const std::string text = start % 2 ? "{\"mGold\": " + std::to_string(start)
+                                           : R"({"mGold": "lots", "Level": )" + std::to_string(start) + "}";
+        engine->prefs().SetString("BrawlboxSave", text);
+        texts.push_back(text);
+        OnceData::Instance().Init();
+    }
+    auto engine = Scenarios::NewEngine(kShippedAssets, data.path);
+    const auto& prefs = engine->prefs();
+    const std::string key = "BrawlboxSave.unreadable";
+    EXPECT_EQ(prefs.GetString(key), texts[0]);
+    for (int n = 2; n <= 8; ++n)
+        EXPECT_EQ(prefs.GetString(key + "." + std::to_string(n)), texts[n - 1]) << n;
+    EXPECT_EQ(prefs.GetString(key + ".9"), texts.back());
+    EXPECT_FALSE(prefs.HasKey(key + ".10"));
+}

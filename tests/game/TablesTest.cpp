@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 
 using namespace testing_support;
@@ -125,11 +126,11 @@ TEST(Tables, FaultsAreOneLineNamingTheResourceAndTheFault) {
          "thresholds must ascend"},
         {"falling thresholds", stages, two(stage1("\"number\":20", "\"number\":-4")), "StageDate",
          "thresholds must ascend"},
-        {"range reversed", stages, two(stage1("4-6", "6-4")), "StageDate", "ainumber \"6-4\""},
+        {"range reversed", stages, two(stage1("4-6", "6-4")), "StageDate", "column 'ainumber' \"6-4\""},
         {"range not numbers", stages, two(stage1("4-6", "four-six")), "StageDate", "ainumber"},
         {"no upgrade rows", upgrades, "[]", "EnemyUpdate", "at least 1"},
         {"negative army", upgrades, R"([{"Grade":0,"Number":-1,"Nmoney":1,"Power":1,"Pmoney":1}])", "EnemyUpdate",
-         "Number -1"},
+         "column 'Number' is -1"},
         {"power not a number", upgrades, R"([{"Grade":0,"Number":1,"Nmoney":1,"Power":"1","Pmoney":1}])", "EnemyUpdate",
          "'Power' must be a number"},
         {"26 skins", shop, ShopRows(26), "ShopDate", "needs exactly 27"},
@@ -215,4 +216,100 @@ TEST(Tables, StartUpCheckCoversBothLanguagesAndMissingFiles) {
     assets.SetTable("StageDate_zh", stages);
     bb::Resources res(assets.Root());
     EXPECT_THROW(GameBoot::CheckTables(res), TableError);
+}
+
+namespace {
+// The shipped table at `relative` (under Brawlbox/, with .json) with `from` replaced by `to`, the
+// first time it stands there.
+struct Edit {
+    const char* relative;
+    const char* from;
+    const char* to;
+};
+
+void Apply(const AssetsCopy& assets, const Edit& e) {
+    const fs::path file = assets.Root() / "Brawlbox" / e.relative;
+    std::string text = ReadFile(file);
+    const auto at = text.find(e.from);
+    ASSERT_NE(at, std::string::npos) << e.relative << " has no " << e.from;
+    text.replace(at, std::string(e.from).size(), e.to);
+    WriteFile(file, text);
+}
+
+// Skins.json with only its first `keep` skins.
+std::string FirstSkins(size_t keep) {
+    auto doc = nlohmann::json::parse(ReadFile(kShippedAssets / "Brawlbox/Scene/Skins.json"));
+    auto& skins = doc["skins"];
+    skins.erase(skins.begin() + static_cast<std::ptrdiff_t>(keep), skins.end());
+    return doc.dump();
+}
+} // namespace
+
+// Every table the game reads is checked at start-up, Config and Scene alike; a value the game cannot
+// play is refused there with one line naming the table, the row and the field.
+TEST(Tables, StartUpCheckRefusesWhatTheGameCannotPlay) {
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+        std::string skins; // non-empty: Skins.json's text
+        const char* fault; // how the message starts
+    };
+    const Case cases[] = {
+        {"no skins", {}, FirstSkins(0), "Brawlbox/Scene/Skins: has 0 skins, needs exactly 27"},
+        {"one skin", {}, FirstSkins(1), "Brawlbox/Scene/Skins: has 1 skins, needs exactly 27"},
+        {"skins not a list", {}, R"({"accessories": {}, "skins": null})", "Brawlbox/Scene/Skins: "},
+        {"difficulty past a short DiffAI",
+         {{"Scene/DiffAI.json", "[85, 55, 25, -80, -20]", "[85, 55]"}},
+         "",
+         "Brawlbox/Config/StageDate: row 4: difficulty 2 is not one of the 2 AI levels"},
+        {"DiffAI of the wrong type",
+         {{"Scene/DiffAI.json", "[85, 55, 25, -80, -20]", "null"}},
+         "",
+         "Brawlbox/Scene/DiffAI: needs an array"},
+        {"obstacle past the layouts",
+         {{"Config/StageDate.json", "\"obstacle\": -1", "\"obstacle\": 4"}},
+         "",
+         "Brawlbox/Config/StageDate: row 0: obstacle 4 is past the 4 obstacle layouts"},
+        {"huge army",
+         {{"Config/StageDate.json", "\"3-5\"", "\"100000-100000\""}},
+         "",
+         "Brawlbox/Config/StageDate: row 0: column 'ainumber' \"100000-100000\" goes past 60"},
+        {"army past the limit in Chinese",
+         {{"Config/StageDate_zh.json", "\"26-30\"", "\"26-61\""}},
+         "",
+         "Brawlbox/Config/StageDate_zh: row 12: column 'ainumber'"},
+        {"no time between pads",
+         {{"Config/StageDate.json", "\"buff\": 15", "\"buff\": 0"}},
+         "",
+         "Brawlbox/Config/StageDate: row 0: column 'buff' is 0"},
+        {"huge upgrade",
+         {{"Config/EnemyUpdate.json", "\"Number\": 5", "\"Number\": 1000000"}},
+         "",
+         "Brawlbox/Config/EnemyUpdate: row 0: column 'Number' is 1000000"},
+        {"many obstacles",
+         {{"Scene/Obstacles.json", "\"mObsNum\": 4", "\"mObsNum\": 100000"}},
+         "",
+         "Brawlbox/Scene/Obstacles: row 0: mObsNum must be a whole number from 1 to 12"},
+        {"obstacles at the 32-bit limit",
+         {{"Scene/Obstacles.json", "\"mObsNum\": 4", "\"mObsNum\": 2147483647"}},
+         "",
+         "Brawlbox/Scene/Obstacles: row 0: mObsNum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsCopy assets;
+        for (const Edit& e : c.edits)
+            Apply(assets, e);
+        if (!c.skins.empty()) WriteFile(assets.Root() / "Brawlbox/Scene/Skins.json", c.skins);
+        bb::Resources res(assets.Root());
+        try {
+            GameBoot::CheckTables(res);
+            ADD_FAILURE() << "accepted";
+        } catch (const TableError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.fault, 0), 0u) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_EQ(what.find("json.exception"), std::string::npos) << what;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <limits>
 
 using namespace screens_test;
 using Menu = UIManager::EnumMenu;
@@ -310,4 +311,33 @@ TEST_F(Result, AContinueX3WithoutItsRewardGrantsNothingAndContinueStillPays) {
     Tap(Screen().BtnContinue);
     ASSERT_TRUE(StepUntil([&] { return Reloaded(loads); }));
     EXPECT_EQ(Saved().mGold, 30);
+}
+
+// Totals at the top of the int range stop there: a win does not wrap the gold to a loss of it, nor
+// the matches played back before the tutorial's end.
+TEST_F(Result, GoldAndMatchesPlayedStopAtTheLargestInt) {
+    struct Case {
+        const char* what;
+        int gold, level;
+        bool triple;
+    };
+    const int top = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"gold near the top", top - 5, 3, false},
+        {"both at the top", top, top, false},
+        {"tripled near the top", top - 50, top - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BootWith(20, c.gold);
+        Record().Level = c.level;
+        EndMatch(true, 20);
+        Step();
+        const int loads = engine->scenes().LoadCount();
+        Tap(c.triple ? Screen().BtnContinueX3 : Screen().BtnContinue);
+        ASSERT_TRUE(StepUntil([&] { return Reloaded(loads); }, 2000));
+        EXPECT_EQ(Saved().mGold, top);
+        EXPECT_EQ(Saved().Level, c.level == top ? top : c.level + 1);
+        EXPECT_GE(Saved().Level, 3) << "no tutorial again";
+    }
 }

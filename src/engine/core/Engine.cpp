@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace bb {
 
@@ -18,10 +19,8 @@ Engine::Engine(uint64_t seed) : random_(seed), pool_(*this), scenes_(*this) {
 
 Engine::~Engine() {
     // Remove everything while the services are still alive, so OnDestroyed hooks can use them.
-    for (auto* root : std::vector<GameObject*>(roots_))
-        Destroy(root);
     inFixedStep_ = inFrame_ = false;
-    FlushDestroyed();
+    DestroyRoots(false);
     for (auto& [id, r] : routines_)
         r.handle.destroy();
     routines_.clear();
@@ -148,15 +147,49 @@ void Engine::Destroy(GameObject* object) {
             c->destroyed_ = true;
     }
     pendingDestroy_.push_back(object);
-    if (!InStep() && creating_ == 0) FlushDestroyed();
+    if (!InStep() && creating_ == 0 && holdRemovals_ == 0) FlushDestroyed();
+}
+
+void Engine::DestroyRoots(bool keepSurvivors) {
+    // Only marked while the walk goes on: an OnDestroyed hook may destroy a later root of the list
+    // (a soldier its death effect), which must still be allocated when the walk reaches it.
+    ++holdRemovals_;
+    for (auto* root : std::vector<GameObject*>(roots_))
+        if (!keepSurvivors || !root->survivesLoad_) Destroy(root);
+    --holdRemovals_;
+    FlushDestroyed();
 }
 
 void Engine::FlushDestroyed() {
+    // Not re-entered from a hook (a Destroy, a build that ends): what a hook destroys joins the
+    // queue. Every removal hook of the objects going together runs before any of them is freed, so
+    // a hook may still touch another object of the same removal (a soldier its death effect).
+    if (flushing_) return;
+    struct Flushing {
+        bool& flag;
+        explicit Flushing(bool& f) : flag(f) { flag = true; }
+        ~Flushing() { flag = false; }
+    } flushing(flushing_);
     while (!pendingDestroy_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(pendingDestroy_);
-        for (auto* o : batch)
-            RemoveNow(o);
+        std::vector<GameObject*> going;
+        std::unordered_set<GameObject*> hooked;
+        while (!pendingDestroy_.empty()) {
+            std::vector<GameObject*> batch;
+            batch.swap(pendingDestroy_);
+            for (auto* root : batch) {
+                if (objects_.find(root) == objects_.end()) continue;
+                going.push_back(root);
+                std::vector<GameObject*> subtree;
+                root->CollectSubtree(subtree);
+                for (auto* o : subtree) {
+                    if (!hooked.insert(o).second) continue;
+                    for (size_t i = 0; i < o->components_.size(); ++i)
+                        if (o->components_[i]->created_) o->components_[i]->OnDestroyed();
+                }
+            }
+        }
+        for (auto* root : going)
+            RemoveNow(root);
     }
     if (compactNeeded_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
@@ -168,9 +201,6 @@ void Engine::RemoveNow(GameObject* root) {
     if (objects_.find(root) == objects_.end()) return; // already removed with a parent
     std::vector<GameObject*> subtree;
     root->CollectSubtree(subtree);
-    for (auto* o : subtree)
-        for (auto& c : o->components_)
-            if (c->created_) c->OnDestroyed();
     // The subtree's components, sorted, so each list is swept once per removal, not once per component.
     std::vector<Component*> gone;
     bool anyListed = false;
@@ -435,11 +465,9 @@ void Engine::ResumeRoutine(uint64_t id) {
 }
 
 void Engine::LoadSceneObjectsOut() {
-    for (auto* root : std::vector<GameObject*>(roots_))
-        if (!root->survivesLoad_) Destroy(root);
     const bool was = inFixedStep_;
     inFixedStep_ = false;
-    FlushDestroyed();
+    DestroyRoots(true);
     inFixedStep_ = was;
     pool_.Clear();
 }

@@ -141,7 +141,8 @@ private:
     void FlushStarts();
     void UpdateActiveList();
     void FlushDestroyed();
-    void RemoveNow(GameObject* root);
+    void DestroyRoots(bool keepSurvivors);
+    void RemoveNow(GameObject* root); // frees a subtree whose removal hooks have run
     void ResumeRoutines(std::vector<uint64_t>& waiting);
     void ResumeRoutine(uint64_t id);
     void LoadSceneObjectsOut();
@@ -183,7 +184,9 @@ private:
     double accumulator_ = 0; // real time not yet run as a fixed step
     double frameDelta_ = 0;
     int buildDepth_ = 0;
-    int creating_ = 0; // creation hooks running: removals wait for them
+    int creating_ = 0;      // creation hooks running: removals wait for them
+    int holdRemovals_ = 0;  // a walk over the roots is under way: Destroy only marks
+    bool flushing_ = false; // removals are being run: a Destroy from a hook only queues
     double suspendedTime_ = 0;
     bool suspended_ = false;
     bool inFixedStep_ = false;

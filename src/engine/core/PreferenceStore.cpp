@@ -3,9 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bb {
 
@@ -15,6 +19,59 @@ std::string PreferenceStore::Serialise(const std::map<std::string, std::string, 
         j[k] = v;
     // Invalid UTF-8 in a value is replaced rather than making the whole write fail.
     return j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+namespace {
+// The whole text of a regular file of at most kMaxFileBytes, or false and why not. Opened without
+// blocking, so a FIFO in its place does not hang the start; a link to a device is refused by what
+// it is, not read until memory runs out.
+bool ReadWhole(const std::filesystem::path& file, std::string& text, std::string& fault) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fault = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        fault = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        fault = "not a regular file";
+        ok = false;
+    } else if (st.st_size > static_cast<off_t>(PreferenceStore::kMaxFileBytes)) {
+        fault = "larger than " + std::to_string(PreferenceStore::kMaxFileBytes) + " bytes";
+        ok = false;
+    }
+    text.clear();
+    char buffer[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fault = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            text.append(buffer, static_cast<size_t>(n));
+            if (text.size() > PreferenceStore::kMaxFileBytes) {
+                fault = "larger than " + std::to_string(PreferenceStore::kMaxFileBytes) + " bytes";
+                ok = false;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+PreferenceStore::~PreferenceStore() {
+    ReleaseLock();
+}
+
+void PreferenceStore::ReleaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
@@ -29,14 +86,41 @@ bool PreferenceStore::Open(const std::filesystem::path& file, Log* log) {
         file_.clear();
         return false;
     }
+    // One writer a folder: a second instance would replace the first's file under it and delete its
+    // temporary one. The lock goes with the process, so a crash leaves none behind.
+    ReleaseLock();
+    const auto lockFile = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) / kLockFile;
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A record lock is the process's: stores of one process (tests reopening a file) share it, and
+    // another process is refused.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (lockFd_ >= 0 && ::fcntl(lockFd_, F_SETLK, &whole) != 0) {
+        const bool held = errno == EACCES || errno == EAGAIN;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (held) {
+            if (log_)
+                log_->Warning("preferences: another instance of the game is using " + lockFile.parent_path().string() +
+                              "; progress stays in memory this run");
+            file_.clear();
+            return false;
+        }
+    }
     // A temp file left by a crash mid-write is an unfinished write: the real file is still whole.
     std::filesystem::remove(file.string() + ".tmp", ec);
     if (!std::filesystem::exists(file, ec)) return true;
 
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string text, fault;
+    if (!ReadWhole(file, text, fault)) {
+        // Not the text of an unreadable file: nothing may replace it. The game plays on from memory.
+        if (log_)
+            log_->Warning("preferences: cannot read " + file.string() + " (" + fault +
+                          "); it is left untouched and progress stays in memory this run");
+        file_.clear();
+        return false;
+    }
     bool readable = false;
     try {
         const auto j = nlohmann::json::parse(text);

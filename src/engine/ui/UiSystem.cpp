@@ -499,6 +499,11 @@ void UiSystem::ObjectReparented(GameObject& object) {
 }
 
 void UiSystem::ObjectRemoved(GameObject& object) {
+    // Widgets leave with their object even when their own removal hook never runs (a build that
+    // failed before its creation hooks): the lists must hold no freed widget.
+    const auto onObject = [&object](const Component* c) { return &c->gameObject() == &object; };
+    if (std::erase_if(canvases_, onObject) > 0) rootCanvasesValid_ = false;
+    std::erase_if(selectables_, onObject);
     std::erase(layoutDirty_, &object);
     for (auto it = presses_.begin(); it != presses_.end();)
         it = it->second.object == &object ? presses_.erase(it) : std::next(it);

@@ -104,8 +104,8 @@ void OnceData::Read() {
     std::optional<ReqData> record = ReqData::FromJson(stored, &unusable);
     if (!record) {
         // Left as it is, an unreadable record would stop every later start; keep it for rescue.
-        prefs.SetString(BackupKey(), stored);
-        engine().log().Warning("save record '" + SAVEADDRESS + "' is unreadable; kept under '" + BackupKey() +
+        const std::string kept = KeepUnusable(stored);
+        engine().log().Warning("save record '" + SAVEADDRESS + "' is unreadable; kept under '" + kept +
                                "', starting with a new record");
         _SaveData = ReqData{};
         WriteFirstRun();
@@ -130,11 +130,20 @@ void OnceData::Read() {
         std::string names;
         for (const auto& n : unusable)
             names += (names.empty() ? "" : ", ") + n;
-        prefs.SetString(BackupKey(), stored);
+        const std::string kept = KeepUnusable(stored);
         engine().log().Warning("save record '" + SAVEADDRESS + "': " + names +
-                               " unusable, read as missing; original kept under '" + BackupKey() + "'");
+                               " unusable, read as missing; original kept under '" + kept + "'");
     }
     _SaveData = *record;
+}
+
+std::string OnceData::KeepUnusable(const std::string& text) {
+    bb::PreferenceStore& prefs = engine().prefs();
+    std::string key = BackupKey();
+    for (int n = 2; prefs.HasKey(key) && n <= kKeptTexts; ++n)
+        key = BackupKey() + "." + std::to_string(n);
+    prefs.SetString(key, text.substr(0, kKeptTextBytes));
+    return key;
 }
 
 double OnceData::RoundHalfEven(double value) {

@@ -59,6 +59,13 @@ public:
     std::string GetJson(const std::string& _filed);
 
     std::string BackupKey() const { return SAVEADDRESS + ".unreadable"; }
+    // Keeps an unusable stored text for rescue under the first free of BackupKey(), then ".2" to
+    // ".9" after it (the ninth is replaced once all are taken), so a later fault never overwrites
+    // an earlier one. At most kKeptTextBytes of it are kept, so nine of them stay far inside the
+    // store's size cap. Returns the key used.
+    std::string KeepUnusable(const std::string& text);
+    static constexpr int kKeptTexts = 9;
+    static constexpr size_t kKeptTextBytes = 64 * 1024;
 
     // Text of a config table; a missing or unreadable resource is a TableError.
     static std::string ReadConfig(bb::Resources& resources, const std::string& table);

@@ -124,7 +124,10 @@ std::vector<EnemyUpdate> TableReader::EnemyUpdates(const std::string& resource, 
         r.Nmoney = rows.Int(i, "Nmoney");
         r.Power = rows.Float(i, "Power");
         r.Pmoney = rows.Int(i, "Pmoney");
-        if (r.Number < 0) rows.Fail(i, "Number " + std::to_string(r.Number) + " is negative");
+        if (r.Number < 0 || r.Number > kMaxArmy)
+            rows.Fail(i, "column 'Number' is " + std::to_string(r.Number) + ", not 0 to " + std::to_string(kMaxArmy) +
+                             " soldiers");
+        if (r.Power < 0) rows.Fail(i, "column 'Power' is negative");
         out.push_back(r);
     }
     return out;
@@ -146,8 +149,15 @@ std::vector<StageDate> TableReader::StageDates(const std::string& resource, std:
         if (i > 0 && r.number <= out.back().number)
             rows.Fail(i, "number " + std::to_string(r.number) + " is not above row " + std::to_string(i - 1) + "'s " +
                              std::to_string(out.back().number) + " (thresholds must ascend)");
-        if (!StageDate::ParseArmyRange(r.ainumber))
-            rows.Fail(i, "ainumber \"" + r.ainumber + "\" is not a range a-b of whole numbers with a <= b");
+        const auto army = StageDate::ParseArmyRange(r.ainumber);
+        if (!army)
+            rows.Fail(i, "column 'ainumber' \"" + r.ainumber + "\" is not a range a-b of whole numbers with a <= b");
+        if (army->second > kMaxArmy)
+            rows.Fail(i,
+                      "column 'ainumber' \"" + r.ainumber + "\" goes past " + std::to_string(kMaxArmy) + " soldiers");
+        if (r.buff < kMinPadInterval || r.buff > kMaxPadInterval)
+            rows.Fail(i, "column 'buff' is " + std::to_string(r.buff) + ", not " + std::to_string(kMinPadInterval) +
+                             " to " + std::to_string(kMaxPadInterval) + " seconds");
         out.push_back(std::move(r));
     }
     return out;

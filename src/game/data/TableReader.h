@@ -13,11 +13,19 @@
 // naming `resource` and the first fault found.
 class TableReader {
 public:
-    static constexpr int kShopRows = 27; // one per ArrShopEnemy entry
+    static constexpr int kShopRows = 27; // one per ArrShopEnemy entry (and per soldier skin)
+    // A camp's soldiers at the start of a match (a stage army's upper end, an upgrade's Number):
+    // pads multiply them during the match, and the frame budget is measured with 200 soldiers on
+    // the board, so a camp starts with at most 60.
+    static constexpr int kMaxArmy = 60;
+    // Seconds between two pads (a stage's buff): at least one step of game play between pads, at
+    // most two minutes, longer than any match lasts.
+    static constexpr int kMinPadInterval = 1;
+    static constexpr int kMaxPadInterval = 120;
 
     static std::vector<EnemyUpdate> EnemyUpdates(const std::string& resource, std::string_view text);
     // At least two rows (the ladder always shows a next stage), `number` strictly ascending,
-    // `ainumber` a valid a-b range.
+    // `ainumber` a valid a-b range up to kMaxArmy, `buff` within the pad intervals.
     static std::vector<StageDate> StageDates(const std::string& resource, std::string_view text);
     static std::vector<ShopDate> ShopDates(const std::string& resource, std::string_view text);
     static std::vector<NameInfo> NameInfos(const std::string& resource, std::string_view text);

@@ -3,6 +3,7 @@
 #include "engine/core/Resources.h"
 #include "game/match/ObstacleKind.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -31,10 +32,11 @@ std::vector<ObstacSprit> ObstacSprit::Load(bb::Resources& resources, const std::
         const std::string where = path + " row " + std::to_string(rows.size());
         if (!row.is_object()) throw bb::ResourceError(where, "is not an object");
         ObstacSprit s;
-        if (!row.contains("mObsNum") || !row["mObsNum"].is_number_integer() || row["mObsNum"].get<int>() < 1)
-            throw bb::ResourceError(where, "mObsNum must be a whole number of at least 1");
+        if (!row.contains("mObsNum") || !row["mObsNum"].is_number_integer() || row["mObsNum"].get<int64_t>() < 1 ||
+            row["mObsNum"].get<int64_t>() > kMaxObstacles)
+            throw bb::ResourceError(where, "mObsNum must be a whole number from 1 to " + std::to_string(kMaxObstacles));
         s.mObsNum = row["mObsNum"].get<int>();
-        if (!row.contains("mRadius") || !row["mRadius"].is_number())
+        if (!row.contains("mRadius") || !row["mRadius"].is_number() || !std::isfinite(row["mRadius"].get<double>()))
             throw bb::ResourceError(where, "needs a number mRadius");
         s.mRadius = row["mRadius"].get<float>();
         s.mType = Named<O::EnumObsType>(row, "mType", kinds, where);

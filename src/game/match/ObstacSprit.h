@@ -11,6 +11,9 @@ class Resources;
 // One row of the obstacle layout table, indexed by a stage's obstacle column.
 struct ObstacSprit {
     static constexpr const char* kPath = "Brawlbox/Scene/Obstacles";
+    // A layout's obstacles stand in one ring or row across the board: past a dozen they overlap
+    // each other and the lanes, and a huge count only builds objects for ever.
+    static constexpr int kMaxObstacles = 12;
 
     int mObsNum = 0;
     // Ring: z offset of the first obstacle before the ring is turned (its magnitude is the radius).

@@ -11,8 +11,10 @@ class GameBoot {
 public:
     static constexpr const char* kPreferencesFile = "preferences.json";
 
-    // Every balance table the game may read, in both languages, including the stage columns that
-    // index scene tables. Throws TableError for the first fault, before any scene exists.
+    // Every table the game reads, Config and Scene alike, in both languages: shape, types, ranges
+    // and the stage columns that index the scene tables (difficulty into DiffAI, obstacle into
+    // Obstacles), 27 skins. Throws TableError naming the table, the row and the field of the first
+    // fault, before any scene exists.
     static void CheckTables(bb::Resources& resources);
     // The loading scene (build index 0) and the game scene (1).
     static void RegisterScenes(bb::Engine& engine, const SceneOptions& options);

@@ -1,4 +1,5 @@
 #include "game/screens/UIGameOver.h"
+#include "game/data/Saturating.h"
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Sequence.h"
@@ -113,9 +114,9 @@ void UIGameOver::ToLayer() {
     baseGold_ = paidGold_ = mGoldReward;
     // What the player has won is kept now; the count and the coins show it arriving.
     result_ = record;
-    result_.mGold += mGoldReward;
+    result_.mGold = SaturatingAdd(result_.mGold, mGoldReward);
     result_.mTrophy += mTrophyReward;
-    result_.Level += 1;
+    result_.Level = SaturatingAdd(result_.Level, 1);
     SaveResult();
     ShowRewardLine();
     if (_TrophyChangeText) {
@@ -170,7 +171,7 @@ void UIGameOver::SetTrophyAction() {
         theirs->SetText(mPan > 0 ? "-" + magnitude : "+" + magnitude);
         Float(*theirs);
     }
-    OnceData::Instance()._SaveData.Level += 1;
+    OnceData::Instance()._SaveData.Level = SaturatingAdd(OnceData::Instance()._SaveData.Level, 1);
 }
 
 void UIGameOver::OnFixedStep() {
@@ -228,7 +229,7 @@ bb::Routine UIGameOver::delay_get() {
     // Three times the result in all, whatever Continue has already paid of it.
     const int32_t extra = 2 * baseGold_;
     paidGold_ += extra;
-    result_.mGold += extra;
+    result_.mGold = SaturatingAdd(result_.mGold, extra);
     SaveResult();
     ShowRewardLine();
     mGoldReward += extra;
@@ -291,7 +292,7 @@ void UIGameOver::CoinArrived(bb::GameObject* coin) {
     // A late tripling can leave more unpaid than the coins still in the air carry at the new share;
     // the last one pays the rest, or the screen would wait for coins that never come.
     const int32_t pay = coinsInFlight_ == 0 ? std::max(mGoldRewardVar, mGoldReward) : mGoldRewardVar;
-    record.mGold += pay;
+    record.mGold = SaturatingAdd(record.mGold, pay);
     if (_GoldText) _GoldText->SetText(std::to_string(record.mGold));
     mGoldReward -= pay;
     if (mGoldReward > 0) return;

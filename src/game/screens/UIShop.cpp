@@ -1,4 +1,5 @@
 #include "game/screens/UIShop.h"
+#include "game/data/Saturating.h"
 
 #include "game/screens/ScreenText.h"
 
@@ -222,7 +223,7 @@ void UIShop::BuyVideoGold() {
 bb::Routine UIShop::delay_gold() {
     co_await bb::NextFixedStep{};
     co_await bb::NextFixedStep{};
-    OnceData::Instance()._SaveData.mGold += 50;
+    OnceData::Instance()._SaveData.mGold = SaturatingAdd(OnceData::Instance()._SaveData.mGold, 50);
     OnceData::Instance().Save();
     ShowGold();
 }
