@@ -4,7 +4,7 @@
 #  - src/game and src/sdk include no SDL, GL, Bullet, FreeType or stb header: they reach them only
 #    through the engine;
 #  - inside src/game: data, services, units and match, screens, scenes, each including only those
-#    before it (the match controller still reaches the start screen);
+#    before it (units and match, one level, may use each other);
 #  - detail/ headers are private to their library: included as "detail/X.h" (a private include root),
 #    never by their full path and never from a public header.
 # Usage: check_layers.sh [SRC_DIR] (default: the repository's src). Prints every violation; exit 1 if any.
@@ -41,7 +41,6 @@ report "game and sdk code reach SDL, GL, Bullet, FreeType and stb only through t
     "$(includes "$third" "${above[@]}")"
 
 # Inside the game, bottom to top: data, services, then units and match, then screens, then scenes.
-# (the match controller still reaches the start screen: the one loop left, see docs/ARCHITECTURE.md.)
 game_rule() {
     local folder="$1" above="$2"
     mapfile -t files < <(sources "$src/game/$folder")
@@ -50,7 +49,7 @@ game_rule() {
 game_rule data 'services|units|match|screens|scenes'
 game_rule services 'units|match|screens|scenes'
 game_rule units 'screens|scenes'
-game_rule match 'scenes'
+game_rule match 'screens|scenes'
 game_rule screens 'scenes'
 
 mapfile -t all < <(sources "$src")

@@ -13,11 +13,10 @@
 #include "game/match/GameManager.h"
 #include "game/replay/InputFeeder.h"
 #include "game/replay/ReplayFile.h"
+#include "game/services/AdSdkManager.h"
 #include "harness/CareerSimulator.h"
 #include "harness/Simulator.h"
 #include "sdk/ads/AdSdkSettings.h"
-
-#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 #include <chrono>
@@ -28,17 +27,6 @@
 #include <thread>
 
 namespace {
-
-// The recorded ad settings as the flags every engine of this process reads.
-std::string AdFlags(const std::string& json) {
-    const nlohmann::json doc = nlohmann::json::parse(json);
-    std::string flags;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (!flags.empty()) flags += ',';
-        flags += it.key() + "=" + (it->is_string() ? it->get<std::string>() : it->dump());
-    }
-    return flags;
-}
 
 // A line for every match that ends during the replay.
 class MatchLines {
@@ -225,10 +213,9 @@ int ReplayRun::Main(const AppOptions& options, const std::filesystem::path& asse
         recording = replay::Read(*options.replay);
         // The game reads its ad settings from the variable: give it the recorded ones, and nothing
         // from this machine's environment.
-        bb::sdk::AdSdkSettings check;
-        check.ApplyJson(recording.header.ads);
-        ::unsetenv("BRAWLBOX_ADS_SETTINGS");
-        ::setenv("BRAWLBOX_ADS", AdFlags(recording.header.ads).c_str(), 1);
+        bb::sdk::AdSdkSettings recorded;
+        recorded.ApplyJson(recording.header.ads);
+        AdSdkManager::UseSettings(recorded);
     } catch (const replay::ReplayError& e) {
         std::fprintf(stderr, "brawlbox: %s\n", e.what());
         return 2;

@@ -124,7 +124,9 @@ TEST_F(DiceMomentTest, ASettledDieCallsOutItsNumberPuffsAndABigPayoutShakes) {
         Game().moments.payoff(c.payoff);
         EXPECT_EQ(Shake().Strength() > 0, c.shakes) << c.payoff.soldiers << " soldiers";
         RunFor(0.4);
-        if (c.bonus) EXPECT_EQ(ShownTexts(*engine, c.bonus).size(), 1u) << c.bonus;
+        if (c.bonus) {
+            EXPECT_EQ(ShownTexts(*engine, c.bonus).size(), 1u) << c.bonus;
+        }
     }
     // A die striking the wall gives a lighter shake.
     RunFor(1.0);

@@ -305,16 +305,34 @@ TEST(BadReplays, StopWithOneLineAndExitTwo) {
     }
 }
 
-TEST(RecordedRuns, AHeadlessBotMatchReplaysToItsHash) {
-    TempDir dir;
-    const fs::path file = dir.path / "bot.replay";
-    const testsupport::GameRun made =
-        Game({"--headless", "--quick-match", "--bot", "--seed", "3", "--record", file.string()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    const testsupport::GameRun run = Game({"--headless", "--replay", file.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(StatusHash(run.out), StatusHash(made.out)) << made.out << run.out;
-    EXPECT_NE(run.out.find("match 1: "), std::string::npos) << "a line for the match: " << run.out;
+TEST(RecordedRuns, BotMatchesReplayHeadlessToTheirHash) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* header; // what the header must hold
+    };
+    const std::vector<Case> cases = {
+        {"headless", {"--headless", "--quick-match", "--bot", "--seed", "3"}, "\"text_metrics\":\"fixed\""},
+        // In a window the stand-in leaves closing videos to the player; --ads wins over that.
+        {"window",
+         {"--quick-match", "--bot", "--seed", "3", "--steps", "900", "--frame-rate", "30", "--mute", "--ads",
+          "fill_rate=0.5"},
+         "\"close_early_rate\":0.0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir.path / "bot.replay";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--record", file.string()});
+        const testsupport::GameRun made = Game(args);
+        ASSERT_EQ(made.exitCode, 0) << c.name << ": " << made.err;
+        const std::string header = Lines(ReadFile(file)).at(1);
+        EXPECT_NE(header.find(c.header), std::string::npos) << c.name << ": " << header;
+        const testsupport::GameRun run = Game({"--headless", "--replay", file.string()});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.out << run.err;
+        EXPECT_EQ(StatusHash(run.out), StatusHash(made.out)) << c.name << ": " << made.out << run.out;
+        EXPECT_NE(run.out.find("as recorded"), std::string::npos) << c.name << ": " << run.out;
+    }
 }
 
 } // namespace

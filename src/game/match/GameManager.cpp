@@ -9,7 +9,6 @@
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
-#include "game/screens/UIGameStart.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdSdkManager.h"
 #include "game/services/StatScenes.h"
@@ -32,6 +31,11 @@ void SetOn(bb::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 } // namespace
+
+GameManager::StartScreenLink& GameManager::StartScreen() {
+    static StartScreenLink link;
+    return link;
+}
 
 void GameManager::OnCreate() {
     Instance = this;
@@ -92,8 +96,8 @@ int GameManager::GetHelpID() const {
 }
 
 const StageDate& GameManager::CurrentStage() const {
-    if (!UIGameStart::Instance) throw std::logic_error("the stage choice needs the start screen in the scene");
-    return OnceData::Instance()._StageDates[UIGameStart::Instance->GetTrophyLv()];
+    if (!StartScreen().trophyLevel) throw std::logic_error("the stage choice needs the start screen in the scene");
+    return OnceData::Instance()._StageDates[StartScreen().trophyLevel()];
 }
 
 int GameManager::DrawOpponentSkin() {
@@ -129,7 +133,7 @@ void GameManager::StartEnemy(bool _isInit) {
             if (auto* menuDie = _MenuDiceObj->GetComponentInChildren<bb::MeshRenderer>(true))
                 menuDie->SetMaterial(GetPlayerMaterial(true));
         if (P_My.mNumber > 4 * MAP_EnemyMax) SetOn(_MenuDiceObj, false);
-        if (UIGameStart::Instance) UIGameStart::Instance->SetColor();
+        if (StartScreen().recolour) StartScreen().recolour();
         // Each ending shortens the list, so the walk by index repeats until nothing is left.
         auto& lineUp = EnemyManager::Instance->MyEnemyList;
         while (!lineUp.empty())
@@ -146,7 +150,7 @@ void GameManager::StartEnemy(bool _isInit) {
         }
         return;
     }
-    const int trophyLevel = UIGameStart::Instance ? UIGameStart::Instance->GetTrophyLv() : 0;
+    const int trophyLevel = StartScreen().trophyLevel ? StartScreen().trophyLevel() : 0;
     StatScenes::event_lv(StatScenes::LV_BEGIN, "Level" + std::to_string(OnceData::Instance()._SaveData.Level), "");
     StatScenes::event_lv(StatScenes::LV_BEGIN, "TrophyLevel" + std::to_string(trophyLevel), "");
     AdManager::Instance()->ShowLuStar();

@@ -4,6 +4,7 @@
 #include "game/match/ObstacSprit.h"
 #include "game/match/PlayerManager.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -79,6 +80,15 @@ public:
     MatchMoments moments;
     // The stage row at the current trophy level, evaluated now.
     const StageDate& CurrentStage() const;
+
+    // What the match asks of the start screen, which sits above it: the stage row the trophies
+    // choose (also setting mLevel) and a recolour once both skins are known. The start screen sets
+    // these on its creation and clears them when it goes; without it they are empty.
+    struct StartScreenLink {
+        std::function<int()> trophyLevel;
+        std::function<void()> recolour;
+    };
+    static StartScreenLink& StartScreen();
     // The opponent's skin for a new match: never the player's, and in a colour that reads apart
     // from the player's (one draw of the generator, as a plain draw would take).
     int DrawOpponentSkin();

@@ -1,6 +1,7 @@
 #include "game/replay/ReplayFile.h"
 
 #include "game/data/GameVersion.h"
+#include "game/services/AdSdkManager.h"
 #include "sdk/ads/AdSdkSettings.h"
 
 #include <nlohmann/json.hpp>
@@ -195,7 +196,7 @@ std::string GameVersion() {
 std::string AdSettingsJson() {
     bb::sdk::AdSdkSettings ads;
     try {
-        ads = bb::sdk::AdSdkSettings::FromEnvironment();
+        ads = AdSdkManager::SettingsInUse();
     } catch (const std::invalid_argument&) {
         // The game runs with the defaults then (and says so); so does the replay.
     }

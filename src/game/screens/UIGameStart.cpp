@@ -31,6 +31,7 @@ bb::GameObject* NodeOf(bb::Button* button) {
 
 void UIGameStart::OnCreate() {
     Instance = this;
+    GameManager::StartScreen() = {[this] { return GetTrophyLv(); }, [this] { SetColor(); }};
     if (_inputName) _inputName->onEndEdit.AddListener([this](const std::string& text) { End_Value(text); });
     if (_ButtonEnemyNum) _ButtonEnemyNum->onClick.AddListener([this] { AddEnemyNumClick(); });
     if (_ButtonEnemyPower) _ButtonEnemyPower->onClick.AddListener([this] { AddEnemyPowerClick(); });
@@ -39,7 +40,9 @@ void UIGameStart::OnCreate() {
 }
 
 void UIGameStart::OnDestroyed() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    GameManager::StartScreen() = {};
 }
 
 void UIGameStart::OnFirstActive() {

@@ -49,6 +49,10 @@ void AdSdkManager::UseSettings(std::optional<bb::sdk::AdSdkSettings> settings) {
     runSettings = std::move(settings);
 }
 
+bb::sdk::AdSdkSettings AdSdkManager::SettingsInUse() {
+    return runSettings ? *runSettings : bb::sdk::AdSdkSettings::FromEnvironment();
+}
+
 std::shared_ptr<AdEventQueue::Inbox> AdSdkManager::Inbox() {
     bb::Engine* engine = bb::Engine::Current();
     if (!engine) throw std::logic_error("AdSdkManager::Inbox needs a live engine");

@@ -72,6 +72,9 @@ public:
     // The settings every engine of this run installs its ad SDK with (the simulators make engines of
     // their own); none: the environment's.
     static void UseSettings(std::optional<bb::sdk::AdSdkSettings> settings);
+    // The settings an engine's ad SDK made now would get (a replay's header records them). Throws
+    // std::invalid_argument for a bad variable, as the SDK's installation would meet it.
+    static bb::sdk::AdSdkSettings SettingsInUse();
     static std::shared_ptr<AdEventQueue::Inbox> Inbox();
     // Window size in pixels (the UI's, else a portrait phone's).
     static std::pair<int, int> ScreenSize();
