@@ -45,9 +45,12 @@ const std::vector<Pin>& Pins() {
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
-             "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash 55963f4fb05c3b97",
-             "match 2: stage 0 (tutorial), won, trophies 6, gold 90, army lv 1, power lv 1, skin 0, hash 2b407d1f98dc3f4b",
-             "match 3: stage 0 (tutorial), won, trophies 13, gold 120, army lv 3, power lv 1, skin 0, hash aaa5da5231aaf1e3",
+             "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
+             "55963f4fb05c3b97",
+             "match 2: stage 0 (tutorial), won, trophies 6, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "2b407d1f98dc3f4b",
+             "match 3: stage 0 (tutorial), won, trophies 13, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "aaa5da5231aaf1e3",
              "match 4: stage 0, won, trophies 20, gold 130, army lv 3, power lv 2, skin 0, hash af497cc7b7150105",
              "match 5: stage 1, won, trophies 27, gold 120, army lv 4, power lv 2, skin 0, hash 2212e8e2ec97dca0",
              "match 6: stage 1, won, trophies 34, gold 100, army lv 4, power lv 3, skin 0, hash 1e599ccdfb9e1683",
