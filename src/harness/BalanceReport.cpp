@@ -82,6 +82,8 @@ int RunScript(const BalanceReport::Options& o) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        // A sanitizer preloaded for the game (the checked builds' test runs) is not the script's.
+        unsetenv("LD_PRELOAD");
         execlp(python.c_str(), python.c_str(), script.c_str(), dir.c_str(), assets.c_str(),
                static_cast<char*>(nullptr));
         _exit(127);
