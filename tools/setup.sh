@@ -10,6 +10,7 @@ BRAWLBOX_PACKAGES=(
   libstb-dev libfreetype-dev fonts-wqy-microhei clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   sox librsvg2-bin xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
+  python3-matplotlib
 )
 
 # brawlbox_install_missing [packages...]: the build's packages unless others are named.

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "engine/compat/Charconv.h"
 
+#include "game/match/BotSkill.h"
 #include "harness/ScreenShow.h"
 
 #include <algorithm>
@@ -138,6 +139,38 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              o.bot = true;
              return std::string();
          }},
+        {"--bot-skill", "SKILL",
+         "how well the player bot plays, with --bot, --simulate or --career: novice, casual (the default) or "
+         "expert (reaction time, aim scatter, throwing pace, whether it goes for the pads)",
+         [](AppOptions& o, const std::string& v) {
+             if (!BotSkill::Named(v)) return "--bot-skill is novice, casual or expert, not '" + v + "'";
+             o.botSkill = v;
+             return std::string();
+         }},
+        {"--balance", "DIR",
+         "with --headless: play whole careers through the screens for every bot skill on several seeds "
+         "(in parallel), write DIR/balance.csv (per stage and skill) and DIR/report.html with its plots; "
+         "a progress line on stderr",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--balance needs a folder");
+             o.balance = v;
+             return std::string();
+         }},
+        {"--careers", "N", "with --balance: careers per skill, each on its own seed from --seed on (default 4)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n || *n == 0) return "--careers needs a whole number of careers, not '" + v + "'";
+             o.careers = *n;
+             return std::string();
+         }},
+        {"--max-matches", "N",
+         "with --balance: a career that has not reached the last stage stops after N matches (default 500)",
+         [](AppOptions& o, const std::string& v) {
+             const auto n = ParseCount(v);
+             if (!n || *n == 0) return "--max-matches needs a whole number of matches, not '" + v + "'";
+             o.maxMatches = *n;
+             return std::string();
+         }},
         {"--bot-aim", "",
          "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y\", drawable "
          "pixels) instead of making it, for a finger outside the game to make it",
@@ -270,6 +303,11 @@ std::string CommandLine::Incoherence(const AppOptions& o) {
     if (o.replayDir && !o.simulate) return "--replay-dir goes with --simulate N";
     if (o.career && !o.simulate) return "--career goes with --simulate N";
     if (o.simulate && !o.headless) return "--simulate runs only with --headless";
+    if (o.balance && (o.simulate || o.bot || o.screenshot || o.quickMatch || o.replay || o.record))
+        return "--balance plays its own careers: no --simulate, --bot, --quick-match, --screenshot, --replay or "
+               "--record";
+    if ((o.careers || o.maxMatches) && !o.balance) return "--careers and --max-matches go with --balance DIR";
+    if (o.balance && !o.headless) return "--balance runs only with --headless";
     return std::string();
 }
 

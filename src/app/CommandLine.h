@@ -21,10 +21,14 @@ struct AppOptions {
     bool career = false;              // with simulate: through the screens, from the stored record
     std::optional<std::string> show;  // a prepared screen (start, pairing, match, win, ...)
     bool mute = false;
-    std::optional<std::string> ads; // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
-    bool quickMatch = false;        // straight from the start screen into a match, no tutorial
-    bool bot = false;               // the player bot plays the player's camp
-    bool botAim = false;            // the bot only prints its gestures; a finger outside the game makes them
+    std::optional<std::string> ads;               // ad stand-in settings "key=value,...", applied over BRAWLBOX_ADS
+    bool quickMatch = false;                      // straight from the start screen into a match, no tutorial
+    bool bot = false;                             // the player bot plays the player's camp
+    std::optional<std::string> botSkill;          // the player bot's skill preset (novice, casual, expert)
+    std::optional<std::filesystem::path> balance; // headless: whole careers per skill into a report here
+    std::optional<uint64_t> careers;              // with balance: careers per skill
+    std::optional<uint64_t> maxMatches;           // with balance: the longest career
+    bool botAim = false; // the bot only prints its gestures; a finger outside the game makes them
     std::optional<std::filesystem::path> screenshot; // PNG of the frame at game time `at`, then exit
     std::optional<double> at;                        // seconds of game time, with screenshot
     std::optional<std::pair<int, int>> window;       // window size in pixels, width and height

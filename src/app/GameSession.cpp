@@ -78,6 +78,8 @@ void GameSession::AfterStep() {
         botLoad_ = engine_.scenes().LoadCount();
         auto& bot = engine_.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
         bot.pointer = pointer_;
+        if (options_.botSkill)
+            if (const auto skill = BotSkill::Named(*options_.botSkill)) bot.skill = *skill;
         if (options_.botAim)
             bot.gestureOut = [](glm::vec2 down, glm::vec2 up) {
                 std::printf("bot-aim %.1f %.1f %.1f %.1f\n", down.x, down.y, up.x, up.y);

@@ -13,10 +13,12 @@
 #include "engine/platform/Window.h"
 #include "game/data/OnceData.h"
 #include "game/data/TableError.h"
+#include "game/match/BotSkill.h"
 #include "game/replay/InputRecorder.h"
 #include "game/scenes/GameBoot.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdSdkManager.h"
+#include "harness/BalanceReport.h"
 #include "harness/CareerSimulator.h"
 #include "harness/Scenarios.h"
 #include "harness/ScreenShow.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -52,6 +55,13 @@ fs::path DefaultAssets() {
 // One line on stdout that tests and scripts can read.
 void PrintStatus(bb::Engine& engine) {
     std::printf("%s\n", GameSession::StatusLine(engine).c_str());
+}
+
+// Careers side by side: one per core, or BRAWLBOX_JOBS of them on a shared machine.
+int BalanceJobs() {
+    if (const char* jobs = std::getenv("BRAWLBOX_JOBS"))
+        if (const auto n = CommandLine::ParseCount(jobs); n && *n > 0) return static_cast<int>(*n);
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // The ad stand-in's settings for every engine of this run (the simulators make their own): the
@@ -158,6 +168,18 @@ int Run(int argc, char** argv) {
     }
     if (options.portraits) return PortraitTool::Run(assets, *options.portraits);
     if (options.replay) return ReplayRun::Main(options, assets);
+    if (options.balance) {
+        BalanceReport::Options balance;
+        balance.assets = assets;
+        balance.outDir = *options.balance;
+        balance.seed = options.seed;
+        balance.careers = static_cast<int>(options.careers.value_or(4));
+        balance.maxMatches = static_cast<int>(options.maxMatches.value_or(500));
+        balance.scene = SceneOptions{options.chinese};
+        balance.jobs = BalanceJobs();
+        balance.script = fs::path(BRAWLBOX_TOOLS_DIR) / "balance_report.py";
+        return BalanceReport::Main(balance, std::cerr);
+    }
     if (options.simulate) {
         // Simulated matches never touch the player's own progress unless asked to.
         SimulationOptions run;
@@ -165,6 +187,7 @@ int Run(int argc, char** argv) {
         run.dataDir = options.dataDir.value_or(fs::path());
         run.seed = options.seed;
         run.scene = SceneOptions{options.chinese};
+        if (options.botSkill) run.skill = *BotSkill::Named(*options.botSkill);
         run.replayDir = options.replayDir.value_or(fs::path());
         return options.career ? CareerSimulator::Main(run, *options.simulate, std::cout)
                               : Simulator::Main(run, *options.simulate, std::cout);

@@ -6,6 +6,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
@@ -16,6 +17,7 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIReady.h"
 #include "game/screens/UIShop.h"
+#include "harness/MatchTally.h"
 #include "harness/Scenarios.h"
 
 #include <algorithm>
@@ -188,8 +190,13 @@ CareerSimulator::Match CareerSimulator::PlayMatch() {
     m.armyLevel = record.myStarNumLv;
     m.powerLevel = record.myStarPowerLv;
     m.skin = GameManager::Instance->P_My.mEnemyID;
+    const int goldBefore = record.mGold;
+    MatchTally tally;
+    double startedAt = -1, endedAt = -1;
 
-    engine_->CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
+    auto& bot = engine_->CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    bot.pointer = &pointer_;
+    bot.skill = options_.skill;
     Tap(UIManager::Instance->menuStar->FindChild("Start"));
     auto over = [] {
         const Menu menu = UIManager::Instance->mMenuIndex;
@@ -207,10 +214,25 @@ CareerSimulator::Match CareerSimulator::PlayMatch() {
             }
         }
         Step();
+        const GameManager& game = *GameManager::Instance;
+        tally.Observe(game);
+        if (startedAt < 0 && !game.isPause) startedAt = engine_->Time();
+        if (endedAt < 0 && game.isOver) {
+            endedAt = engine_->Time();
+            if (const ObstacManager* obstacles = ObstacManager::Instance) {
+                m.obstacles = obstacles->gameObject().ActiveSelf();
+                std::copy(std::begin(obstacles->diceTouched), std::end(obstacles->diceTouched), m.touched);
+            }
+        }
     }
+    m.seconds = startedAt < 0 ? 0 : (endedAt < 0 ? engine_->Time() : endedAt) - startedAt;
+    std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
+    std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
+    m.faces = tally.faces;
     Result(m.won, m.finished);
     m.trophies = record.mTrophy;
     m.gold = record.mGold;
+    m.goldEarned = record.mGold - goldBefore;
     m.hash = RecordHash(*engine_);
     return m;
 }

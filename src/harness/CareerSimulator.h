@@ -2,6 +2,7 @@
 #include "engine/core/PointerEvent.h"
 #include "harness/SimulationRun.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,14 @@ public:
         int powerLevel = 0;
         int skin = 0;
         uint64_t hash = 0; // of the save record, the fixed steps and the draws after the match
+        // What the balance report reads (not printed in the line).
+        double seconds = 0;       // game time from the release of the pause to the wall's end
+        int dice[2] = {0, 0};     // thrown: player, opponent
+        int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
+        std::array<int, 7> faces{};
+        int goldEarned = 0;      // paid by the result screen
+        bool obstacles = false;  // the match had obstacles
+        int touched[2] = {0, 0}; // dice of each camp that touched one
         std::string Line() const;
     };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/match/BotSkill.h"
 #include "game/match/MatchHash.h"
 #include "game/replay/ReplayFile.h"
 #include "game/scenes/SceneOptions.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +24,11 @@ struct SimulationOptions {
     std::filesystem::path dataDir; // empty: the progress stays in memory
     uint64_t seed = 1;
     SceneOptions scene;
+    BotSkill skill = BotSkill::Default(); // how the player bot plays
+    // Match simulator: trophies every match starts with (so its stage); none: the record's.
+    std::optional<double> trophies;
+    // Match simulator: every match of a stage with an obstacle layout has its obstacles (else 30 %).
+    bool alwaysObstacles = false;
     // A match still running after this many game seconds is stopped and reported unfinished.
     double maxMatchSeconds = 900;
     // With an empty dataDir: the record to start from instead of an empty one (a replay's copy).

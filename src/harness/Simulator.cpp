@@ -7,6 +7,7 @@
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
+#include "game/match/ObstacManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/replay/ReplayFile.h"
 #include "game/scenes/BrawlboxScene.h"
@@ -108,11 +109,16 @@ Simulator::Match Simulator::PlayMatch() {
     ReqData& record = OnceData::Instance()._SaveData;
     // Levels 0 to 2 are the tutorial matches.
     record.Level = std::max(record.Level, 3);
+    if (options_.trophies) record.mTrophy = *options_.trophies;
     OnceData::Instance().Save();
 
-    e.CreateObject("PlayerBot")->AddComponent<PlayerBot>().pointer = &pointer_;
+    auto& bot = e.CreateObject("PlayerBot")->AddComponent<PlayerBot>();
+    bot.pointer = &pointer_;
+    bot.skill = options_.skill;
     Scenarios::EnterPairing();
     GameManager& game = *GameManager::Instance;
+    if (options_.alwaysObstacles && game.ObstacObj && game.CurrentStage().obstacle >= 0)
+        game.ObstacObj->SetActive(true);
     Tally tally;
     // The pairing screen releases the pause when its sequence ends; a scene without one is
     // released here at the same moment.
@@ -138,6 +144,8 @@ Simulator::Match Simulator::PlayMatch() {
     m.seconds = e.Time() - start;
     std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
     std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
+    if (const ObstacManager* obstacles = ObstacManager::Instance)
+        std::copy(std::begin(obstacles->diceTouched), std::end(obstacles->diceTouched), m.touched);
     m.hash = StateHash(e);
     // One more match played, as the result screen would count it.
     record.Level = SaturatingAdd(record.Level, 1);

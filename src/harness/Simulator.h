@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
         double seconds = 0;       // game time from the release of the pause to the wall's end
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
+        int touched[2] = {0, 0};  // dice that touched an obstacle: player, opponent
         uint64_t hash = 0;        // of the state when the match ended
         std::string Line() const;
     };

@@ -35,30 +35,32 @@ const std::vector<Pin>& Pins() {
         {"Simulate5",
          "--headless --simulate 5 --seed 1",
          {
-             "match 1: lost in 56.86 s, dice 12/11, soldiers 31/40, hash 5fa8c834be2d4d0f",
-             "match 2: won in 19.56 s, dice 4/4, soldiers 19/13, hash f56a8974abb22143",
-             "match 3: won in 14.60 s, dice 3/3, soldiers 14/10, hash f5fb4e1016387b5a",
-             "match 4: won in 15.84 s, dice 3/3, soldiers 16/10, hash 3077d44e3e39c405",
-             "match 5: won in 11.78 s, dice 3/2, soldiers 15/10, hash 73eacf5b1ca3e9e0",
-             "simulated 5 matches: 4 won, 1 lost, mean 23.73 s",
+             "match 1: won in 177.44 s, dice 36/36, soldiers 158/127, hash 3143011d20286d62",
+             "match 2: won in 209.52 s, dice 42/42, soldiers 142/159, hash 89bd3b52c5e10274",
+             "match 3: lost in 356.94 s, dice 71/71, soldiers 257/268, hash dac56dfe805aeecd",
+             "match 4: won in 40.92 s, dice 8/8, soldiers 47/29, hash b15f25334ba48b6b",
+             "match 5: lost in 250.06 s, dice 50/50, soldiers 179/216, hash da3b088abc7dfebd",
+             "simulated 5 matches: 3 won, 2 lost, mean 206.98 s",
          }},
         {"Career6",
          "--headless --simulate 6 --career --seed 1 --data-dir D",
          {
              "match 1: stage 0 (tutorial), won, trophies 5, gold 90, army lv 0, power lv 0, skin 0, hash "
-             "b7d93a5b19ec5ad2",
-             "match 2: stage 0 (tutorial), won, trophies 12, gold 90, army lv 1, power lv 1, skin 0, hash "
-             "9e4adc4bb31e58a6",
-             "match 3: stage 0 (tutorial), won, trophies 19, gold 120, army lv 3, power lv 1, skin 0, hash "
-             "de2c5107017bd77c",
-             "match 4: stage 0, won, trophies 26, gold 130, army lv 3, power lv 2, skin 0, hash c2d62b6292a717dc",
-             "match 5: stage 1, won, trophies 33, gold 120, army lv 4, power lv 2, skin 0, hash ee5208d2015c0828",
-             "match 6: stage 1, won, trophies 40, gold 40, army lv 4, power lv 4, skin 0, hash f90c9598f3357f9f",
-             "career 6 matches: 6 won, 0 lost, trophies 40, gold 40",
+             "55963f4fb05c3b97",
+             "match 2: stage 0 (tutorial), won, trophies 6, gold 90, army lv 1, power lv 1, skin 0, hash "
+             "2b407d1f98dc3f4b",
+             "match 3: stage 0 (tutorial), won, trophies 13, gold 120, army lv 3, power lv 1, skin 0, hash "
+             "aaa5da5231aaf1e3",
+             "match 4: stage 0, won, trophies 20, gold 130, army lv 3, power lv 2, skin 0, hash af497cc7b7150105",
+             "match 5: stage 1, won, trophies 27, gold 120, army lv 4, power lv 2, skin 0, hash 2212e8e2ec97dca0",
+             "match 6: stage 1, won, trophies 34, gold 100, army lv 4, power lv 3, skin 0, hash 1e599ccdfb9e1683",
+             "career 6 matches: 6 won, 0 lost, trophies 34, gold 100",
          }},
         {"StatusLine",
          "--headless --steps 300",
-         {"scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3"}},
+         {
+             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3",
+         }},
     };
     return pins;
 }

@@ -70,11 +70,17 @@ TEST_F(BoardFrameTest, WallShowsItsBrickFaceAndSlateCapWhereItStands) {
         RunFor(wait);
         const bb::PixelImage img = Draw();
         const float z = WallZ();
-        int cap = 0, brick = 0, lawnAsWall = 0;
-        // Along the wall, where the pushers' heads may cover a point or two.
+        int cap = 0, open = 0, brick = 0, lawnAsWall = 0;
+        // Along the wall; a pusher's head right in front of a point may cover it.
         for (float x : {-4.2f, -2.5f, -1.0f, 1.0f, 2.5f, 4.2f}) {
             const glm::vec3 top = Project({x, 0.9f, z});
             ASSERT_TRUE(OnPicture(top)) << "the wall is in the picture at x " << x;
+            bool covered = false;
+            for (const Enemy* e : EnemyManager::Instance->MyEnemyList) {
+                const glm::vec3 p = e->transform().Position();
+                covered = covered || (std::fabs(p.x - x) < 0.6f && p.z < z && p.z > z - 1.5f);
+            }
+            if (!covered) ++open;
             if (Around(img, top, 1, Slate) >= 5) ++cap;
             if (Around(img, Project({x, 0.12f, z - 0.61f}), 1,
                        [](glm::u8vec4 q) { return SameHue(q, LookPalette::kWallBrick); }) >= 5)
@@ -84,7 +90,8 @@ TEST_F(BoardFrameTest, WallShowsItsBrickFaceAndSlateCapWhereItStands) {
                        [](glm::u8vec4 q) { return Slate(q) || SameHue(q, LookPalette::kWallBrick); }) >= 5)
                 ++lawnAsWall;
         }
-        EXPECT_GE(cap, 4) << "slate cap seen at the wall's place (z " << z << ")";
+        EXPECT_GE(open, 2);
+        EXPECT_GE(cap, std::min(open, 4)) << "slate cap seen at the wall's place (z " << z << ")";
         EXPECT_GE(brick, 2) << "brick face seen below the cap, where no pusher stands in front of it";
         EXPECT_EQ(lawnAsWall, 0);
     }

@@ -117,7 +117,9 @@ TEST_F(DiceMomentTest, ASettledDieCallsOutItsNumberPuffsAndABigPayoutShakes) {
         {{{0, 0, -3}, 2, 2, false, true, false}, true, "BIG!"},
     };
     for (const Case& c : cases) {
-        RunFor(1.0);
+        // The thrown die above may have paid enough to shake; each case starts from a still camera.
+        for (int i = 0; i < 5 && Shake().Strength() > 0.0f; ++i)
+            RunFor(1.0);
         ASSERT_EQ(Shake().Strength(), 0.0f);
         Game().moments.payoff(c.payoff);
         EXPECT_EQ(Shake().Strength() > 0, c.shakes) << c.payoff.soldiers << " soldiers";

@@ -6,6 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "game/data/OnceData.h"
+#include "game/match/CenterWall.h"
 #include "game/match/EffectScore.h"
 #include "game/services/JniAndroid.h"
 #include "game/units/DJ.h"
@@ -439,4 +441,51 @@ TEST_F(DiceBoard, SettleTestWaitsForHalfASecondOfStillnessOrOneAndAHalfOfTheSame
     const double t0 = engine->Time();
     ASSERT_TRUE(RunUntil([&] { return still->mState == State::Stop; }, 3.0));
     EXPECT_NEAR(engine->Time() - t0, 0.5, 0.05);
+}
+
+// Once the wall has reached an end zone nothing pays out or spawns, even if something lifted the
+// pause afterwards (a closing advertisement, say), and no aim line or marker stays over the result.
+TEST_F(DicePayoff, NothingPaysOutOrSpawnsOnceTheMatchIsOverAndNoAimStaysOnTheBoard) {
+    for (const float endZ : {9.2f, -9.2f}) {
+        SCOPED_TRACE(testing::Message() << "wall at " << endZ);
+        engine.reset();
+        SetUp();
+        DicePlayer* aimed = Hand(false);
+        aimed->SetKeyDown({1, 0, 2});
+        DicePlayer* flying = Hand(true);
+        flying->SetKeyDown({2, 0, -2});
+        flying->SetMove();
+        engine->StepHeadless();
+        ASSERT_TRUE(aimed->IsLineVisible());
+        ASSERT_TRUE(flying->Marker()->ActiveSelf());
+        DicePlayer* resting = RestingDie(false, 5, -2, 4);
+        OnceData::Instance()._SaveData.Level = 2; // the tutorial pad would come back after a claim
+        const size_t mine = Soldiers(true).size(), theirs = Soldiers(false).size();
+        const size_t pads = DJManager::Instance->DJList.size();
+        for (Tower* t : {Game().p1Trans, Game().p2Trans})
+            t->_cdTime = engine->Time() - 4.9; // both about to make a die
+        DJManager::Instance->SleepTime = 0.1f;
+
+        CenterWall::Instance->transform().SetPosition({0, 0, endZ});
+        engine->StepHeadless();
+        ASSERT_TRUE(Game().isOver);
+        EXPECT_TRUE(Game().isPause);
+        for (const DicePlayer* die : engine->FindComponents<DicePlayer>(true)) {
+            EXPECT_FALSE(die->IsLineVisible());
+            EXPECT_FALSE(die->Marker()->ActiveSelf());
+        }
+        DJManager::Instance->HelpDJ();
+        for (int i = 0; i < 200; ++i) {
+            Game().isPause = false; // also after the result screen has paused it again
+            engine->StepHeadless();
+        }
+        EXPECT_EQ(Soldiers(true).size(), mine);
+        EXPECT_EQ(Soldiers(false).size(), theirs);
+        EXPECT_TRUE(resting->gameObject().InPool()) << "settled and ended without paying";
+        EXPECT_TRUE(flying->gameObject().InPool());
+        EXPECT_EQ(DJManager::Instance->DJList.size(), pads);
+        EXPECT_TRUE(engine->FindComponents<EffectScore>().empty());
+        EXPECT_TRUE(Side(true)._DiceList.empty());
+        EXPECT_TRUE(Side(false)._DiceList.empty());
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Vibrator.h"
 #include "game/data/OnceData.h"
+#include "game/match/CenterWall.h"
 #include "game/match/EffectFarg.h"
 #include "game/match/Obstac.h"
 #include "game/match/ObstacManager.h"
@@ -116,8 +117,14 @@ TEST_F(ObstacleBoard, RowsSlideInOppositeDirectionsAndTurnBackPastTheMiddleOfThe
     Game().isPause = true;
     auto rows = Lay(3, -4, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove, O::EnummMoveSpeed::Fast);
     ASSERT_EQ(rows.size(), 3u);
+    // Symmetric about the wall's line: +4, 0, -4 (a table row's format unchanged).
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(rows[i]->transform().Position().z - Center().z, -4.0f * i, 1e-4f);
+        EXPECT_NEAR(rows[i]->transform().Position().z - Center().z, 4.0f - 4.0f * i, 1e-4f);
+    // An even count leaves the wall's line free.
+    const auto five = Lay(2, -3, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove);
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_NEAR(five[3]->transform().Position().z - Center().z, 1.5f, 1e-4f);
+    EXPECT_NEAR(five[4]->transform().Position().z - Center().z, -1.5f, 1e-4f);
     EXPECT_EQ(engine->pool().FreeCount(DiceLoopScene::kFragmentTemplate), 0) << "wood breaks into nothing";
     Game().isPause = false;
     Run(0.5);
@@ -138,6 +145,8 @@ TEST_F(ObstacleBoard, GlassPaneHitByADieShattersIntoThirtyFragmentsGoneAfterThre
     auto panes = Lay(1, -3, O::EnumObsType::obGlass, O::EnumObsMoveState::obRecMove);
     ASSERT_EQ(panes.size(), 1u);
     const glm::vec3 pane = panes[0]->transform().Position();
+    // A single row stands on the wall's line; the wall is moved out of the die's way.
+    CenterWall::Instance->transform().SetPosition({0, 0, 6});
     Game().isPause = false;
     // Thrown from beside the pane straight at it.
     DicePlayer* die = Hand(true);
@@ -164,6 +173,7 @@ TEST_F(ObstacleBoard, WoodenBlockAsksForAVibrationOnEveryNewContactFromEitherCam
     Game().isPause = true;
     auto blocks = Lay(1, -3, O::EnumObsType::obWood, O::EnumObsMoveState::obRecMove);
     const glm::vec3 block = blocks[0]->transform().Position();
+    CenterWall::Instance->transform().SetPosition({0, 0, 6});
     Game().isPause = false;
     for (bool isMy : {true, false}) {
         DicePlayer* die = Hand(isMy);

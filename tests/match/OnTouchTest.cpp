@@ -71,7 +71,9 @@ TEST_F(TouchBoard, DragMovesTheLandingPointOneUnitPer25PixelsAndTheEndZoneLimits
         EXPECT_NEAR(m.y, c.marker.y, 1e-4f);
         EXPECT_NEAR(m.z, c.marker.z, 1e-4f);
     }
-    EXPECT_EQ(RobotPlayer::Instance->mDiceVector, glm::vec3(0, 0, 11)) << "the AI sees the aim as asked, y = 0";
+    EXPECT_EQ(RobotPlayer::Instance->mDiceVector, glm::vec3(0, 0, 9)) << "the AI sees the aim as the marker takes it";
+    DragBy(0, -562.5f); // backwards past the player's end: z = -31.5 asked
+    EXPECT_EQ(RobotPlayer::Instance->mDiceVector, glm::vec3(0, 0, -9));
 }
 
 TEST_F(TouchBoard, TapThrowsNothing) {

@@ -1,6 +1,8 @@
 #include "harness/Simulator.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -71,15 +73,58 @@ TEST(Simulator, SameSeedReplaysTheSameMatchesToTheSameFinalState) {
     EXPECT_NE(hashOther, hashA);
 }
 
-// At the first stage's difficulty the bot neither always wins nor always loses.
+// At the first stage's difficulty the bot neither always wins nor always loses (it wins most: the
+// first stage is meant to be won).
 TEST(Simulator, BothOutcomesOccurAtTheFirstStage) {
     Simulator sim(Seeded(1));
     int won = 0, lost = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const Simulator::Match m = sim.PlayMatch();
         ASSERT_TRUE(m.finished) << m.Line();
         (m.won ? won : lost)++;
     }
     EXPECT_GT(won, 0);
     EXPECT_GT(lost, 0);
+}
+
+// The row layout treats both camps alike: over matches with the sliding rows, the share of each camp's throws that
+// touch an obstacle is within 1.5 times the other's.
+TEST(Simulator, BothCampsThrowsTouchTheObstaclesAlike) {
+    // The first stage with the rows, wherever the tuned ladder puts it.
+    std::ifstream stagesFile(std::string(BRAWLBOX_ASSETS_DIR) + "/Brawlbox/Config/StageDate.json");
+    const nlohmann::json stages = nlohmann::json::parse(stagesFile);
+    std::vector<double> starts;
+    for (const int layout : {2}) // the layout table's row of sliding rows
+        for (const auto& row : stages)
+            if (row["obstacle"] == layout) {
+                starts.push_back(row["number"].get<double>());
+                break;
+            }
+    ASSERT_EQ(starts.size(), 1u);
+    for (const double trophies : starts) {
+        SCOPED_TRACE(testing::Message() << trophies << " trophies");
+        int dice[2] = {0, 0}, touched[2] = {0, 0};
+        for (const uint64_t seed : {4, 5}) {
+            Simulator::Options o = Seeded(seed);
+            o.trophies = trophies;
+            o.alwaysObstacles = true;
+            Simulator sim(o);
+            for (int i = 0; i < 15; ++i) {
+                const Simulator::Match m = sim.PlayMatch();
+                for (int camp = 0; camp < 2; ++camp) {
+                    dice[camp] += m.dice[camp];
+                    touched[camp] += m.touched[camp];
+                }
+            }
+        }
+        ASSERT_GT(dice[0], 25);
+        ASSERT_GT(dice[1], 25);
+        const double mine = static_cast<double>(touched[0]) / dice[0];
+        const double theirs = static_cast<double>(touched[1]) / dice[1];
+        RecordProperty("touched", std::to_string(touched[0]) + "/" + std::to_string(dice[0]) + " vs " +
+                                      std::to_string(touched[1]) + "/" + std::to_string(dice[1]));
+        EXPECT_GT(touched[0] + touched[1], 0) << "the obstacles are in the way at all";
+        EXPECT_LE(mine, 1.5 * theirs);
+        EXPECT_LE(theirs, 1.5 * mine);
+    }
 }

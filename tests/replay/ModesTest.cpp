@@ -6,19 +6,21 @@
 namespace replay_test {
 namespace {
 
-// Far enough for the bot's throws, soldiers meeting and the result screen (seed 1 ends near 3100).
-constexpr const char* kSteps = "3300";
+// Far enough for the bot's throws, soldiers meeting and the result screen (seed 2 is won before 4000).
+constexpr const char* kSteps = "4000";
 
 TEST(Modes, AWindowAtAnyFrameRateEndsInTheHeadlessState) {
     const testsupport::GameRun headless =
-        Game({"--headless", "--quick-match", "--bot", "--seed", "1", "--steps", kSteps});
+        Game({"--headless", "--quick-match", "--bot", "--seed", "2", "--steps", kSteps});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
     ASSERT_EQ(StatusHash(headless.out).size(), 16u) << headless.out;
-    EXPECT_NE(headless.out.find("menu=Failed"), std::string::npos) << "the match has ended: " << headless.out;
+    const bool over =
+        headless.out.find("menu=Failed") != std::string::npos || headless.out.find("menu=Win") != std::string::npos;
+    EXPECT_TRUE(over) << "the match has ended: " << headless.out;
     // 30 runs two steps in most frames, 60 one in five frames none, 144 mostly none.
     for (const char* rate : {"30", "60", "144"}) {
         const testsupport::GameRun windowed =
-            Game({"--quick-match", "--bot", "--seed", "1", "--steps", kSteps, "--frame-rate", rate, "--mute"});
+            Game({"--quick-match", "--bot", "--seed", "2", "--steps", kSteps, "--frame-rate", rate, "--mute"});
         ASSERT_EQ(windowed.exitCode, 0) << rate << ": " << windowed.err;
         EXPECT_EQ(StatusHash(windowed.out), StatusHash(headless.out)) << rate << " frames a second: " << windowed.out;
     }

@@ -221,15 +221,16 @@ TEST(RecordedRuns, AGameSuspendedUnderAVideoReplaysToItsHash) {
     TempDir dir;
     const fs::path file = dir.path / "video.replay";
     AppOptions options;
-    options.seed = 1;
+    options.seed = 11;
     options.quickMatch = true;
     options.bot = true;
-    options.steps = 3600; // the match ends near 3100, the result comes, the video plays 15 s
+    options.steps = 3600; // the match ends before 2600, the result comes, the video plays 15 s
     options.frameRate = 30;
     options.mute = true;
     bb::Engine engine(options.seed);
     engine.prefs().Open(dir.path / "data" / GameBoot::kPreferencesFile, &engine.log());
-    auto writer = std::make_unique<replay::Writer>(file, InputRecorder::HeaderFor(engine, 1, true, true, true, true));
+    auto writer =
+        std::make_unique<replay::Writer>(file, InputRecorder::HeaderFor(engine, options.seed, true, true, true, true));
     GameStart::Boot(engine, BRAWLBOX_ASSETS_DIR, std::nullopt, true, true);
     bool tapped = false, suspended = false;
     int frameOfTap = -1;

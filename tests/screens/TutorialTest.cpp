@@ -2,7 +2,10 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "game/match/DicePlayer.h"
+#include "game/match/DiceToss.h"
 #include "game/screens/UIReady.h"
+#include "game/units/DJ.h"
+#include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 #include "game/units/HelpPlayer.h"
@@ -65,15 +68,48 @@ TEST_F(Tutorial, StagesOneAndThreeAimAtFixedPointsWhateverTheSoldiersDo) {
         int stage;
         float z;
     };
-    for (const Case c : {Case{1, -6.0f}, Case{3, -3.5f}}) {
+    // Stage 3 aims at the tutorial pad (0, 0, -2), short of it by the die's usual roll.
+    for (const Case c : {Case{1, -6.0f}, Case{3, -2.0f - DiceToss::kRollOn}}) {
         SCOPED_TRACE(c.stage);
         StartStage(c.stage);
         ASSERT_GE(UntilDrag(), 0);
-        EXPECT_EQ(Aid().endPosition, glm::vec3(0, 0, c.z));
+        EXPECT_NEAR(Aid().endPosition.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(Aid().endPosition.z, c.z, 1e-4f);
+        EXPECT_EQ(Aid().endPosition.y, 0.0f);
         EXPECT_EQ(Aid()._robotPlayer, Game().P_My._Dice);
         EXPECT_EQ(Aid()._robotPlayer->_renderer->GetMaterial(), Game()._HelpMaterial) << "the tutorial material";
         EXPECT_FLOAT_EQ(Aid()._touchLong, glm::distance(Aid().endPosition, Aid()._robotPlayer->transform().Position()));
     }
+}
+
+// The lesson of the third match is "use the pad": its demonstrations come to rest on the tutorial
+// pad and claim it (it comes back a second later for the next one), on every seed.
+TEST_F(Tutorial, StageThreeDemonstrationsClaimTheTutorialPad) {
+    int thrown = 0, claimed = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        ReqData record = FirstRun();
+        record.Level = 2;
+        Boot({.record = record, .seed = seed});
+        Tap(Menus().menuStar->FindChild("Start"));
+        ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 300));
+        int mine = 0;
+        for (int throws = 0; throws < 4; ++throws) {
+            ASSERT_GE(UntilDrag(), 0);
+            DicePlayer* die = Aid()._robotPlayer;
+            ASSERT_TRUE(StepUntil([&] { return die->mState == DicePlayer::EnumDiceState::Stop; }, 600));
+            ++thrown;
+            for (const DJ* pad : DJManager::Instance->DJList)
+                if (pad->GetTriggerObject() == die) {
+                    ++claimed;
+                    ++mine;
+                    break;
+                }
+            Step();
+        }
+        EXPECT_GE(mine, 3) << "seed " << seed;
+    }
+    std::printf("demonstrations claimed %d of %d\n", claimed, thrown);
+    EXPECT_GE(claimed * 10, thrown * 8);
 }
 
 TEST_F(Tutorial, StageTwoAimsBeyondTheFirstOpposingSoldierInItsHalfAndDoesNotFollowIt) {

@@ -2,9 +2,12 @@
 
 #include "game/data/OnceData.h"
 #include "game/match/CenterWall.h"
+#include "game/match/DiceToss.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
 #include "game/units/RobotPlayer.h"
+
+#include <random>
 
 using namespace dice_testing;
 using Tag = RobotPlayer::EnumSeekTag;
@@ -118,7 +121,10 @@ TEST_F(RobotBoard, TargetSearch) {
     EXPECT_EQ(r.mSeekTag, Tag::DJ);
     EXPECT_EQ(r.BubbleSortDJ(DJManager::Instance->DJList), far);
     const glm::vec3 fp = far->transform().Position();
-    EXPECT_TRUE(Near(r.SeekTagVector(), {fp.x, 0, fp.z + (Game().MAP_HIGHT - fp.z) / 5}));
+    // Short of it by the die's usual roll, seen from the opponent's end while no die is in hand.
+    const glm::vec3 aim = r.SeekTagVector();
+    EXPECT_NEAR(glm::distance(aim, glm::vec3(fp.x, 0, fp.z)), DiceToss::kRollOn, 1e-4f);
+    EXPECT_GT(aim.z, fp.z);
 
     // The player's soldiers in their own half: the least crowded, the earliest on a tie.
     Enemy* crowdA = SoldierAt(true, -2, -5);
@@ -188,4 +194,29 @@ TEST_F(RobotBoard, RefusedThrowLeavesTheDieInHandAndTheAiTakesItAgain) {
     EXPECT_NE(die->mState, State::Fire);
     EXPECT_NE(die->mState, State::Move);
     EXPECT_EQ(Side(false)._Dice, die);
+}
+
+// A pad throw comes to rest on its pad: over many throws at pads all over the board (spots the
+// opponent's die can reach), at least seven in ten claim it.
+TEST_F(RobotBoard, PadThrowsClaimTheirPad) {
+    Robot().AimTagRandom = 0; // no throw turned random: with no player soldiers every throw is for the pad
+    std::mt19937 pick(11);
+    std::uniform_real_distribution<float> across(-4.0f, 4.0f), along(-8.0f, 6.0f);
+    int thrown = 0, claimed = 0;
+    for (int i = 0; i < 60; ++i) {
+        DJ* pad = PadAt(across(pick), along(pick));
+        DicePlayer* die = NextThrow();
+        ASSERT_EQ(Robot().mSeekTag, Tag::DJ);
+        ASSERT_EQ(die->mState, State::Move) << "thrown";
+        ++thrown;
+        ASSERT_TRUE(RunUntil([&] { return die->mState == State::Stop; }, 8.0));
+        if (pad->GetTriggerObject() == die) ++claimed;
+        Run(0.1); // the payoff
+        while (!Soldiers(false).empty())
+            Soldiers(false).back()->DestroyPut(false);
+        while (!DJManager::Instance->DJList.empty())
+            DJManager::Instance->DJList.back()->DestroyPut();
+    }
+    EXPECT_GE(claimed * 10, thrown * 7) << claimed << " of " << thrown;
+    std::printf("pad throws claimed %d of %d\n", claimed, thrown);
 }

@@ -152,7 +152,7 @@ const cases = {
   // touches there (the browser's touch events, through SDL, the pump and the UI).
   async match(browser, url) {
     const ratio = 2;
-    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --mute --seed 3',
+    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --mute --seed 11',
                                                    width: 405, height: 720, ratio});
     let gestures = 0, seen = 0, line = '';
     const deadline = Date.now() + 240000;

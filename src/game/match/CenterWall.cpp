@@ -76,7 +76,7 @@ void CenterWall::OnFailed() {
 
 void CenterWall::OnFixedStep() {
     GameManager* game = GameManager::Instance;
-    if (game->isPause) return;
+    if (game->isPause || game->isOver) return;
 
     if (_effectMove && _effectMove->ActiveSelf() != (moveSpeed != 0)) _effectMove->SetActive(moveSpeed != 0);
     transform().Translate(transform().Forward() * moveSpeed * static_cast<float>(engine().DeltaTime()));
@@ -94,14 +94,14 @@ void CenterWall::OnFixedStep() {
         // A copy: entering Win recomputes the wall speed, and nothing may change the list meanwhile.
         for (Enemy* e : std::vector<Enemy*>(EnemyManager::Instance->MyEnemyList))
             e->SetActionState(Enemy::EnumAction::Win);
-        game->isPause = true;
+        game->OnMatchOver();
         engine().scheduler().After(&gameObject(), kResultDelay, [this] { OnSuccess(); });
     } else if (z <= -end) {
         if (camera) bb::Tween::LocalMove(camera, glm::vec3(0, 8, -16), kCameraTurnTime);
         if (AudioManager::Instance) AudioManager::Instance->PlaySound(Sounds::GameOver);
         for (Enemy* e : std::vector<Enemy*>(EnemyManager::Instance->ThenEnemyList))
             e->SetActionState(Enemy::EnumAction::Win);
-        game->isPause = true;
+        game->OnMatchOver();
         engine().scheduler().After(&gameObject(), kResultDelay, [this] { OnFailed(); });
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/match/CenterWall.h"
+#include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
 #include "game/match/PhysicsUtil.h"
 #include "game/match/Tower.h"
@@ -48,7 +49,9 @@ void DicePlayer::setInit(bool _isMy, const glm::vec3& _point) {
     mState = EnumDiceState::Wait;
     isMy = _isMy;
     SideOf(isMy)._DiceList.push_back(this);
-    transform().SetRotation(glm::quat(1, 0, 0, 0));
+    // Drawn now, so the die already shows its chance face up while it waits on the turret.
+    _tilt = DiceToss::Orientation(engine().random());
+    transform().SetRotation(_tilt);
     transform().SetPosition({_point.x, 1.0f, _point.z});
     starPoint = transform().Position();
     SetVisibleLine(false);
@@ -61,6 +64,7 @@ void DicePlayer::setInit(bool _isMy, const glm::vec3& _point) {
     SetMaterial();
     isDouble = false;
     isBig = false;
+    _touchedObstacle = false;
     _diceNumlastNum = 0;
     _lastRotation = glm::quat(1, 0, 0, 0);
     gameObject().SetActive(false);
@@ -71,10 +75,14 @@ void DicePlayer::SetKeyDown(const glm::vec3& _endPosition) {
     if (glm::distance(transform().Position(), _endPosition) <= downMoveLongMAX) return;
     if (mState == EnumDiceState::Wait) SetVisibleLine(true);
     mState = EnumDiceState::Aim;
-    glm::vec3 point = _endPosition;
+    if (endTrans) endTrans->SetPosition(LimitMarker(_endPosition));
+}
+
+glm::vec3 DicePlayer::LimitMarker(const glm::vec3& point) {
+    glm::vec3 limited = point;
     const float limit = GameManager::Instance->MAP_HIGHT - 1;
-    if (std::fabs(point.z) > limit) point.z = std::copysign(limit, point.z);
-    if (endTrans) endTrans->SetPosition(point);
+    if (std::fabs(limited.z) > limit) limited.z = std::copysign(limit, limited.z);
+    return limited;
 }
 
 void DicePlayer::SetMove() {
@@ -148,6 +156,7 @@ void DicePlayer::StepAim() {
         turret.LookAt({e.x, turret.Position().y, e.z});
     }
     transform().LookAt({e.x, p.y, e.z});
+    transform().SetRotation(transform().Rotation() * _tilt);
     height = glm::distance(p, e) / 2.0f;
     if (height <= 4.0f)
         height = 4.0f;
@@ -171,11 +180,7 @@ void DicePlayer::Launch() {
         const glm::vec3 v = PhysicsUtil::findInitialVelocity(starPoint, EndPoint(), height * 0.5f, 0.11f);
         rigidbody->AddImpulse(v * rigidbody->Mass());
         if (game.GetHelpID() != 3) {
-            bb::Random& random = engine().random();
-            const int a = random.RangeInclusive(-1, 1);
-            const int b = random.RangeInclusive(-1, 1);
-            const int k = random.RangeInclusive(2, 19);
-            rigidbody->SetAngularVelocity(glm::vec3(a, 1, b) * static_cast<float>(k));
+            rigidbody->SetAngularVelocity(DiceToss::Spin(engine().random()));
         } else {
             rigidbody->SetAngularVelocity(glm::vec3(0.0f));
         }
@@ -238,6 +243,11 @@ void DicePlayer::StepSettle() {
 
 void DicePlayer::Payoff() {
     GameManager& game = *GameManager::Instance;
+    if (game.isOver) {
+        // Landed after the end: no soldiers walk into the result.
+        DestroyPut();
+        return;
+    }
     if (DJManager* pads = DJManager::Instance) {
         // Each claim removes the pad from the list, so walk again until a walk claims nothing.
         bool claimed = true;

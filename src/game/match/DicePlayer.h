@@ -54,16 +54,24 @@ public:
     glm::quat _lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool isDouble = false;
     bool isBig = false;
+    // The orientation drawn at set-up, kept under the turn toward the aim: the face on top when the
+    // die leaves the hand is chance's, not the template's.
+    glm::quat _tilt{1.0f, 0.0f, 0.0f, 0.0f};
+    // This throw has touched an obstacle (counted once by the obstacle spawner).
+    bool _touchedObstacle = false;
     // Drag (linear, angular) in flight and once landed: none in flight, so the die follows its
-    // preview; strong on the ground, so it settles within a few seconds.
+    // preview; on the ground enough for a short roll (about 0.6 beyond the marker, nine in ten
+    // within 1.4 of it) that settles within a few seconds.
     glm::vec2 _flightDrag{0.0f, 0.05f};
-    glm::vec2 _landedDrag{4.0f, 3.0f};
+    glm::vec2 _landedDrag{3.0f, 2.0f};
 
     // Set-up for a camp at a tower: joins its side's queue, hidden, at (_point.x, 1, _point.z).
     void setInit(bool _isMy, const glm::vec3& _point);
     // Proposes a landing point; ignored once thrown and inside the dead zone. |z| is kept within
     // the end zones.
     void SetKeyDown(const glm::vec3& _endPosition);
+    // A proposed landing point with |z| kept within the end zones, as the marker takes it.
+    static glm::vec3 LimitMarker(const glm::vec3& point);
     // Releases an aimed die whose marker lies outside the dead zone; the next step launches it.
     void SetMove();
     // Hiding also collapses the line to two points at the origin.

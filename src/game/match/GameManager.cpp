@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/data/OnceData.h"
 #include "game/data/StageDate.h"
+#include "game/match/DicePlayer.h"
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
 #include "game/match/Tower.h"
@@ -48,6 +49,7 @@ void GameManager::OnCreate() {
     SetOn(cameraUI, false);
     SetOn(ObstacObj, false);
     mHelp = 0;
+    isOver = false;
     P_My = PlayerManager{};
     P_Then = PlayerManager{};
     P_My._Tower = p1Trans;
@@ -80,6 +82,13 @@ void GameManager::OnFixedStep() {
     if (isPause) return;
     P_My.OnUpDate();
     P_Then.OnUpDate();
+}
+
+void GameManager::OnMatchOver() {
+    isPause = true;
+    isOver = true;
+    for (DicePlayer* die : engine().FindComponents<DicePlayer>(true))
+        die->SetVisibleLine(false);
 }
 
 int GameManager::GetHelpID() const {

@@ -49,6 +49,9 @@ public:
     std::vector<ObstacSprit> _ObstacSprits; // indexed by a stage's obstacle column
     int mLevel = 0;                         // raw stage row last found by the stage choice
     bool isPause = false;
+    // Set once the wall has reached an end zone: from then on nothing pays out or spawns, whatever
+    // lifts the pause, until the scene is reloaded.
+    bool isOver = false;
     bool Ad_BigEnemy = false;
     PlayerManager P_My;
     PlayerManager P_Then;
@@ -56,6 +59,9 @@ public:
     // true: the start-screen line-up (saves the record, draws the opponent's skin); false: both
     // armies on the board.
     void StartEnemy(bool _isInit);
+    // The wall has reached an end zone: pauses the match for good and takes every aim line and
+    // landing marker off the board, so none stays over the result.
+    void OnMatchOver();
     // Menu camera or board camera; turning the board camera on sets the match up, once.
     void OnGameCamera(bool _isGameCamera);
     // Tutorial stage 0 to 3: mHelp / 10 rounded up.

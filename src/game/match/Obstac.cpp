@@ -1,6 +1,7 @@
 #include "game/match/Obstac.h"
 
 #include "engine/core/Engine.h"
+#include "game/match/DicePlayer.h"
 #include "game/match/EffectFarg.h"
 #include "game/match/GameManager.h"
 #include "game/match/ObstacManager.h"
@@ -41,6 +42,11 @@ void Obstac::OnFixedStep() {
 
 void Obstac::OnContactBegin(const bb::Contact& contact) {
     if (contact.otherTag != "Player") return;
+    if (DicePlayer* die = contact.other ? contact.other->GetComponent<DicePlayer>() : nullptr;
+        die && !die->_touchedObstacle) {
+        die->_touchedObstacle = true;
+        if (ObstacManager::Instance) ++ObstacManager::Instance->diceTouched[die->isMy ? 0 : 1];
+    }
     const ObstacleKind& kind = ObstacleKind::Of(mType);
     if (kind.shatters) {
         AddEffectFarg();

@@ -34,7 +34,10 @@ void ObstacManager::Layout(const ObstacSprit& row) {
     const glm::vec3 center = transform().Position();
     for (int i = 0; i < row.mObsNum; ++i) {
         const bool ring = row.mMoveState == Obstac::EnumObsMoveState::obRotate;
-        const glm::vec3 at = center + glm::vec3(0.0f, 0.0f, ring ? row.mRadius : row.mRadius * static_cast<float>(i));
+        // Rows stand symmetric about the spawner (the wall's line), so both camps' throws meet
+        // them alike: three rows 4 apart stand at +4, 0 and -4.
+        const float row_ = static_cast<float>(i) - 0.5f * static_cast<float>(row.mObsNum - 1);
+        const glm::vec3 at = center + glm::vec3(0.0f, 0.0f, ring ? row.mRadius : row.mRadius * row_);
         bb::GameObject* obj = e.Instantiate(_prefab, at, glm::quat(1, 0, 0, 0));
         Obstac* obstacle = obj->GetComponent<Obstac>();
         if (ring) {

@@ -13,6 +13,9 @@ public:
 
     std::string EffectFargPrefab;
     std::string _prefab; // the template of the row's kind (ObstacleKind)
+    // Dice of each camp (player, opponent) that touched an obstacle this match, each die counted
+    // once a throw: what the balance report and the layouts' fairness are measured by.
+    int diceTouched[2] = {0, 0};
 
     // Creates the row's obstacles under the spawner (ring or rows), warming 30 fragments per pane.
     void Layout(const ObstacSprit& row);

@@ -5,8 +5,11 @@
 #include "engine/ui/UiSystem.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
+#include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
 #include "game/match/onTouch.h"
+#include "game/units/DJ.h"
+#include "game/units/DJManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
@@ -45,6 +48,24 @@ glm::vec3 PlayerBot::ChooseTarget(const glm::vec3& diePosition, float groupRadiu
     return target;
 }
 
+std::optional<glm::vec3> PlayerBot::PadTarget(const glm::vec3& diePosition) {
+    if (!DJManager::Instance) return std::nullopt;
+    const DJ* best = nullptr;
+    float bestDistance = 0;
+    for (const DJ* pad : DJManager::Instance->DJList) {
+        const float d = glm::distance(glm::vec2(pad->transform().Position().x, pad->transform().Position().z),
+                                      glm::vec2(diePosition.x, diePosition.z));
+        // Room to spare beyond the dead zone, after the aim is drawn short of the pad.
+        if (d < 3.5f) continue;
+        if (!best || d < bestDistance) {
+            best = pad;
+            bestDistance = d;
+        }
+    }
+    if (!best) return std::nullopt;
+    return DiceToss::AimFor(diePosition, best->transform().Position());
+}
+
 glm::vec2 PlayerBot::DiePixel(const DicePlayer& die) const {
     auto* ui = engine().GetSystem<bb::UiSystem>();
     const glm::vec2 screen = ui ? ui->ScreenSize() : glm::vec2(720, 1280);
@@ -80,7 +101,8 @@ void PlayerBot::OnFixedStep() {
         if (game->isPause || game->mHelp > 0 || !hand) return;
         if (hand->mState != DicePlayer::EnumDiceState::Wait && hand->mState != DicePlayer::EnumDiceState::Aim) return;
         die_ = hand;
-        touchAt_ = now + engine().random().Range(reactionMin, reactionMax);
+        touchAt_ =
+            std::max(now + engine().random().Range(skill.reactionMin, skill.reactionMax), releasedAt_ + skill.cadence);
         phase_ = Phase::Waiting;
         return;
     case Phase::Waiting: {
@@ -90,10 +112,12 @@ void PlayerBot::OnFixedStep() {
         }
         if (game->isPause || now < touchAt_) return;
         const glm::vec3 from = die_->transform().Position();
-        glm::vec3 aim = ChooseTarget(from, groupRadius);
         bb::Random& random = engine().random();
-        aim.x += random.Range(-aimError, aimError);
-        aim.z += random.Range(-aimError, aimError);
+        std::optional<glm::vec3> pad;
+        if (skill.padChance > 0 && random.Range(0.0f, 1.0f) < skill.padChance) pad = PadTarget(from);
+        glm::vec3 aim = pad ? *pad : ChooseTarget(from, groupRadius);
+        aim.x += random.Range(-skill.aimError, skill.aimError);
+        aim.z += random.Range(-skill.aimError, skill.aimError);
         // Whole pixels, as a mouse reports them, and a drag of whole pixels laid off from there: the
         // touch input reads only the difference, which is then the same at every window size (a
         // fractional start would round the difference by where the die happens to be on screen).
@@ -122,6 +146,7 @@ void PlayerBot::OnFixedStep() {
         }
         Post(static_cast<int>(bb::PointerEvent::Kind::Up), upPixel_);
         ++gestures_;
+        releasedAt_ = now;
         phase_ = Phase::Idle;
         return;
     }

@@ -1,8 +1,11 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include "game/match/BotSkill.h"
+
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 
 namespace bb {
 class PointerInput;
@@ -11,16 +14,13 @@ class DicePlayer;
 
 // A test and simulation tool, not a game feature: plays the player's camp like a finger, only
 // through the pointer path the window's event pump feeds (down on the die, drags, release), so the
-// UI's routing and the touch input's rules apply to it as to a player. Once a die is in hand it waits a reaction time,
-// then drags toward its aim: the largest group of opposing soldiers in the player's half, else just in front of the
-// wall, with a human-sized scatter. Its draws come from the engine's generator, so a seed replays it.
+// UI's routing and the touch input's rules apply to it as to a player. Once a die is in hand it waits a reaction time
+// (and at least its cadence since the last release), then drags toward its aim: by its skill's chance a pad in reach,
+// else the largest group of opposing soldiers in the player's half, else just in front of the wall, with its skill's
+// scatter. Its draws come from the engine's generator, so a seed replays it.
 class PlayerBot : public bb::Component {
 public:
-    // Seconds between a die coming into the hand and the finger going down.
-    float reactionMin = 0.3f;
-    float reactionMax = 1.0f;
-    // Half-width of the square scatter around the aim, world units.
-    float aimError = 1.0f;
+    BotSkill skill = BotSkill::Default();
     // Fixed steps from down to up; one drag event per step.
     int dragSteps = 6;
     // Neighbours within this distance make a group.
@@ -37,6 +37,9 @@ public:
     // in the player's half (ties: the earliest listed), else just in front of the wall on the
     // player's side; always outside the die's dead zone and on the board.
     static glm::vec3 ChooseTarget(const glm::vec3& diePosition, float groupRadius = 1.5f);
+    // Where to aim for the pad nearest the die that lies outside its dead zone, short of it by the
+    // die's usual roll; nothing when there is none.
+    static std::optional<glm::vec3> PadTarget(const glm::vec3& diePosition);
 
     // Gestures completed (down, drags, up sent).
     int Gestures() const { return gestures_; }
@@ -56,4 +59,5 @@ private:
     glm::vec2 drag_{0.0f}; // whole pixels from down to up
     glm::vec2 upPixel_{0.0f};
     int gestures_ = 0;
+    double releasedAt_ = -1e9;
 };

@@ -28,7 +28,7 @@ void Tower::SetFire(bool _isFire) {
 
 void Tower::OnFixedStep() {
     GameManager* game = GameManager::Instance;
-    if (!game || game->isPause) return;
+    if (!game || game->isPause || game->isOver) return;
     const double now = engine().Time();
     if (_cdImage) _cdImage->SetFillAmount(static_cast<float>((now - _cdTime) / game->createTimeMax));
     if (now - _cdTime > game->createTimeMax) {

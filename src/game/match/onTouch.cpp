@@ -31,7 +31,8 @@ void onTouch::OnDrag(const bb::PointerEvent& event) {
     _secondTouch = ScreenUp(event.position);
     const glm::vec2 delta = _secondTouch - _firstTouch;
     const glm::vec3 point(_starPosition.x + delta.x / kPixelsPerUnit, 0.0f, _starPosition.z + delta.y / kPixelsPerUnit);
-    if (RobotPlayer::Instance) RobotPlayer::Instance->mDiceVector = point;
+    // The AI follows where the die would land, not where the finger strayed.
+    if (RobotPlayer::Instance) RobotPlayer::Instance->mDiceVector = DicePlayer::LimitMarker(point);
     myPlayer->SetKeyDown(point);
 }
 

@@ -88,8 +88,8 @@ void DiceLoopScene::RegisterTemplates(Engine& engine, const char* diceTemplate) 
         root->SetTag("Player");
         auto& box = root->AddComponent<bb::BoxCollider>(glm::vec3(kDieSize));
         // With the board's 0.6 and 0 this averages to 0.9 and 0.05; with the die's landed drag a
-        // throw tumbles, comes to rest about half a unit from its marker (nine in ten within a
-        // unit) and settles within about four seconds of the launch.
+        // throw tumbles, comes to rest about 0.7 from its marker (nine in ten within 1.4) and
+        // settles within about four seconds of the launch.
         box.SetFriction(1.2f);
         box.SetRestitution(0.1f);
         auto& body = root->AddComponent<bb::RigidBody>(1.0f);

@@ -22,9 +22,11 @@ public:
 
     // Edge of the die's cube; its face markers sit half of it from the centre.
     static constexpr float kDieSize = 2 * DicePlayer::kRestHeight;
-    // The obstacle root: over the board's centre, high enough for soldiers to walk beneath and low
-    // enough to meet the arcs of the dice.
-    static constexpr float kObstacleHeight = 2.2f;
+    // The obstacle root: over the board's centre, high enough for soldiers (0.62 tall) to walk
+    // beneath the panes and blocks, and low enough to meet the dice where they come down, which both
+    // camps do mostly in the player's half. Higher, the opponent's longer arcs meet them more often
+    // than the player's throws: 4.6 times at 2.2, 2.2 times at 1.65, 1.1 times at 1.35.
+    static constexpr float kObstacleHeight = 1.3f;
 
     // Registers the die (under `diceTemplate`), line, marker, effect, pad, obstacle and fragment
     // templates.

@@ -29,7 +29,7 @@ void SpawnPad(bb::Engine& engine, const std::string& prefab, const glm::vec3& at
 
 void DJManager::OnFixedStep() {
     const GameManager* game = GameManager::Instance;
-    if (!game || game->isPause || SleepTime <= 0) return;
+    if (!game || game->isPause || game->isOver || SleepTime <= 0) return;
     const double now = engine().Time();
     if (!(now - _lastTime > SleepTime)) return;
     _lastTime = now;
@@ -37,15 +37,18 @@ void DJManager::OnFixedStep() {
     bb::Random& random = engine().random();
     const int a = random.RangeInclusive(0, 9);
     const DJ::EnumDJType type = a < 6 ? DJ::EnumDJType::toBig : DJ::EnumDJType::toDouble;
-    const float x = random.Range(-game->MAP_WIDE, game->MAP_WIDE + 1);
-    const float z = random.Range(1 - game->MAP_HIGHT, game->MAP_HIGHT);
+    // Symmetric about both axes and inside the board, so no camp's half or end gets more pads and
+    // none piles up pinned against an edge.
+    const float x = random.Range(1 - game->MAP_WIDE, game->MAP_WIDE - 1);
+    const float z = random.Range(1 - game->MAP_HIGHT, game->MAP_HIGHT - 1);
     SpawnPad(engine(), DJPrefab, {x, 0.0f, z}, type);
 }
 
 void DJManager::HelpDJ() {
     if (OnceData::Instance()._SaveData.Level != 2) return;
     const GameManager* game = GameManager::Instance;
-    if (!game) return;
+    // A pad claimed in the last second of the match would come back over the result.
+    if (!game || game->isOver) return;
     const int a = engine().random().RangeInclusive(0, 9);
     SpawnPad(engine(), DJPrefab, {0.0f, 0.0f, -0.2f * game->MAP_HIGHT},
              a < 5 ? DJ::EnumDJType::toBig : DJ::EnumDJType::toDouble);

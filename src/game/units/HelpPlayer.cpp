@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
+#include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
@@ -66,7 +67,9 @@ void HelpPlayer::OnFixedStep() {
             endPosition = glm::vec3(0, 0, -0.6f * game->MAP_HIGHT);
             break;
         case 3:
-            endPosition = glm::vec3(0, 0, -0.35f * game->MAP_HIGHT);
+            // The tutorial pad, short by the die's usual roll so the demonstration claims it (a
+            // point 1.5 short, as first laid out, never reached the pad).
+            endPosition = DiceToss::AimFor(movePosition, glm::vec3(0, 0, -0.2f * game->MAP_HIGHT));
             break;
         default:
             break;
@@ -114,10 +117,7 @@ glm::vec3 HelpPlayer::SeekTagVector() {
     case EnumSeekTag::Zore:
         return glm::vec3(0.0f);
     case EnumSeekTag::DJ: {
-        if (DJ* pad = BubbleSortDJ(Pads())) {
-            const glm::vec3 p = pad->transform().Position();
-            return {p.x, 0.0f, p.z + (hight - p.z) / 5.0f};
-        }
+        if (DJ* pad = BubbleSortDJ(Pads())) return DiceToss::AimFor(movePosition, pad->transform().Position());
         return {0.0f, 0.0f, hight / 5.0f};
     }
     case EnumSeekTag::CampEnemy: {

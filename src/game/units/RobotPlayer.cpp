@@ -4,6 +4,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
+#include "game/match/DiceToss.h"
 #include "game/match/GameManager.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
@@ -114,9 +115,10 @@ glm::vec3 RobotPlayer::SeekTagVector() {
     case EnumSeekTag::DJ: {
         const DJ* pad = BubbleSortDJ(pads);
         if (!pad) return {0.0f, 0.0f, game.MAP_HIGHT / 5.0f};
-        const glm::vec3 p = pad->transform().Position();
-        // Short of the pad on the thrower's side, so the die rolls onto it.
-        return {p.x, 0.0f, p.z + (game.MAP_HIGHT - p.z) / 5.0f};
+        // Short of the pad by the die's usual roll, so it comes to rest on it. (A fifth of the way
+        // toward the thrower's end was short by 1 to 4 units: the die never rolls that far.)
+        const glm::vec3 from = _robotPlayer ? _robotPlayer->transform().Position() : glm::vec3(0, 0, game.MAP_HIGHT);
+        return DiceToss::AimFor(from, pad->transform().Position());
     }
     case EnumSeekTag::CampEnemy: {
         const std::vector<Enemy*>& mine = EnemyManager::Instance->MyEnemyList;

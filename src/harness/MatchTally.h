@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+#include <vector>
+
+class DicePlayer;
+class Enemy;
+class GameManager;
+
+// Counts what enters the board while a match runs, looked at after every fixed step: dice launched
+// and soldiers set up per camp (player, opponent), and the upper face of every die that settles.
+class MatchTally {
+public:
+    void Observe(const GameManager& game);
+
+    int dice[2] = {0, 0};
+    int soldiers[2] = {0, 0};
+    std::array<int, 7> faces{}; // by face 1 to 6, both camps
+
+private:
+    void Launch(const DicePlayer* hand, int camp);
+    void Arrivals(const std::vector<Enemy*>& list, int camp);
+    void Settles();
+
+    const DicePlayer* counted_[2] = {nullptr, nullptr};
+    std::vector<const DicePlayer*> flying_;
+    std::vector<const Enemy*> seen_[2];
+    std::vector<const Enemy*> now_;
+};
