@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -97,9 +98,9 @@ int main(int argc, char** argv) {
     const auto end = start + std::chrono::duration<double>(seconds);
     // The seeds themselves first, then mutants until the time is up.
     for (; std::chrono::steady_clock::now() < end; ++step) {
-        const size_t which = static_cast<size_t>(step) < seeds.size() ? static_cast<size_t>(step) : 0;
-        g_input = static_cast<size_t>(step) < seeds.size() ? seeds[which] : mutator.Next(seeds);
-        const size_t from = static_cast<size_t>(step) < seeds.size() ? which : mutator.LastSeed();
+        const bool seedItself = static_cast<size_t>(step) < seeds.size();
+        g_input = seedItself ? seeds[static_cast<size_t>(step)] : mutator.Next(seeds);
+        const size_t from = seedItself ? static_cast<size_t>(step) : mutator.LastSeed();
         std::string broken;
         fuzz::Outcome out;
         ::alarm(10);
