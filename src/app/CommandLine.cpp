@@ -238,8 +238,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              return std::string();
          }},
         {"--replay-dir", "DIR",
-         "with --simulate (and --career): write one replay per match into DIR (match-<n>.replay), to "
-         "watch a match again with --replay",
+         "with --simulate (and --career): write one replay per match into DIR (match-<n>.replay); with "
+         "--balance: DIR/<skill>-<seed>/match-<n>.replay; watch a match again with --replay",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--replay-dir needs a folder");
              o.replayDir = v;
@@ -300,7 +300,7 @@ std::string CommandLine::Incoherence(const AppOptions& o) {
         return "--replay plays what was recorded: no --record, --simulate, --show, --quick-match or --bot";
     if (o.record && (o.simulate || o.show || o.portraits))
         return "--record takes down a game: no --simulate, --show or --portraits";
-    if (o.replayDir && !o.simulate) return "--replay-dir goes with --simulate N";
+    if (o.replayDir && !o.simulate && !o.balance) return "--replay-dir goes with --simulate N or --balance DIR";
     if (o.career && !o.simulate) return "--career goes with --simulate N";
     if (o.simulate && !o.headless) return "--simulate runs only with --headless";
     if (o.balance && (o.simulate || o.bot || o.screenshot || o.quickMatch || o.replay || o.record))

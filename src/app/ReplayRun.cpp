@@ -9,6 +9,7 @@
 #include "engine/render/FontMeasurer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/match/BotSkill.h"
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
 #include "game/replay/InputFeeder.h"
@@ -167,6 +168,13 @@ int PlaySimulated(const AppOptions& options, const std::filesystem::path& assets
     sim.seed = header.seed;
     sim.scene = SceneOptions{header.chinese};
     sim.save = header.save;
+    const std::optional<BotSkill> skill = BotSkill::Named(header.skill);
+    if (!skill) {
+        std::fprintf(stderr, "brawlbox: %s is damaged: it names no known player skill ('%s')\n",
+                     options.replay->string().c_str(), header.skill.c_str());
+        return 2;
+    }
+    sim.skill = *skill;
     MatchViewer viewer(options.frameRate);
     Sim* running = nullptr;
     if (!options.headless)

@@ -178,6 +178,7 @@ int Run(int argc, char** argv) {
         balance.scene = SceneOptions{options.chinese};
         balance.jobs = BalanceJobs();
         balance.script = fs::path(BRAWLBOX_TOOLS_DIR) / "balance_report.py";
+        balance.replayDir = options.replayDir.value_or(fs::path());
         return BalanceReport::Main(balance, std::cerr);
     }
     if (options.simulate) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/data/OnceData.h"
+#include "game/replay/ReplayFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +106,27 @@ BalanceReport::Career BalanceReport::PlayCareer(const Options& options, const Bo
     sim.seed = seed;
     sim.scene = options.scene;
     sim.skill = skill;
+    sim.replayDir = options.replayDir.empty() ? std::filesystem::path()
+                                              : options.replayDir / (skill.name + "-" + std::to_string(seed));
     CareerSimulator career(sim);
     // The stage choice never returns the table's last row: the last stage is the one before it.
     const int top = static_cast<int>(OnceData::Instance()._StageDates.size()) - 2;
     Career c;
     c.skill = skill.name;
     c.seed = seed;
+    replay::Header header;
+    if (!sim.replayDir.empty()) {
+        std::filesystem::create_directories(sim.replayDir);
+        header = replay::SimulatedRunHeader(seed, sim.scene.chinese.value_or(true), career.StartSave(), true);
+        header.skill = skill.name;
+    }
     while (static_cast<int>(c.matches.size()) < options.maxMatches) {
         c.matches.push_back(career.PlayMatch());
         const CareerSimulator::Match& m = c.matches.back();
+        if (!sim.replayDir.empty()) {
+            header.matches = m.index;
+            replay::Writer(sim.replayDir / ("match-" + std::to_string(m.index) + ".replay"), header).Finish(m.hash);
+        }
         if (onMatch) onMatch();
         if (c.reachedTop == 0 && m.stage >= top) c.reachedTop = m.index;
         if (c.reachedTop > 0 && m.index >= c.reachedTop + options.afterTop) break;

@@ -28,6 +28,8 @@ public:
         int afterTop = 10;            // matches still played once the last stage is reached
         int jobs = 1;                 // careers played at once
         std::filesystem::path script; // the plotting script; empty: tables only
+        // One replay per match in <replayDir>/<skill>-<seed>/match-<n>.replay; empty: none.
+        std::filesystem::path replayDir;
         SceneOptions scene;
     };
 

@@ -64,6 +64,7 @@ template <class Sim> int RunSimulation(const SimulationOptions& options, uint64_
         std::filesystem::create_directories(options.replayDir);
         header = replay::SimulatedRunHeader(options.seed, options.scene.chinese.value_or(true), sim.StartSave(),
                                             Sim::kCareer);
+        header.skill = options.skill.name;
     }
     std::vector<typename Sim::Match> matches;
     for (uint64_t i = 0; i < count; ++i) {

@@ -28,6 +28,8 @@ TEST(SimulatedReplays, EachMatchPlaysAgainAsItWasSimulated) {
     const std::vector<Case> cases = {
         {"matches", {"--simulate", "3", "--seed", "2"}, {"--headless"}},
         {"career", {"--simulate", "3", "--career", "--seed", "2", "--data-dir", "D"}, {"--headless"}},
+        // The player bot's preset is part of the run: a replay must play it again, not the default.
+        {"expert career", {"--simulate", "3", "--career", "--seed", "2", "--bot-skill", "expert"}, {"--headless"}},
         // Drawn in a window, frames as fast as they draw: the window changes nothing in the match.
         {"matches in a window", {"--simulate", "3", "--seed", "4"}, {"--frame-rate", "10", "--mute"}},
     };
@@ -54,6 +56,25 @@ TEST(SimulatedReplays, EachMatchPlaysAgainAsItWasSimulated) {
             EXPECT_NE(run.out.find("as recorded"), std::string::npos) << c.name << ": " << run.out;
         }
         EXPECT_FALSE(fs::exists(sandbox.DefaultDataDir() / "preferences.json")) << c.name << ": nothing saved";
+    }
+}
+
+// A surprising career of the balance report can be watched again: each skill's careers leave their
+// matches' replays in a folder of their own.
+TEST(SimulatedReplays, BalanceCareersLeaveAReplayPerMatch) {
+    testsupport::GameSandbox sandbox;
+    const fs::path dir = sandbox.Root() / "replays";
+    const testsupport::GameRun balance =
+        sandbox.Run({"--headless", "--balance", (sandbox.Root() / "report").string(), "--careers", "1", "--max-matches",
+                     "3", "--seed", "2", "--replay-dir", dir.string()});
+    ASSERT_EQ(balance.exitCode, 0) << balance.err;
+    for (const char* skill : {"novice", "casual", "expert"}) {
+        const fs::path file = dir / (std::string(skill) + "-2") / "match-3.replay";
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const testsupport::GameRun run = sandbox.Run({"--headless", "--replay", file.string()});
+        EXPECT_EQ(run.exitCode, 0) << skill << ": " << run.out << run.err;
+        EXPECT_EQ(MatchLines(run.out).size(), 3u) << skill << ": " << run.out;
+        EXPECT_NE(run.out.find("as recorded"), std::string::npos) << skill << ": " << run.out;
     }
 }
 

@@ -179,6 +179,7 @@ Header ParseHeader(const std::string& line, const std::string& name) {
         h.driver = doc.value("driver", std::string("game"));
         h.matches = doc.value("matches", 0);
         h.career = doc.value("career", false);
+        h.skill = doc.value("skill", h.skill);
         if (h.driver != "game" && h.driver != "simulate")
             throw ReplayError(name + " is damaged: it names no known player ('" + h.driver + "')");
         return h;
@@ -227,7 +228,8 @@ std::string HeaderLine(const Header& h) {
                 {"start_step", h.startStep},
                 {"driver", h.driver},
                 {"matches", h.matches},
-                {"career", h.career}};
+                {"career", h.career},
+                {"skill", h.skill}};
     return doc.dump();
 }
 

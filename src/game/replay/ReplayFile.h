@@ -56,6 +56,7 @@ struct Header {
     std::string driver = "game";
     int matches = 0;
     bool career = false;
+    std::string skill = "casual"; // a simulated run's player-bot preset (BotSkill's name)
 };
 
 // The header of a simulated run's replay: the ad settings from the environment, as the run's own
