@@ -45,13 +45,7 @@ bool Pressable(const bb::Button* b) {
 } // namespace
 
 CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
-    engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
-    engine_->SetViewed(false); // nothing is drawn: figures need no poses
-    if (options.dataDir.empty())
-        for (const auto& [key, value] : options.save)
-            engine_->prefs().SetString(key, value);
-    for (const auto& [key, value] : engine_->prefs().Values())
-        startSave_[key] = value;
+    engine_ = Scenarios::NewSimulationEngine(options.assets, options.dataDir, options.seed, options.save, startSave_);
     ScreenLayouts::EnsureUi(*engine_);
     // The buttons and the dice take the same pointer, as one finger.
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);

@@ -16,6 +16,20 @@ std::unique_ptr<bb::Engine> Scenarios::NewEngine(const std::filesystem::path& as
     return engine;
 }
 
+std::unique_ptr<bb::Engine> Scenarios::NewSimulationEngine(const std::filesystem::path& assets,
+                                                           const std::filesystem::path& dataDir, uint64_t seed,
+                                                           const std::map<std::string, std::string>& save,
+                                                           std::map<std::string, std::string>& startSave) {
+    std::unique_ptr<bb::Engine> engine = NewEngine(assets, dataDir, seed);
+    engine->SetViewed(false);
+    if (dataDir.empty())
+        for (const auto& [key, value] : save)
+            engine->prefs().SetString(key, value);
+    for (const auto& [key, value] : engine->prefs().Values())
+        startSave[key] = value;
+    return engine;
+}
+
 bool Scenarios::AtStartScreen() {
     const GameManager* game = GameManager::Instance;
     const UIManager* menus = UIManager::Instance;

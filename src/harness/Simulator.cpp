@@ -13,6 +13,7 @@
 #include "game/scenes/BrawlboxScene.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
+#include "harness/MatchTally.h"
 #include "harness/Scenarios.h"
 
 #include <algorithm>
@@ -30,53 +31,10 @@ constexpr double kPairingGrace = 0.5;
 // Start-up and reloads reach the start screen well within this.
 constexpr int kStartScreenSteps = 2000;
 
-// Counts what enters the board: dice launched and soldiers set up, per camp.
-class Tally {
-public:
-    void Observe(GameManager& game) {
-        Launch(game.P_My._Dice, 0);
-        Launch(game.P_Then._Dice, 1);
-        if (const EnemyManager* registry = EnemyManager::Instance) {
-            Arrivals(registry->MyEnemyList, 0);
-            Arrivals(registry->ThenEnemyList, 1);
-        }
-    }
-    int dice[2] = {0, 0};
-    int soldiers[2] = {0, 0};
-
-private:
-    void Launch(const DicePlayer* hand, int camp) {
-        // A hand keeps its thrown die for a second, so every launch is seen in flight here.
-        const bool flying =
-            hand && hand->mState != DicePlayer::EnumDiceState::Wait && hand->mState != DicePlayer::EnumDiceState::Aim;
-        if (flying && hand != counted_[camp]) ++dice[camp];
-        counted_[camp] = flying ? hand : nullptr;
-    }
-    // A soldier set up since the last look is one not listed then (a pooled copy is released and set
-    // up again only in a later step than the one that ended it). Sorted lists, reused every step.
-    void Arrivals(const std::vector<Enemy*>& list, int camp) {
-        now_.assign(list.begin(), list.end());
-        std::sort(now_.begin(), now_.end());
-        const std::vector<const Enemy*>& seen = seen_[camp];
-        for (const Enemy* e : list)
-            if (!std::binary_search(seen.begin(), seen.end(), e)) ++soldiers[camp];
-        seen_[camp].swap(now_);
-    }
-    const DicePlayer* counted_[2] = {nullptr, nullptr};
-    std::vector<const Enemy*> seen_[2];
-    std::vector<const Enemy*> now_;
-};
-
 } // namespace
 
 Simulator::Simulator(const Options& options) : options_(options) {
-    engine_ = Scenarios::NewEngine(options.assets, options.dataDir, options.seed);
-    engine_->SetViewed(false); // nothing is drawn: figures need no poses
-    if (options.dataDir.empty())
-        for (const auto& [key, value] : options.save)
-            engine_->prefs().SetString(key, value);
-    for (const auto& [key, value] : engine_->prefs().Values())
-        startSave_[key] = value;
+    engine_ = Scenarios::NewSimulationEngine(options.assets, options.dataDir, options.seed, options.save, startSave_);
     // The bot's finger goes through the UI's pointer routing, which must be there before the scene.
     if (!engine_->GetSystem<bb::UiSystem>()) engine_->AddSystem<bb::UiSystem>(*engine_);
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
@@ -119,7 +77,7 @@ Simulator::Match Simulator::PlayMatch() {
     GameManager& game = *GameManager::Instance;
     if (options_.alwaysObstacles && game.ObstacObj && game.CurrentStage().obstacle >= 0)
         game.ObstacObj->SetActive(true);
-    Tally tally;
+    MatchTally tally;
     // The pairing screen releases the pause when its sequence ends; a scene without one is
     // released here at the same moment.
     const double opened = e.Time();
