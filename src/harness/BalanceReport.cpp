@@ -76,10 +76,10 @@ int LastStage(const fs::path& assets) {
 }
 
 int RunScript(const BalanceReport::Options& o) {
+#ifdef BRAWLBOX_BALANCE_FORKS
     const std::string script = o.script.string(), dir = o.outDir.string(), assets = o.assets.string();
     // The system's interpreter, where the set-up installed matplotlib, before any other on the path.
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-#ifdef BRAWLBOX_BALANCE_FORKS
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -93,7 +93,10 @@ int RunScript(const BalanceReport::Options& o) {
     if (waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #else
-    return std::system((python + " \"" + script + "\" \"" + dir + "\" \"" + assets + "\"").c_str());
+    // No processes of its own here (the web build): the tables stand without their pictures. A shell
+    // command line instead would let the folder's name change what runs.
+    (void)o;
+    return -1;
 #endif
 }
 

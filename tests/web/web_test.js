@@ -98,7 +98,8 @@ const cases = {
     const command = '--headless --simulate 3 --seed 1';
     const home = fs.mkdtempSync(path.join(scratch, 'home-'));
     const native = execFileSync(nativeBinary, command.split(' '),
-                                {env: {...process.env, HOME: home, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy'},
+                                {env: {...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'share'),
+                                       SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy'},
                                  encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']})
                        .split('\n').filter((l) => /^(match|simulated)/.test(l));
     const page = await web.openGame(browser, url, {args: command});
