@@ -3,6 +3,7 @@
 #include "engine/compat/PortableMath.h"
 
 #include "detail/ContactSolver.h"
+#include "detail/DynamicsWorld.h"
 #include "detail/PhysicsSlots.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -156,7 +157,7 @@ struct PhysicsWorld::Impl {
     btAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
                             btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
     detail::ContactSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     ContactTracker tracker;
     std::vector<std::unique_ptr<BodySlot>> bodies;
