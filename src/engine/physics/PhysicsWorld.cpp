@@ -425,7 +425,7 @@ struct PhysicsWorld::Impl {
         const Collider& first = *parts.front().slot->member.collider;
         info.m_friction = first.Friction();
         info.m_restitution = first.Restitution();
-        b.body = std::make_unique<btRigidBody>(info);
+        b.body = std::make_unique<detail::Body>(info);
         btRigidBody& body = *b.body;
         body.setUserPointer(&b);
         body.setUserIndex(detail::kBodySlot);
