@@ -5,6 +5,7 @@
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
 #include "detail/PhysicsSlots.h"
+#include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -154,8 +155,9 @@ struct PhysicsWorld::Impl {
     // keep bodies resting side by side from reordering on every jitter of their height. No ray
     // accelerator: queries are rare and walk the list. Objects beyond the bounds are clamped to them
     // (found as overlapping there, sorted out by the narrow phase).
-    btAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
-                            btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
+    detail::SweepBroadphase broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
+                                       btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr,
+                                       true};
     detail::ContactSolver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
