@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace bb {
@@ -103,8 +104,13 @@ template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T> T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
+    for (const auto& c : components_) {
+        // A component of exactly the type asked for needs no cast search (a contact handler asks
+        // for the other side's component on every touch). Comparing the type records' addresses
+        // may miss a match across shared libraries; the cast below still finds it then.
+        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace bb {
@@ -102,6 +103,15 @@ float Volume(const Collider::Shape& s) {
 
 btTransform Pose(const glm::vec3& p, const glm::quat& q) {
     return btTransform(ToBt(q), ToBt(p));
+}
+
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int r = 0; r < 3; ++r)
+        if (std::memcmp(a[r].m_floats, b[r].m_floats, 3 * sizeof(btScalar)) != 0) return false;
+    return true;
+}
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof(glm::quat)) == 0;
 }
 
 template <class T> void EraseValue(std::vector<T*>& list, T* value) {
@@ -577,9 +587,21 @@ struct PhysicsWorld::Impl {
             BodySlot& b = *slot;
             if (!b.body || b.component->IsKinematic() || !b.body->isActive()) continue;
             const btTransform& pose = b.body->getWorldTransform();
-            const glm::quat q = ToGlm(pose.getRotation());
             Transform& t = b.component->gameObject().transform();
-            t.SetRotation(q);
+            // The same basis as last time gives the same rotation; a root object that still has
+            // it needs neither the conversion nor the write (most bodies of a crowd never turn).
+            const bool root = !b.component->gameObject().Parent();
+            const bool kept = root && b.writtenBasis && SameBits(pose.getBasis(), *b.writtenBasis) &&
+                              SameBits(t.Rotation(), b.writtenRotation);
+            if (!kept) {
+                t.SetRotation(ToGlm(pose.getRotation()));
+                if (root) {
+                    b.writtenBasis = pose.getBasis();
+                    b.writtenRotation = t.Rotation();
+                } else {
+                    b.writtenBasis.reset();
+                }
+            }
             t.SetPosition(ToGlm(pose.getOrigin()) - t.Rotation() * b.centerOfMass);
             // Keep what the transform reads back, so float round trips do not look like moves.
             b.lastPosition = t.Position();

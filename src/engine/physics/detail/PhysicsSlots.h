@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bb {
@@ -39,6 +40,9 @@ struct BodySlot {
     glm::vec3 lastPosition{0.0f}, lastScale{1.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     size_t index = 0; // in the world's body list
+    // The basis last written back as the object's rotation, and that rotation as it read back.
+    std::optional<btMatrix3x3> writtenBasis;
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct ColliderSlot {
