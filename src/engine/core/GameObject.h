@@ -108,7 +108,8 @@ template <class T> T* GameObject::GetComponent() const {
         // A component of exactly the type asked for needs no cast search (a contact handler asks
         // for the other side's component on every touch). Comparing the type records' addresses
         // may miss a match across shared libraries; the cast below still finds it then.
-        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
+        const Component& component = *c;
+        if (&typeid(component) == &typeid(T)) return static_cast<T*>(c.get());
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
