@@ -2,6 +2,8 @@
 
 #include "engine/core/PreferenceStore.h"
 
+#include "../support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,14 +16,9 @@ namespace {
 
 class AnalyticsSdkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bb_analytics_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        file = dir / "analytics.jsonl";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir, file;
+    testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.path / "data";
+    const std::filesystem::path file = dir / "analytics.jsonl";
 };
 
 TEST_F(AnalyticsSdkTest, OneLinePerOperationWithItsArguments) {
