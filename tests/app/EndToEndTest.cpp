@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -253,20 +254,30 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
 
 // A preference file that cannot be read whole does not hang or end the start, and is not replaced.
 TEST(EndToEnd, AnUnreadablePreferenceFilePlaysInMemoryAndStaysAsItIs) {
-    for (const bool fifo : {true, false}) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> place;
+        fs::file_type type;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         fs::file_type::symlink},
+        // Reading it fails with EIO, as a bad disk would.
+        {"a file whose read fails", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir data;
         const fs::path file = data.path / "preferences.json";
-        if (fifo) {
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        } else {
-            fs::create_symlink("/dev/zero", file);
-        }
+        c.place(file);
         const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_FALSE(r.timedOut);
         EXPECT_NE(r.err.find("left untouched"), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
-        EXPECT_EQ(fs::symlink_status(file).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+        EXPECT_FALSE(fs::exists(data.path / "preferences.json.bak")) << "moved aside as if broken";
     }
 }
 
