@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -106,7 +107,7 @@ TEST_F(AnalyticsSdkTest, WritersOnSeveralThreadsLeaveWholeLines) {
             });
         for (auto& th : threads)
             th.join();
-        EXPECT_EQ(sdk.Records().size(), 800u);
+        EXPECT_EQ(sdk.Records().size(), std::min<size_t>(800, AnalyticsSdk::kKeptRecords));
     }
     EXPECT_EQ(AnalyticsSdk::ReadLog(file).size(), 800u);
 }
