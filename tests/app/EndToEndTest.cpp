@@ -291,10 +291,10 @@ TEST(EndToEnd, ASecondInstanceOnTheDataFolderPlaysInMemory) {
     // This process holds the folder as a running game does.
     bb::PreferenceStore running;
     ASSERT_TRUE(running.Open(data.path / "preferences.json", nullptr));
-    const GameRun second =
-        RunGame({"--headless", "--quick-match", "--bot", "--seed", "1", "--data-dir", data.path.string()});
+    // A played match saves the record: on a folder of its own this run would change the file.
+    const GameRun second = RunGame({"--headless", "--simulate", "1", "--seed", "1", "--data-dir", data.path.string()});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.err.find("another instance of the game is using"), std::string::npos) << second.err;
-    EXPECT_NE(second.out.find("level="), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("simulated 1 matches"), std::string::npos) << second.out;
     EXPECT_EQ(ReadFile(data.path / "preferences.json"), before);
 }
