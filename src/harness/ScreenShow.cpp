@@ -18,6 +18,11 @@ constexpr double kReleased = 3.1;
 const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
     static const std::vector<Screen> screens = {
         {"start", [](bb::Engine&) {}},
+        {"giants",
+         [](bb::Engine& e) {
+             Tap(e, UIManager::Instance->menuStar->FindChild("BigEnemy"));
+             Steps(e, 2.0); // the video has rewarded and the line-up stands big
+         }},
         {"pairing",
          [](bb::Engine& e) {
              StartMatch(e);

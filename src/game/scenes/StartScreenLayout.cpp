@@ -13,6 +13,10 @@
 namespace {
 using P = UiKit::Palette;
 
+// The upgrade cards and the play buttons sit low, leaving the band above them to the line-up.
+constexpr float kCardsY = -272;
+constexpr float kButtonsY = -426;
+
 // A rounded counter at the top: icon and number.
 bb::Text& Counter(const UiKit& kit, const char* name, bb::GameObject* parent, glm::vec2 at, const char* icon) {
     bb::GameObject* pill =
@@ -24,7 +28,7 @@ bb::Text& Counter(const UiKit& kit, const char* name, bb::GameObject* parent, gl
 // Children 0 level label, 1 video offer, 2 price block (its child 0 the price); then decoration.
 bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, float x, const char* title,
                     const char* icon) {
-    bb::Button& button = kit.Button(name, parent, {x, -250}, {212, 176}, "btn_orange");
+    bb::Button& button = kit.Button(name, parent, {x, kCardsY}, {212, 176}, "btn_orange");
     bb::GameObject* b = &button.gameObject();
     // Ink on the orange card, gold on a near-opaque dark pill: both past 4.5:1.
     kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 26, P::ink);
@@ -82,7 +86,7 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
 
     screen._ButtonEnemyNum = &Upgrade(kit, "EnemyNum", panel, -230, kit.Say("ARMY", "兵力"), "icon_army");
     screen._ButtonEnemyPower = &Upgrade(kit, "EnemyPower", panel, 0, kit.Say("POWER", "力量"), "icon_power");
-    bb::Button& big = kit.Button("BigEnemy", panel, {230, -250}, {212, 176}, "btn_purple");
+    bb::Button& big = kit.Button("BigEnemy", panel, {230, kCardsY}, {212, 176}, "btn_purple");
     kit.Image("Icon", &big.gameObject(), {0, 26}, {64, 64}, P::white, "icon_big");
     kit.Label("Title", &big.gameObject(), {0, 70}, {200, 32}, kit.Say("GIANTS", "巨人"), 22, P::white);
     bb::GameObject* offer =
@@ -98,9 +102,9 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
         UiKit::Pin(&b->gameObject(), UiKit::kBottom);
 
     screen._ButtonShop =
-        &kit.TextButton("Shop", panel, {-222, -404}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
+        &kit.TextButton("Shop", panel, {-222, kButtonsY}, {224, 112}, kit.Say("SHOP", "商店"), 40, "btn_sky");
     bb::Button& start =
-        kit.TextButton("Start", panel, {112, -404}, {400, 124}, kit.Say("START", "开始"), 56, "btn_green");
+        kit.TextButton("Start", panel, {112, kButtonsY}, {400, 124}, kit.Say("START", "开始"), 56, "btn_green");
     start.onClick.AddListener([&screen] { screen.StarClick(); });
     UiKit::Pin(&screen._ButtonShop->gameObject(), UiKit::kBottom);
     UiKit::Pin(&start.gameObject(), UiKit::kBottom);
