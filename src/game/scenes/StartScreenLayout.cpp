@@ -4,6 +4,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/LadderLayout.h"
 #include "game/scenes/UiKit.h"
@@ -58,9 +60,8 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     UiKit::Pin(&settings.gameObject(), UiKit::kTopRight);
     settings.onClick.AddListener([&screen] { screen.SetSettingClick(); });
 
-    // Dark on the light menu backdrop, with a soft gold shadow.
-    kit.Label("LogoShadow", panel, {3, 473}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::gold);
-    kit.Label("Logo", panel, {0, 478}, {640, 96}, kit.Say("BRAWLBOX", "骰子大乱斗"), 68, P::ink);
+    // The title art: the name in gold with a thick ink outline, between two tumbling dice.
+    kit.Image("Logo", panel, {0, 482}, {610, 144}, P::white, kit.Say("logo", "logo_zh")).SetRaycastTarget(false);
     // Nine quick taps on the logo open the about panel.
     bb::GameObject* secret = kit.Node("AboutTap", panel, {0, 478}, {420, 96});
     secret->AddComponent<bb::Image>();
@@ -81,7 +82,7 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     input.SetCharacterLimit(kNameLimit);
     screen._inputName = &input;
     // The title block stays under the top bar; the line-up is seen in the middle below it.
-    for (const char* node : {"LogoShadow", "Logo", "AboutTap", "Ladder", "MyIcon", "Name"})
+    for (const char* node : {"Logo", "AboutTap", "Ladder", "MyIcon", "Name"})
         if (bb::GameObject* o = panel->FindChild(node)) UiKit::Pin(o, UiKit::kTop);
 
     screen._ButtonEnemyNum = &Upgrade(kit, "EnemyNum", panel, -230, kit.Say("ARMY", "兵力"), "icon_army");
@@ -108,5 +109,22 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     start.onClick.AddListener([&screen] { screen.StarClick(); });
     UiKit::Pin(&screen._ButtonShop->gameObject(), UiKit::kBottom);
     UiKit::Pin(&start.gameObject(), UiKit::kBottom);
+
+    // The next skin the trophies unlock, in the strip under the play buttons (an ad banner, when
+    // one shows, lies over it there; the shop button stays above). A tap opens the shop.
+    bb::Button& next = kit.Button("NextSkin", panel, {0, -566}, {660, 116}, "pill", P::ink * glm::vec4(1, 1, 1, 0.86f));
+    bb::GameObject* n = &next.gameObject();
+    kit.Image("Frame", n, {-262, 0}, {112, 98}, P::cream, "card").SetRaycastTarget(false);
+    kit.Node("Portrait", n, {-262, 0}, {104, 90})->AddComponent<bb::RawImage>().SetRaycastTarget(false);
+    kit.Label("Title", n, {10, 26}, {420, 40}, kit.Say("NEXT SKIN", "下一个皮肤"), 28, P::gold,
+              bb::TextAnchor::MiddleLeft);
+    bb::Slider& bar = kit.Bar("Progress", n, {80, -20}, {360, 30}, P::white * glm::vec4(1, 1, 1, 0.25f), P::gold,
+                              "bar_back", "bar_fill");
+    bar.SetInteractable(false);
+    kit.Label("Count", &bar.gameObject(), {0, 0}, {340, 30}, "0 / 0", 24, P::white);
+    kit.Image("Trophy", n, {292, -20}, {44, 44}, P::white, "icon_trophy").SetRaycastTarget(false);
+    next.onClick.AddListener([&screen] { screen.ShopClick(); });
+    screen._NextSkin = n;
+    UiKit::Pin(n, UiKit::kBottom);
     return screen;
 }
