@@ -1,6 +1,7 @@
 // The start screen as drawn: the title art and the strip of the next skin.
 #include "LooksFixture.h"
 
+#include "game/screens/Celebration.h"
 #include "game/screens/UIGameStart.h"
 #include "game/screens/UIManager.h"
 
@@ -72,6 +73,30 @@ TEST_F(StartScreenLook, TheNextSkinStripFillsTheBottomOfTheScreen) {
                           }),
               4)
         << "a soldier's face in the portrait";
+}
+
+// A bought upgrade bursts confetti in the palette's colours over the screen round the card; the
+// burst is gone a second later.
+TEST_F(StartScreenLook, ABoughtUpgradeBurstsConfettiRoundItsCard) {
+    ToStartScreen();
+    OnceData& data = OnceData::Instance();
+    data._SaveData.mGold = data._enemyUpdates[0].Nmoney;
+    const glm::ivec4 card = RectOf("EnemyNum");
+    const glm::ivec4 around{card.x - card.z / 2, card.y - card.w, 2 * card.z, 2 * card.w};
+    auto confetti = [&](const bb::PixelImage& img) {
+        return CountPixels(img, around, [](glm::u8vec4 p) {
+            for (const glm::vec4& c : Celebration::kColours)
+                if (Near(p, glm::vec3(c), 0.03f)) return true;
+            return false;
+        });
+    };
+    const int before = confetti(Draw());
+    ui->Tap(glm::vec2(card.x + card.z / 2, card.y + card.w / 2));
+    RunFor(0.2);
+    const int during = confetti(Draw());
+    EXPECT_GT(during - before, 150) << "pieces of confetti in the picture";
+    RunFor(1.0);
+    EXPECT_LT(confetti(Draw()) - before, 20) << "and gone";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/data/ShopDate.h"
 #include "game/data/StageDate.h"
 #include "game/match/GameManager.h"
+#include "game/screens/Celebration.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
@@ -61,7 +62,11 @@ void UIGameStart::OnFirstActive() {
 
 void UIGameStart::OnFixedStep() {
     const ReqData& record = OnceData::Instance()._SaveData;
-    if (goleText) goleText->SetText(std::to_string(record.mGold));
+    // A purchase counts the counter down itself; any other change of gold shows at once.
+    if (goleText && record.mGold != shownGold_) {
+        goleText->SetText(std::to_string(record.mGold));
+        shownGold_ = record.mGold;
+    }
     if (trophyText) trophyText->SetText(ScreenText::Number(record.mTrophy));
 }
 
@@ -240,7 +245,7 @@ void UIGameStart::AddEnemyNumClick() {
     record.mGold -= price;
     record.myStarNumLv += 1;
     SetButtonData();
-    TapFeedback::Pop(NodeOf(_ButtonEnemyNum));
+    Celebrate(_ButtonEnemyNum, price);
 }
 
 void UIGameStart::AddEnemyPowerClick() {
@@ -262,7 +267,7 @@ void UIGameStart::AddEnemyPowerClick() {
     record.myStarPowerLv += 1;
     record.mPowerWave += 2;
     SetButtonData();
-    TapFeedback::Pop(NodeOf(_ButtonEnemyPower));
+    Celebrate(_ButtonEnemyPower, price);
 }
 
 void UIGameStart::BigEnemyClick() {
@@ -277,6 +282,7 @@ bb::Routine UIGameStart::delay_get() {
     // A second reward for the same request must not step past the table.
     if (data._SaveData.myStarNumLv < static_cast<int>(data._enemyUpdates.size()) - 1) data._SaveData.myStarNumLv += 1;
     ApplyUpgrade();
+    if (OnStartScreen()) Celebration::Unlock(NodeOf(_ButtonEnemyNum));
 }
 
 bb::Routine UIGameStart::delay_get_pow() {
@@ -289,6 +295,7 @@ bb::Routine UIGameStart::delay_get_pow() {
         record.mPowerWave += 2;
     }
     ApplyUpgrade();
+    if (OnStartScreen()) Celebration::Unlock(NodeOf(_ButtonEnemyPower));
 }
 
 bool UIGameStart::OnStartScreen() {
@@ -324,6 +331,12 @@ bb::Routine UIGameStart::delay_big() {
         Show(card->FindChild("Video/Play"), false);
         TapFeedback::Pop(card);
     }
+}
+
+void UIGameStart::Celebrate(bb::Button* upgrade, int price) {
+    const int left = OnceData::Instance()._SaveData.mGold;
+    shownGold_ = left;
+    Celebration::Purchase(NodeOf(upgrade), goleText, left + price, left);
 }
 
 void UIGameStart::Refuse(bb::Button* upgrade) {

@@ -87,6 +87,10 @@ private:
     void DrawUpgrade(bb::Button* button, int level, int price);
     // Not enough gold: the upgrade shakes and its price flashes red.
     void Refuse(bb::Button* upgrade);
+    // Bought for `price`: confetti, a bounce, the fanfare, the gold counting down.
+    void Celebrate(bb::Button* upgrade, int price);
+    // The gold the counter was last set to (a purchase's count-down sets it at its start).
+    int shownGold_ = -1;
     static bool OnStartScreen();
     // After a rewarded level step: redraw and rebuild on the start screen, only save elsewhere.
     void ApplyUpgrade();
