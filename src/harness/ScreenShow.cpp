@@ -18,6 +18,33 @@ constexpr double kReleased = 3.1;
 const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
     static const std::vector<Screen> screens = {
         {"start", [](bb::Engine&) {}},
+        {"giants",
+         [](bb::Engine& e) {
+             Tap(e, UIManager::Instance->menuStar->FindChild("BigEnemy"));
+             Steps(e, 2.0); // the video has rewarded and the line-up stands big
+         }},
+        {"upgrade",
+         [](bb::Engine& e) {
+             // An army step bought: the celebration under way.
+             OnceData& data = OnceData::Instance();
+             ReqData& record = data._SaveData;
+             record.mGold = std::max(record.mGold, data._enemyUpdates[record.myStarNumLv].Nmoney + 60);
+             Tap(e, UIManager::Instance->menuStar->FindChild("EnemyNum"));
+             Steps(e, 0.22);
+         }},
+        {"unlock",
+         [](bb::Engine& e) {
+             // The shop opened on a skin the trophies have just unlocked, its celebration under way.
+             OnceData& data = OnceData::Instance();
+             ReqData& record = data._SaveData;
+             for (int i = 0; i < static_cast<int>(data._shopDate.size()) && i < ReqData::kShopItems; ++i)
+                 if (record.ArrShopEnemy[i] == 0) {
+                     record.mTrophy = std::max(record.mTrophy, static_cast<double>(data._shopDate[i].Trophy));
+                     break;
+                 }
+             Tap(e, UIManager::Instance->menuStar->FindChild("Shop"));
+             Steps(e, 0.55);
+         }},
         {"pairing",
          [](bb::Engine& e) {
              StartMatch(e);

@@ -135,6 +135,8 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
             back->AddComponent<bb::MeshRenderer>(bb::Primitives::Quad({16.0f, 6.0f}),
                                                  bb::Material::Create(P::cream, false));
         }
+        // It keeps its place in the view when the camera frames a larger line-up.
+        if (game.cameraUI) stand->SetParent(game.cameraUI, true);
         stand->SetActive(false);
         shop._PreviewRoot = stand;
     }
