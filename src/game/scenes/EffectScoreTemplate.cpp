@@ -9,8 +9,9 @@ void EffectScoreTemplate::Register(bb::Engine& engine, const char* name) {
         bb::GameObject* root = e.CreateObject("EffectScore");
         auto& text = root->AddComponent<bb::TextMesh>();
         text.SetSize(0.6f);
-        // A full dark outline: yellow and white camps' numbers read on grass, sand and snow.
-        text.SetOutline(glm::vec4(0.06f, 0.06f, 0.1f, 1.0f), 0.1f);
+        // A full black outline: yellow and white camps' numbers read on grass, sand and snow,
+        // and deep camp colours still reach 4.5:1 on it.
+        text.SetOutline(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), 0.1f);
         text.SetAlwaysOnTop(true);
         root->AddComponent<EffectScore>()._txtScore = &text;
         return root;
