@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/match/PlayerBot.h"
 #include "game/screens/UIReady.h"
@@ -148,6 +149,20 @@ std::vector<State> ReadabilityStates::All() {
              ASSERT_TRUE(ScreenShow::Prepare(*t.engine, "match"));
              t.StepSeconds(8.3);
          }},
+        {"match clash", std::nullopt,
+         [](ReadabilityStates& t) {
+             // Soldiers meet: a kill number is up, whole.
+             ASSERT_TRUE(ScreenShow::Prepare(*t.engine, "match"));
+             ASSERT_TRUE(t.StepUntil(
+                 [&] {
+                     for (const bb::TextMesh* m : t.engine->FindComponents<bb::TextMesh>())
+                         if (m->IsActiveAndEnabled() && !m->Text().empty() && m->Text()[0] == '-' &&
+                             m->Color().a > 0.95f)
+                             return true;
+                     return false;
+                 },
+                 3000));
+         }},
         {"win", std::nullopt, show("win")},
         {"loss", std::nullopt, show("loss")},
         {"shop", ShopRecord(), show("shop")},
@@ -197,6 +212,8 @@ void ReadabilityStates::Run() {
             if (HasFatalFailure()) return;
             const auto found = readings->Measure();
             EXPECT_FALSE(found.empty()) << where << ": no text read";
+            for (const auto& h : readings->Hidden())
+                std::printf("%-34s %-32s covered\n", where.c_str(), ("\"" + h + "\"").c_str());
             for (const auto& r : found) {
                 ++read;
                 std::printf("%-34s %-32s %5.1f px  ink %4.0f  %5.2f:1%s\n", where.c_str(),

@@ -211,6 +211,7 @@ std::vector<Reading> TextReadings::Measure() {
         return image;
     };
 
+    hidden_.clear();
     const bb::PixelImage drawn = Draw(nullptr);
     const bb::PixelImage behind = drawWith(-1);
     std::vector<Reading> out;
@@ -241,7 +242,10 @@ std::vector<Reading> TextReadings::Measure() {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
-            if (static_cast<int>(ratios.size()) < kVisibleInk) continue;
+            if (static_cast<int>(ratios.size()) < kVisibleInk) {
+                hidden_.push_back(item.text);
+                continue;
+            }
             Reading r;
             r.text = item.text;
             r.world = item.world;

@@ -45,6 +45,8 @@ public:
     // Every text of the frame with at least a few visible glyph pixels; shadow copies are part of
     // what stands behind and are not read themselves.
     std::vector<Reading> Measure();
+    // The texts of the last Measure that were drawn but are covered by what is drawn over them.
+    const std::vector<std::string>& Hidden() const { return hidden_; }
     // The frame as drawn (for pictures of what was measured).
     bb::PixelImage Picture();
 
@@ -58,6 +60,7 @@ private:
     bb::Renderer& renderer_;
     glm::ivec2 size_;
     std::function<void(bb::UiDrawList&)> edit_;
+    std::vector<std::string> hidden_;
 };
 
 } // namespace readability
