@@ -54,9 +54,13 @@ void Spotlight::Emit(bb::UiDrawContext& context) const {
         }
         Quad(context, {x, y0}, {r.Max().x, y1}, colour);
     }
+    // The card and the rim fade with the mask as a whole.
+    const float fade = colour.a / std::max(Color().a, 1e-3f);
+    if (card_.size.x > 0 && card_.size.y > 0)
+        Quad(context, card_.min, card_.Max(), glm::vec4(glm::vec3(kCardColour), kCardColour.a * fade));
     if (holes_.empty()) return;
     const bb::UiRect& h = holes_.front();
-    const glm::vec4 rim(glm::vec3(kRimColour), kRimColour.a * colour.a / std::max(Color().a, 1e-3f));
+    const glm::vec4 rim(glm::vec3(kRimColour), kRimColour.a * fade);
     Quad(context, {h.min.x - kRim, h.Max().y}, {h.Max().x + kRim, h.Max().y + kRim}, rim);
     Quad(context, {h.min.x - kRim, h.min.y - kRim}, {h.Max().x + kRim, h.min.y}, rim);
     Quad(context, {h.min.x - kRim, h.min.y}, {h.min.x, h.Max().y}, rim);

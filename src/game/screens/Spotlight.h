@@ -13,6 +13,9 @@ public:
     static constexpr glm::vec4 kRimColour{1.0f, 0.824f, 0.247f, 1.0f};
 
     void SetHoles(std::vector<bb::UiRect> holes) { holes_ = std::move(holes); }
+    // A darker card over the dimming, for words to stand on a calm ground (none when empty).
+    void SetCard(bb::UiRect card) { card_ = card; }
+    static constexpr glm::vec4 kCardColour{0.059f, 0.082f, 0.149f, 0.72f};
     const std::vector<bb::UiRect>& Holes() const { return holes_; }
     // Whether a local point is dimmed (inside the rectangle and outside every hole).
     bool Dims(glm::vec2 local) const;
@@ -22,4 +25,5 @@ public:
 
 private:
     std::vector<bb::UiRect> holes_;
+    bb::UiRect card_;
 };

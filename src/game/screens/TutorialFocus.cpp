@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr float kPad = 14.0f;    // around the subject and the hand
-constexpr float kMargin = 24.0f; // from the mask's edges
+constexpr float kPad = 14.0f;     // around the subject and the hand
+constexpr float kMargin = 24.0f;  // from the mask's edges
+constexpr float kTopBar = 190.0f; // the match's bar and portraits
 
 bool Overlap(const bb::UiRect& a, const bb::UiRect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
@@ -135,14 +136,17 @@ void TutorialFocus::Place() {
         for (float y = top; y >= bottom - 1e-3f; y -= 10.0f) {
             const glm::vec2 c(x, y);
             const bb::UiRect r{c - half, extent_.size};
-            const float cost = glm::distance(c, subject_.Center()) + (Overlap(r, subject_) ? 1e5f : 0.0f) +
-                               (Overlap(r, handWay_) ? 1e5f : 0.0f);
+            // Over the match's bar at the top only when nothing else fits.
+            const bool overBar = r.Max().y > local.Max().y - kTopBar;
+            const float cost = glm::distance(c, subject_.Center()) + (overBar ? 2000.0f : 0.0f) +
+                               (Overlap(r, subject_) ? 1e5f : 0.0f) + (Overlap(r, handWay_) ? 1e5f : 0.0f);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = c;
             }
         }
     const glm::vec2 shift = best - centreOfExtent;
+    mask->SetCard(Grow({best - half, extent_.size}, 10.0f));
     for (size_t i = 0; i < block.size() && i < base_.size(); ++i)
         bb::RectTransform::Of(*block[i]).SetAnchoredPosition(base_[i] + shift);
 }
