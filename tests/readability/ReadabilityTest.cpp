@@ -224,6 +224,17 @@ void ReadabilityStates::Run() {
                     failures.push_back(s.str());
                 }
             }
+            // Two texts on top of each other read as neither.
+            for (size_t a = 0; a < found.size(); ++a)
+                for (size_t b = a + 1; b < found.size(); ++b) {
+                    const glm::ivec4 p = found[a].inkBox, q = found[b].inkBox;
+                    const int w = std::min(p.z, q.z) - std::max(p.x, q.x) + 1;
+                    const int h = std::min(p.w, q.w) - std::max(p.y, q.y) + 1;
+                    auto area = [](glm::ivec4 r) { return (r.z - r.x + 1) * (r.w - r.y + 1); };
+                    if (w > 0 && h > 0 && w * h * 5 > std::min(area(p), area(q)))
+                        failures.push_back(where + ": \"" + found[a].text + "\" and \"" + found[b].text +
+                                           "\" on top of each other");
+                }
             if (shots) {
                 std::string file = where;
                 for (char& c : file)

@@ -222,7 +222,7 @@ std::vector<Reading> TextReadings::Measure() {
             const glm::vec3 marker = kMarkers[static_cast<size_t>(item.marker)];
             const float fillAlpha = item.mesh ? item.fill.a : 1.0f;
             std::vector<float> ratios;
-            int top = size_.y, bottom = -1;
+            int top = size_.y, bottom = -1, left = size_.x, right = -1;
             const int x0 = std::max(0, static_cast<int>(item.box.x)), y0 = std::max(0, static_cast<int>(item.box.y));
             const int x1 = std::min(size_.x, static_cast<int>(std::ceil(item.box.x + item.box.z)));
             const int y1 = std::min(size_.y, static_cast<int>(std::ceil(item.box.y + item.box.w)));
@@ -241,6 +241,8 @@ std::vector<Reading> TextReadings::Measure() {
                     ratios.push_back(Contrast::Ratio(glm::vec4(glm::clamp(fg, 0.0f, 1.0f), 1), glm::vec4(b, 1)));
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
                 }
             if (static_cast<int>(ratios.size()) < kVisibleInk) {
                 hidden_.push_back(item.text);
@@ -252,6 +254,7 @@ std::vector<Reading> TextReadings::Measure() {
             r.em = item.em;
             r.ink = static_cast<int>(ratios.size());
             r.inkHeight = static_cast<float>(bottom - top + 1);
+            r.inkBox = {left, top, right, bottom};
             const size_t k = static_cast<size_t>(kWorstShare * static_cast<float>(ratios.size()));
             std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(k), ratios.end());
             r.ratio = ratios[k];

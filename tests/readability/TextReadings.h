@@ -31,11 +31,12 @@ namespace readability {
 
 struct Reading {
     std::string text;
-    bool world = false;  // a text standing in the 3D world (or on a world-space canvas)
-    float em = 0;        // font size on screen, pixels: the size a designer calls "14 px"
-    float inkHeight = 0; // height of the glyph pixels found on screen
-    float ratio = 0;     // contrast that 90 % of the glyph pixels reach
-    int ink = 0;         // glyph pixels found (0: the text is hidden by what is drawn over it)
+    bool world = false;   // a text standing in the 3D world (or on a world-space canvas)
+    float em = 0;         // font size on screen, pixels: the size a designer calls "14 px"
+    float inkHeight = 0;  // height of the glyph pixels found on screen
+    float ratio = 0;      // contrast that 90 % of the glyph pixels reach
+    int ink = 0;          // glyph pixels found (0: the text is hidden by what is drawn over it)
+    glm::ivec4 inkBox{0}; // the glyph pixels' bounds: left, top, right, bottom (inclusive)
 };
 
 class TextReadings {

@@ -44,7 +44,7 @@ TutorialFocus::Subject TutorialFocus::SubjectOf(int helpId) {
         dieSeen_ = true;
     }
     // Before any die was seen in hand: the player's end of the board, where it comes.
-    s.at = dieSeen_ ? diePlace_ : glm::vec3(0, 0, game ? game->MAP_HIGHT : 10.0f);
+    s.at = dieSeen_ ? diePlace_ : glm::vec3(0, 0, game ? -game->MAP_HIGHT : -10.0f);
     s.radius = 1.1f;
     const HelpPlayer* aid = HelpPlayer::Instance;
     if ((helpId == 2 || helpId == 3) && aid && aid->endPosition != glm::vec3(0.0f)) {
