@@ -1,11 +1,13 @@
 #include "harness/ScreenShow.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIReady.h"
 #include "harness/Scenarios.h"
 
 #include <algorithm>
@@ -13,6 +15,11 @@
 namespace {
 // From the start button until the pairing screen has released the pause.
 constexpr double kReleased = 3.1;
+
+bool TutorialHandedOver() {
+    const UIReady* screen = UIReady::Instance;
+    return !screen || !screen->_HelpCloseButton || screen->_HelpCloseButton->gameObject().ActiveInHierarchy();
+}
 } // namespace
 
 const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
@@ -55,6 +62,16 @@ const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
              StartMatch(e);
              Steps(e, kReleased);
              Steps(e, 9);
+         }},
+        {"tutorial",
+         [](bb::Engine& e) {
+             // A first match with the aid: from its first demonstration until the close button is
+             // offered (a record past the tutorial shows its match instead).
+             Tap(e, UIManager::Instance->menuStar->FindChild("Start"));
+             Steps(e, kReleased);
+             for (int i = 0; i < 1500 && !TutorialHandedOver(); ++i)
+                 e.StepHeadless();
+             Steps(e, 0.6);
          }},
         {"win", [](bb::Engine& e) { ToResult(e, UIManager::EnumMenu::Win); }},
         {"loss", [](bb::Engine& e) { ToResult(e, UIManager::EnumMenu::Failed); }},

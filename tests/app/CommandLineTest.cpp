@@ -96,8 +96,8 @@ TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
         {{"--career"}, "--career goes with --simulate N"},
         {{"--simulate", "2"}, "--simulate runs only with --headless"},
         {{"--show", "lobby"},
-         "--show takes start, giants, upgrade, unlock, pairing, match, win, loss, shop, settings or about, not "
-         "'lobby'"},
+         "--show takes start, giants, upgrade, unlock, pairing, match, tutorial, win, loss, shop, settings or "
+         "about, not 'lobby'"},
     };
     for (const auto& [args, fault] : cases) {
         const auto r = Parse(args);

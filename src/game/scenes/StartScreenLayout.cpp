@@ -36,9 +36,9 @@ bb::Button& Upgrade(const UiKit& kit, const char* name, bb::GameObject* parent, 
     kit.Label("Level", b, {0, -18}, {190, 34}, kit.Say("LVL 0", "等级 0"), 26, P::ink);
     bb::GameObject* video = &kit.Image("Video", b, {0, -58}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", video, {-50, 0}, {34, 34}, P::white, "icon_video");
-    kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
+    UiKit::Rimmed(kit.Label("Free", video, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 26, P::white));
     bb::GameObject* price =
-        &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.88f), "pill").gameObject();
+        &kit.Image("Price", b, {0, -58}, {176, 44}, P::ink * glm::vec4(1, 1, 1, 0.95f), "pill").gameObject();
     kit.Label("Amount", price, {16, 0}, {116, 40}, "0", 26, P::gold);
     kit.Image("Coin", price, {-58, 0}, {34, 34}, P::white, "icon_coin");
     kit.Image("Icon", b, {0, 26}, {60, 60}, P::white, icon);
@@ -75,7 +75,7 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     auto& input = field.gameObject().AddComponent<bb::InputField>();
     auto& shown = kit.Label("Text", &field.gameObject(), {0, 0}, {448, 60}, "", 30, P::ink, bb::TextAnchor::MiddleLeft);
     auto& hint = kit.Label("Placeholder", &field.gameObject(), {0, 0}, {448, 60},
-                           kit.Say("Tap to enter your name", "点击输入名字"), 26, P::ink * glm::vec4(1, 1, 1, 0.45f),
+                           kit.Say("Tap to enter your name", "点击输入名字"), 26, P::ink * glm::vec4(1, 1, 1, 0.7f),
                            bb::TextAnchor::MiddleLeft);
     input.SetTextComponent(&shown);
     input.SetPlaceholder(&hint);
@@ -89,11 +89,11 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     screen._ButtonEnemyPower = &Upgrade(kit, "EnemyPower", panel, 0, kit.Say("POWER", "力量"), "icon_power");
     bb::Button& big = kit.Button("BigEnemy", panel, {230, kCardsY}, {212, 176}, "btn_purple");
     kit.Image("Icon", &big.gameObject(), {0, 26}, {64, 64}, P::white, "icon_big");
-    kit.Label("Title", &big.gameObject(), {0, 70}, {200, 32}, kit.Say("GIANTS", "巨人"), 22, P::white);
+    UiKit::Rimmed(kit.Label("Title", &big.gameObject(), {0, 70}, {200, 32}, kit.Say("GIANTS", "巨人"), 26, P::white));
     bb::GameObject* offer =
         &kit.Image("Video", &big.gameObject(), {0, -40}, {176, 44}, P::white, "pill_video").gameObject();
     kit.Image("Play", offer, {-50, 0}, {34, 34}, P::white, "icon_video");
-    kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 24, P::white);
+    UiKit::Rimmed(kit.Label("Free", offer, {16, 0}, {110, 40}, kit.Say("FREE", "免费"), 26, P::white));
     // White on a dark strip: on the purple card alone it fell short of 4.5:1.
     kit.Image("HintBack", &big.gameObject(), {0, -74}, {160, 30}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill")
         .SetRaycastTarget(false);

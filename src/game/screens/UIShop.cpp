@@ -154,12 +154,12 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
     if (!EffectPrefab) return;
     EffectPrefab->SetText(message);
     bb::GameObject* label = &EffectPrefab->gameObject();
-    const glm::vec3 start =
-        (cell ? cell->transform().Position() : label->transform().Position()) + glm::vec3(0, -45, 0);
+    // From the cell's middle, over its portrait: lower, it crossed the cell's price.
+    const glm::vec3 start = cell ? cell->transform().Position() : label->transform().Position();
     label->transform().SetPosition(start);
     label->SetActive(true);
     bb::Text* text = EffectPrefab;
-    bb::Tween::MoveY(label, start.y + 90.0f, 0.5f).SetEase(bb::Ease::InOutSine).OnComplete([text, label] {
+    bb::Tween::MoveY(label, start.y + 50.0f, 0.5f).SetEase(bb::Ease::InOutSine).OnComplete([text, label] {
         bb::Tween::Fade(*text, 1.0f, 0.01f);
         label->SetActive(false);
     });
