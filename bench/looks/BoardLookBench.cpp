@@ -6,6 +6,8 @@
 //             the picture is finished (glFinish)
 //   render_*  wall time of Render() alone, until finished; submit_* until it returns
 //   cpu_*     CPU time of the whole process over the engine frame, the rasteriser's threads included
+// With BRAWLBOX_LOOKS_SHOTS=DIR set, the last frame of each scene is also written to
+// DIR/board-<soldiers>.png, to compare pictures before and after a change to the renderer.
 #include "../support/FrameStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -26,7 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -122,6 +126,11 @@ void BoardLookFrame(benchmark::State& state) {
         renderer.Finish();
         submit.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
         render.push_back(std::chrono::duration<double, std::milli>(Clock::now() - r0).count());
+    }
+    if (const char* dir = std::getenv("BRAWLBOX_LOOKS_SHOTS")) {
+        std::filesystem::create_directories(dir);
+        renderer.ReadPixels().WritePng(std::filesystem::path(dir) /
+                                       ("board-" + std::to_string(state.range(0)) + ".png"));
     }
     state.counters["frame_median_ms"] = Percentile(frame, 0.5);
     state.counters["frame_p99_ms"] = Percentile(frame, 0.99);

@@ -583,6 +583,13 @@ void Renderer::Impl::UploadStream() {
     glBindVertexArray(0);
 }
 
+void Renderer::Impl::Submitted(size_t triangles) {
+    unflushed += triangles;
+    if (unflushed < kFlushTriangles) return;
+    glFlush();
+    unflushed = 0;
+}
+
 void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     if (!count) return;
     glBindVertexArray(streamVao);
@@ -594,8 +601,14 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     glVertexAttrib3f(8, 1, 0, 0);
     glVertexAttrib3f(9, 0, 1, 0);
     glVertexAttrib3f(10, 0, 0, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)));
+    // In pieces, each handed to the rasteriser's threads as soon as it is set up (see FlushEvery).
+    const size_t piece = 3 * kFlushTriangles;
+    for (size_t at = 0; at < count; at += piece) {
+        const size_t n = std::min(piece, count - at);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>((firstIndex + at) * sizeof(uint32_t)));
+        Submitted(n / 3);
+    }
     ++stats.drawCalls;
     stats.triangles += count / 3;
 }
@@ -694,6 +707,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
                                 static_cast<GLsizei>(g.count));
         ++stats.drawCalls;
         stats.triangles += static_cast<size_t>(sub.indexCount / 3) * g.count;
+        Submitted(static_cast<size_t>(sub.indexCount / 3) * g.count);
     }
     glBindVertexArray(0);
 }
