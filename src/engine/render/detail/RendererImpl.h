@@ -130,8 +130,11 @@ struct Renderer::Impl {
     } pass;
     uint64_t passId = 0;
     // Small meshes sharing a material are put together in world space on the CPU and drawn in one
-    // call: the software rasteriser pays dearly per instance.
+    // call, except a mesh shown at least kInstanceRun times: that one is instanced (a crowd's parts),
+    // which spares the CPU transforming and copying each vertex; a lone draw per mesh would cost
+    // more than the batch.
     static constexpr size_t kBatchVertices = 300;
+    static constexpr size_t kInstanceRun = 8;
     // The software rasteriser sets up and bins every triangle on this thread, and its own threads
     // start filling only at a flush: flushing after every so many triangles lets them fill the
     // first pieces while the rest are still set up, instead of one after the other. A flush now
