@@ -94,7 +94,11 @@ TEST(PrimitivesTest, BoundsAndOutwardFronts) {
         for (size_t t = 0; t < idx.size(); t += 3) {
             const glm::vec3 p0 = v[idx[t]].position, p1 = v[idx[t + 1]].position, p2 = v[idx[t + 2]].position;
             const glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
-            if (glm::length(n) < 1e-9f) continue; // the degenerate pole triangles of round bodies
+            // Triangles without area (round bodies' poles) draw nothing but cost a set-up each.
+            if (glm::length(n) < 1e-9f) {
+                ++wrong;
+                continue;
+            }
             const glm::vec3 normals = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
             if (glm::dot(n, normals) <= 0) ++wrong;
             if (c.closed && glm::dot(n, (p0 + p1 + p2) / 3.0f) <= 0) ++wrong;
