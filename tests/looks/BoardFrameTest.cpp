@@ -18,7 +18,7 @@ namespace looks_test {
 namespace {
 
 // Pixels of a small square around a point of the picture that pass a test.
-int Around(const bb::PixelImage& img, glm::vec3 screen, int half, const std::function<bool(glm::u8vec4)>& test) {
+int AroundFrame(const bb::PixelImage& img, glm::vec3 screen, int half, const std::function<bool(glm::u8vec4)>& test) {
     const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
     return CountPixels(img, {x - half, y - half, 2 * half + 1, 2 * half + 1}, test);
 }
@@ -61,7 +61,7 @@ protected:
             const glm::vec3 s = Project(TorsoOf(*soldier));
             if (!OnPicture(s)) continue;
             ++checked;
-            if (Around(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 3) ++hits;
+            if (AroundFrame(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 3) ++hits;
         }
         return checked ? static_cast<float>(hits) / static_cast<float>(checked) : 0.0f;
     }
@@ -86,13 +86,13 @@ TEST_F(BoardFrameTest, WallShowsItsBrickFaceAndSlateCapWhereItStands) {
                 covered = covered || (std::fabs(p.x - x) < 0.6f && p.z < z && p.z > z - 1.5f);
             }
             if (!covered) ++open;
-            if (Around(img, top, 1, Slate) >= 5) ++cap;
-            if (Around(img, Project({x, 0.12f, z - 0.61f}), 1,
-                       [](glm::u8vec4 q) { return SameHue(q, LookPalette::kWallBrick); }) >= 5)
+            if (AroundFrame(img, top, 1, Slate) >= 5) ++cap;
+            if (AroundFrame(img, Project({x, 0.12f, z - 0.61f}), 1,
+                            [](glm::u8vec4 q) { return SameHue(q, LookPalette::kWallBrick); }) >= 5)
                 ++brick;
             // Control: the lawn two units before the wall is not taken for it.
-            if (Around(img, Project({x, 0.0f, z - 2.5f}), 1,
-                       [](glm::u8vec4 q) { return Slate(q) || SameHue(q, LookPalette::kWallBrick); }) >= 5)
+            if (AroundFrame(img, Project({x, 0.0f, z - 2.5f}), 1,
+                            [](glm::u8vec4 q) { return Slate(q) || SameHue(q, LookPalette::kWallBrick); }) >= 5)
                 ++lawnAsWall;
         }
         EXPECT_GE(open, 2);
@@ -174,7 +174,7 @@ TEST_F(BoardFrameTest, AimArcIsDrawnInTheCampColourWhileAimingAndGoneAfterwards)
             const glm::vec3 s = Project(line[i]);
             if (!OnPicture(s)) continue;
             ++points;
-            if (Around(img, s, 1, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 2) ++hits;
+            if (AroundFrame(img, s, 1, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 2) ++hits;
         }
         return std::pair<int, int>(hits, points);
     };
@@ -183,7 +183,7 @@ TEST_F(BoardFrameTest, AimArcIsDrawnInTheCampColourWhileAimingAndGoneAfterwards)
     EXPECT_GE(aimed, points - 1) << "the arc runs through its points in the camp colour";
     const glm::vec3 marker = Project(die->endTrans->Position());
     const bb::PixelImage withMarker = Draw();
-    EXPECT_GE(Around(withMarker, marker, 6, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 8)
+    EXPECT_GE(AroundFrame(withMarker, marker, 6, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 8)
         << "the landing ring in the camp colour";
 
     die->SetVisibleLine(false);
@@ -201,13 +201,13 @@ TEST_F(BoardFrameTest, StartScreenLineUpStandsBeforeTheMenuCameraInThePlayersCol
         const glm::vec3 s = Project(TorsoOf(*soldier));
         if (s.z <= 0 || s.x < 2 || s.x >= kWidth - 2) continue;
         ++checked;
-        if (Around(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 5) ++hits;
+        if (AroundFrame(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 5) ++hits;
     }
     ASSERT_GT(checked, 0) << "line-up soldiers within the menu camera's view";
     EXPECT_EQ(hits, checked);
     // The display die, drawn in the player's material too.
     const glm::vec3 die = Project(GameManager::Instance->_MenuDiceObj->transform().Position());
-    EXPECT_GE(Around(img, die, 4, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 20);
+    EXPECT_GE(AroundFrame(img, die, 4, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 20);
 }
 
 // Every army the upgrade table allows, with and without giants: each soldier of the line-up stands

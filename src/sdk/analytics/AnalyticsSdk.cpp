@@ -14,7 +14,7 @@ namespace bb::sdk {
 
 namespace {
 
-uint64_t SplitMix(uint64_t x) {
+uint64_t AnalyticsSplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
@@ -35,7 +35,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 } // namespace
 
 AnalyticsSdk::AnalyticsSdk(std::filesystem::path logFile, PreferenceStore* prefs, uint64_t gameSeed, Log* log)
-    : file_(std::move(logFile)), prefs_(prefs), log_(log), random_(SplitMix(gameSeed ^ 0x616E616C79746963ull)) {
+    : file_(std::move(logFile)), prefs_(prefs), log_(log),
+      random_(AnalyticsSplitMix(gameSeed ^ 0x616E616C79746963ull)) {
     clock = [] {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
