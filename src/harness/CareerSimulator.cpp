@@ -29,7 +29,7 @@ namespace {
 
 using Menu = UIManager::EnumMenu;
 
-constexpr int kStartScreenSteps = 3000;
+constexpr int kCareerStartScreenSteps = 3000;
 // A rewarded video asked for on a screen plays, rewards and closes well within this.
 constexpr double kVideoWait = 40;
 
@@ -49,7 +49,7 @@ CareerSimulator::CareerSimulator(const Options& options) : options_(options) {
     ScreenLayouts::EnsureUi(*engine_);
     // The buttons and the dice take the same pointer, as one finger.
     engine_->GetSystem<bb::UiSystem>()->Connect(pointer_);
-    if (Scenarios::RunToStartScreen(*engine_, options.scene, kStartScreenSteps) < 0)
+    if (Scenarios::RunToStartScreen(*engine_, options.scene, kCareerStartScreenSteps) < 0)
         throw std::runtime_error("career: the start screen did not come up");
 }
 
@@ -82,7 +82,7 @@ void CareerSimulator::Tap(const bb::GameObject* widget) {
 }
 
 void CareerSimulator::ToStartScreen() {
-    for (int i = 0; i < kStartScreenSteps; ++i) {
+    for (int i = 0; i < kCareerStartScreenSteps; ++i) {
         if (engine_->scenes().ActiveName() == BrawlboxScene::kName && !engine_->scenes().HasPending() &&
             Scenarios::AtStartScreen() && UIGameStart::Instance)
             return;
@@ -240,13 +240,11 @@ std::string CareerSimulator::Match::Line() const {
     return buf;
 }
 
-std::string CareerSimulator::Summary(const std::vector<Match>& matches) {
-    const OutcomeCount count(matches);
-    const double trophies = matches.empty() ? 0 : matches.back().trophies;
-    const int gold = matches.empty() ? 0 : matches.back().gold;
+std::string CareerSimulator::Summary(const RunTotals<Match>& totals) {
+    // An empty run's last match is a default one: trophies and gold 0.
     char buf[200];
-    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(),
-                  count.won, count.lost, trophies, gold);
+    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", totals.matches,
+                  totals.won, totals.lost, totals.last.trophies, totals.last.gold);
     return buf;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::ReadFile;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> PinLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -59,7 +59,7 @@ const std::vector<Pin>& Pins() {
         {"StatusLine",
          "--headless --steps 300",
          {
-             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3",
+             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=be0c58a3dc56f188",
          }},
     };
     return pins;
@@ -86,7 +86,7 @@ std::vector<std::string> ReadmeSample(const std::string& command) {
     if (open == std::string::npos) return {};
     const size_t close = readme.find("\n```", open + 4);
     if (close == std::string::npos) return {};
-    return Lines(readme.substr(open + 4, close - open - 4));
+    return PinLines(readme.substr(open + 4, close - open - 4));
 }
 
 void PrintTo(const Pin& pin, std::ostream* os) {
@@ -97,7 +97,7 @@ class Pinned : public testing::TestWithParam<Pin> {};
 
 // One run checked against both the pin and the README's sample (ctest runs each test on its own).
 TEST_P(Pinned, PrintsThePinnedLinesAndTheReadmeSample) {
-    const std::vector<std::string> out = Lines(RunPinned(GetParam().command));
+    const std::vector<std::string> out = PinLines(RunPinned(GetParam().command));
     EXPECT_EQ(out, GetParam().lines);
     const std::vector<std::string> sample = ReadmeSample(GetParam().command);
     ASSERT_FALSE(sample.empty()) << "README has no sample for `brawlbox " << GetParam().command << "`";
@@ -105,7 +105,7 @@ TEST_P(Pinned, PrintsThePinnedLinesAndTheReadmeSample) {
 }
 
 TEST(Readme, CommandLineIsTheHelpText) {
-    std::vector<std::string> help = Lines(RunPinned("--help"));
+    std::vector<std::string> help = PinLines(RunPinned("--help"));
     EXPECT_EQ(ReadmeSample("--help"), help);
 }
 

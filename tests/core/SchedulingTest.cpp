@@ -104,7 +104,7 @@ TEST(Scheduling, RoutineStopsWithItsOwner) {
 }
 
 namespace {
-struct Counting : Component {
+struct CountingSteps : Component {
     int fixed = 0, frames = 0;
     void OnFixedStep() override { ++fixed; }
     void OnFrame() override { ++frames; }
@@ -122,7 +122,7 @@ Routine Wait(double s, bool& done) {
 TEST(Scheduling, ASuspendedEngineStandsStillAndGoesOnWhereItWas) {
     Engine engine;
     auto* o = engine.CreateObject("o");
-    auto& counting = o->AddComponent<Counting>();
+    auto& counting = o->AddComponent<CountingSteps>();
     auto& work = engine.AddSystem<SuspendedWork>();
     bool called = false, routineDone = false;
     engine.scheduler().After(o, 0.5, [&] { called = true; });

@@ -1,9 +1,14 @@
 #include "LooksFixture.h"
 
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/scenes/looks/LookPalette.h"
+#include "game/scenes/looks/SoldierLook.h"
+#include "game/screens/UIGameStart.h"
+#include "game/screens/UIManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
@@ -13,7 +18,7 @@ namespace looks_test {
 namespace {
 
 // Pixels of a small square around a point of the picture that pass a test.
-int Around(const bb::PixelImage& img, glm::vec3 screen, int half, const std::function<bool(glm::u8vec4)>& test) {
+int AroundFrame(const bb::PixelImage& img, glm::vec3 screen, int half, const std::function<bool(glm::u8vec4)>& test) {
     const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
     return CountPixels(img, {x - half, y - half, 2 * half + 1, 2 * half + 1}, test);
 }
@@ -56,7 +61,7 @@ protected:
             const glm::vec3 s = Project(TorsoOf(*soldier));
             if (!OnPicture(s)) continue;
             ++checked;
-            if (Around(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 3) ++hits;
+            if (AroundFrame(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 3) ++hits;
         }
         return checked ? static_cast<float>(hits) / static_cast<float>(checked) : 0.0f;
     }
@@ -81,13 +86,13 @@ TEST_F(BoardFrameTest, WallShowsItsBrickFaceAndSlateCapWhereItStands) {
                 covered = covered || (std::fabs(p.x - x) < 0.6f && p.z < z && p.z > z - 1.5f);
             }
             if (!covered) ++open;
-            if (Around(img, top, 1, Slate) >= 5) ++cap;
-            if (Around(img, Project({x, 0.12f, z - 0.61f}), 1,
-                       [](glm::u8vec4 q) { return SameHue(q, LookPalette::kWallBrick); }) >= 5)
+            if (AroundFrame(img, top, 1, Slate) >= 5) ++cap;
+            if (AroundFrame(img, Project({x, 0.12f, z - 0.61f}), 1,
+                            [](glm::u8vec4 q) { return SameHue(q, LookPalette::kWallBrick); }) >= 5)
                 ++brick;
             // Control: the lawn two units before the wall is not taken for it.
-            if (Around(img, Project({x, 0.0f, z - 2.5f}), 1,
-                       [](glm::u8vec4 q) { return Slate(q) || SameHue(q, LookPalette::kWallBrick); }) >= 5)
+            if (AroundFrame(img, Project({x, 0.0f, z - 2.5f}), 1,
+                            [](glm::u8vec4 q) { return Slate(q) || SameHue(q, LookPalette::kWallBrick); }) >= 5)
                 ++lawnAsWall;
         }
         EXPECT_GE(open, 2);
@@ -169,7 +174,7 @@ TEST_F(BoardFrameTest, AimArcIsDrawnInTheCampColourWhileAimingAndGoneAfterwards)
             const glm::vec3 s = Project(line[i]);
             if (!OnPicture(s)) continue;
             ++points;
-            if (Around(img, s, 1, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 2) ++hits;
+            if (AroundFrame(img, s, 1, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 2) ++hits;
         }
         return std::pair<int, int>(hits, points);
     };
@@ -178,7 +183,7 @@ TEST_F(BoardFrameTest, AimArcIsDrawnInTheCampColourWhileAimingAndGoneAfterwards)
     EXPECT_GE(aimed, points - 1) << "the arc runs through its points in the camp colour";
     const glm::vec3 marker = Project(die->endTrans->Position());
     const bb::PixelImage withMarker = Draw();
-    EXPECT_GE(Around(withMarker, marker, 6, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 8)
+    EXPECT_GE(AroundFrame(withMarker, marker, 6, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 8)
         << "the landing ring in the camp colour";
 
     die->SetVisibleLine(false);
@@ -196,13 +201,56 @@ TEST_F(BoardFrameTest, StartScreenLineUpStandsBeforeTheMenuCameraInThePlayersCol
         const glm::vec3 s = Project(TorsoOf(*soldier));
         if (s.z <= 0 || s.x < 2 || s.x >= kWidth - 2) continue;
         ++checked;
-        if (Around(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 5) ++hits;
+        if (AroundFrame(img, s, 2, [&](glm::u8vec4 q) { return SameHue(q, colour); }) >= 5) ++hits;
     }
     ASSERT_GT(checked, 0) << "line-up soldiers within the menu camera's view";
     EXPECT_EQ(hits, checked);
     // The display die, drawn in the player's material too.
     const glm::vec3 die = Project(GameManager::Instance->_MenuDiceObj->transform().Position());
-    EXPECT_GE(Around(img, die, 4, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 20);
+    EXPECT_GE(AroundFrame(img, die, 4, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 20);
+}
+
+// Every army the upgrade table allows, with and without giants: each soldier of the line-up stands
+// whole between the name field and the upgrade cards, inside the picture, and shows its face
+// (neither a soldier in front nor the display die covers it).
+TEST_F(BoardFrameTest, StartScreenLineUpFitsBetweenTheNameFieldAndTheCardsAtEveryArmyLevel) {
+    ToStartScreen();
+    GameManager& g = *GameManager::Instance;
+    const UIGameStart& screen = *UIGameStart::Instance;
+    const bb::UiRect name = ui->ScreenRect(screen._inputName->gameObject());
+    const bb::UiRect cards = ui->ScreenRect(screen._ButtonEnemyNum->gameObject());
+    ASSERT_LT(name.Max().y, cards.min.y);
+    std::vector<int> armies;
+    for (const EnemyUpdate& row : OnceData::Instance()._enemyUpdates)
+        armies.push_back(row.Number);
+    ASSERT_GE(armies.size(), 2u);
+    const float faceUp = SoldierLook::kHeadCentre - 0.08f;                             // below the eyes
+    const float headTop = SoldierLook::kHeadCentre + SoldierLook::kHeadRadius + 0.08f; // the beanie
+    for (bool big : {false, true}) {
+        for (int number : armies) {
+            g.P_My.mNumber = number;
+            g.Ad_BigEnemy = big;
+            g.StartEnemy(true);
+            const bb::PixelImage img = Draw();
+            const std::string what = std::to_string(number) + (big ? " giants" : " soldiers");
+            int faces = 0;
+            for (const Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
+                const glm::vec3 feet = soldier->transform().Position();
+                const float scale = soldier->transform().LossyScale().y;
+                const glm::vec3 top = Project(feet + glm::vec3(0, headTop * scale, 0));
+                const glm::vec3 bottom = Project(feet);
+                const glm::vec3 face = Project(feet + glm::vec3(0, faceUp * scale, 0));
+                const float half = 0.3f * scale * (bottom.y - top.y) / (headTop * scale);
+                EXPECT_GE(top.y, name.Max().y) << what << ": a head under the name field";
+                EXPECT_LE(bottom.y, cards.min.y) << what << ": feet under the upgrade cards";
+                EXPECT_GE(bottom.x - half, 0) << what;
+                EXPECT_LE(bottom.x + half, kWidth) << what;
+                if (Around(img, face, 1, [](glm::u8vec4 q) { return SameHue(q, LookPalette::kFace, 0.1f); }) >= 5)
+                    ++faces;
+            }
+            EXPECT_EQ(faces, number) << what << ": every face shows";
+        }
+    }
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Armies {
+struct BattleArmies {
     int mine;
     float myPower;
     int theirs;
@@ -38,7 +38,7 @@ public:
     }
 
     // Start screen, then the pairing screen's set-up with these armies, then the pause cleared.
-    void SetUp(const Armies& a) {
+    void SetUp(const BattleArmies& a) {
         ASSERT_GT(Scenarios::RunToStartScreen(*engine_), 0);
         GameManager& game = *GameManager::Instance;
         // No dice: the towers stay out of it.
@@ -89,7 +89,7 @@ private:
 TEST(Battle, TheStrongerArmyWinsAndTheWeakerLosesWithTheResultTwoSecondsAfterTheEnd) {
     struct Case {
         const char* what;
-        Armies armies;
+        BattleArmies armies;
         UIManager::EnumMenu result;
     };
     const std::vector<Case> cases = {

@@ -6,6 +6,8 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/Primitives.h"
 
+#include "../support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -178,12 +180,12 @@ TEST(PixelImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
     bb::PixelImage img(3, 2, {0, 0, 0, 255});
     img.Set(0, 0, {255, 0, 0, 255});
     img.Set(2, 1, {0, 0, 255, 128});
-    const auto file = std::filesystem::temp_directory_path() / "bb_render_roundtrip.png";
+    const testsupport::TempDir dir;
+    const auto file = dir.path / "roundtrip.png";
     ASSERT_TRUE(img.WritePng(file));
     const bb::PixelImage back = bb::PixelImage::LoadFile(file);
     EXPECT_EQ(back.Size(), img.Size());
     EXPECT_EQ(back.Bytes(), img.Bytes());
-    std::filesystem::remove(file);
 
     bb::PixelImage flipped = img;
     flipped.FlipRows();
@@ -192,20 +194,18 @@ TEST(PixelImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
 
 TEST(PixelImageTest, WriteFailuresReportFalseAndLeaveNoFile) {
     const bb::PixelImage img(2, 2);
-    EXPECT_FALSE(img.WritePng("/nonexistent-dir/x.png"));
-    EXPECT_FALSE(bb::PixelImage().WritePng(std::filesystem::temp_directory_path() / "bb_empty.png"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "bb_empty.png"));
+    const testsupport::TempDir dir;
+    EXPECT_FALSE(img.WritePng(dir.path / "no-such-folder/x.png"));
+    EXPECT_FALSE(bb::PixelImage().WritePng(dir.path / "empty.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "empty.png"));
 }
 
 TEST(PixelImageTest, UnreadableFilesAreResourceErrors) {
-    const auto file = std::filesystem::temp_directory_path() / "bb_not_a.png";
-    {
-        std::ofstream out(file);
-        out << "not a png";
-    }
+    const testsupport::TempDir dir;
+    const auto file = dir.path / "not_a.png";
+    testsupport::WriteFile(file, "not a png");
     EXPECT_THROW(bb::PixelImage::LoadFile(file), bb::ResourceError);
-    EXPECT_THROW(bb::PixelImage::LoadFile("/nonexistent/x.png"), bb::ResourceError);
-    std::filesystem::remove(file);
+    EXPECT_THROW(bb::PixelImage::LoadFile(dir.path / "missing.png"), bb::ResourceError);
 }
 
 TEST(CameraMathTest, ScreenPointsAndRaysAgree) {

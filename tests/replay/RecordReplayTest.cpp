@@ -227,6 +227,7 @@ TEST(RecordedRuns, AGameSuspendedUnderAVideoReplaysToItsHash) {
     options.steps = 3600; // the match ends before 2600, the result comes, the video plays 15 s
     options.frameRate = 30;
     options.mute = true;
+    options.window = std::make_pair(135, 240); // the frames all drawn, at a sixteenth of the pixels
     bb::Engine engine(options.seed);
     engine.prefs().Open(dir.path / "data" / GameBoot::kPreferencesFile, &engine.log());
     auto writer =

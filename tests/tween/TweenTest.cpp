@@ -13,7 +13,7 @@ using namespace bb;
 
 namespace {
 
-void Frames(Engine& e, int n) {
+void TweenFrames(Engine& e, int n) {
     for (int i = 0; i < n; ++i)
         e.StepHeadless();
 }
@@ -65,24 +65,24 @@ TEST(Tween, LocalMoveReachesTargetInItsDurationAndCallsBackOnce) {
         ++calls;
         atCallback = o->transform().LocalPosition();
     });
-    Frames(engine, 15); // half way: in-out sine is at exactly one half
+    TweenFrames(engine, 15); // half way: in-out sine is at exactly one half
     ExpectVec(o->transform().LocalPosition(), {1, 1.5f, 2});
     EXPECT_TRUE(t.IsActive());
-    Frames(engine, 14);
+    TweenFrames(engine, 14);
     EXPECT_EQ(calls, 0);
     EXPECT_LT(o->transform().LocalPosition().y, 3.0f);
-    Frames(engine, 1); // 30 frames of 0.02 s
+    TweenFrames(engine, 1); // 30 frames of 0.02 s
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(atCallback, glm::vec3(1, 3, 2)); // lands exactly on the target
     EXPECT_FALSE(t.IsActive());
-    Frames(engine, 10);
+    TweenFrames(engine, 10);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(1, 3, 2));
     // The handle stays safe after completion.
     t.Kill();
     t.Complete();
     t.SetEase(Ease::Linear).OnComplete([&] { ++calls; });
-    Frames(engine, 2);
+    TweenFrames(engine, 2);
     EXPECT_EQ(calls, 1);
 }
 
@@ -92,9 +92,9 @@ TEST(Tween, DefaultEaseIsOutQuadAndStartIsReadAtFirstFrame) {
     o->transform().SetLocalScale({3, 3, 3});
     Tween::Scale(o, glm::vec3(2, 4, 6), 0.2f);
     o->transform().SetLocalScale(glm::vec3(0)); // before the first frame: the tween starts from here
-    Frames(engine, 5);                          // t = 0.5, out-quad 0.75
+    TweenFrames(engine, 5);                     // t = 0.5, out-quad 0.75
     ExpectVec(o->transform().LocalScale(), {1.5f, 3.0f, 4.5f});
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     EXPECT_EQ(o->transform().LocalScale(), glm::vec3(2, 4, 6));
 }
 
@@ -108,17 +108,17 @@ TEST(Tween, WorldMoveRotationAndMoveYUnderAParent) {
 
     Tween::Move(child, {10, 0, 5}, 0.1f);
     Tween::LocalRotate(child, glm::vec3(40, 0, 0), 0.1f);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     ExpectVec(child->transform().Position(), {10, 0, 5}, 1e-4f);
     ExpectVec(child->transform().LocalEulerAngles(), {40, 0, 0}, 1e-3f);
 
     Tween::MoveY(child, 50.0f, 0.1f).SetEase(Ease::Linear);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     ExpectVec(child->transform().Position(), {10, 50, 5}, 1e-4f);
 
     // A world rotation target is met in world space whatever the parent's turn.
     Tween::Rotate(child, glm::vec3(0, 0, 0), 0.1f);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     const glm::quat world = child->transform().Rotation();
     EXPECT_NEAR(std::abs(world.w), 1.0f, 1e-5f);
 }
@@ -128,11 +128,11 @@ TEST(Tween, RotationTakesTheShortWay) {
     auto* o = engine.CreateObject("turret");
     o->transform().SetLocalEulerAngles({0, 170, 0});
     Tween::LocalRotate(o, glm::vec3(0, -170, 0), 0.2f).SetEase(Ease::Linear);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     // Half way through 20 degrees across 180, not 170 back through 0.
     const glm::vec3 forward = o->transform().Forward();
     EXPECT_NEAR(forward.z, -1.0f, 1e-4f);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     const glm::vec3 end = o->transform().Forward();
     const glm::vec3 expected = Transform::Euler({0, -170, 0}) * glm::vec3(0, 0, 1);
     EXPECT_NEAR(glm::dot(end, expected), 1.0f, 1e-5f);
@@ -142,11 +142,11 @@ TEST(Tween, DelayWaitsBeforeReadingTheStart) {
     Engine engine;
     auto* o = engine.CreateObject("o");
     Tween::LocalMoveY(o, 1.0f, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear);
-    Frames(engine, 3);
+    TweenFrames(engine, 3);
     o->transform().SetLocalPosition({0, -1, 7}); // moved during the delay: still the start
-    Frames(engine, 2);
+    TweenFrames(engine, 2);
     EXPECT_FLOAT_EQ(o->transform().LocalPosition().y, -1.0f);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     ExpectVec(o->transform().LocalPosition(), {0, 1, 7});
 }
 
@@ -183,9 +183,9 @@ TEST(Tween, FadesAndGenericValues) {
         nullptr, [&] { return volume; }, [&](float v) { volume = v; }, 0.8f, 0.5f);
     Tween::To(
         o, [&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, glm::vec4(1, 0, 0, 1), 0.5f);
-    Frames(engine, 10);
+    TweenFrames(engine, 10);
     EXPECT_NEAR(mask.alpha, 0.4f, 1e-5f);
-    Frames(engine, 15);
+    TweenFrames(engine, 15);
     EXPECT_FLOAT_EQ(label.alpha, 0.5f);
     EXPECT_FLOAT_EQ(mask.alpha, 1.0f);
     EXPECT_FLOAT_EQ(volume, 0.8f);
@@ -193,7 +193,7 @@ TEST(Tween, FadesAndGenericValues) {
 
     // A fade of a component is linked to its object.
     Tween::Fade(label, 0.0f, 1.0f);
-    Frames(engine, 2);
+    TweenFrames(engine, 2);
     engine.Destroy(o);
     EXPECT_EQ(engine.GetSystem<TweenSystem>()->ActiveCount(), 0);
 }
@@ -204,7 +204,7 @@ TEST(Tween, RunsOnFrameTimeWhileTheObjectIsHidden) {
     bool done = false;
     Tween::LocalMove(o, {0, 3, 0}, 0.6f).OnComplete([&] { done = true; });
     o->SetActive(false);
-    Frames(engine, 30);
+    TweenFrames(engine, 30);
     EXPECT_TRUE(done);
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(0, 3, 0));
     // Only frames move tweens; fixed steps alone do not.
@@ -219,11 +219,11 @@ TEST(Tween, KillBeforeCompletionMeansNoCallback) {
     auto* o = engine.CreateObject("o");
     int calls = 0;
     Tween t = Tween::LocalMove(o, {0, 3, 0}, 0.6f).OnComplete([&] { ++calls; });
-    Frames(engine, 10);
+    TweenFrames(engine, 10);
     const glm::vec3 stopped = o->transform().LocalPosition();
     t.Kill();
     EXPECT_FALSE(t.IsActive());
-    Frames(engine, 40);
+    TweenFrames(engine, 40);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(o->transform().LocalPosition(), stopped);
 }
@@ -236,7 +236,7 @@ TEST(Tween, CompleteJumpsToTheEndAndCallsBack) {
     t.Complete();
     EXPECT_EQ(o->transform().LocalScale(), glm::vec3(2));
     EXPECT_EQ(calls, 1);
-    Frames(engine, 3);
+    TweenFrames(engine, 3);
     EXPECT_EQ(calls, 1);
 }
 
@@ -250,7 +250,7 @@ TEST(Tween, RemovedObjectDropsItsTweensWithoutCallbackOrCrash) {
         other, [] { return 0.0f; }, [&](float) { ++calls; }, 1.0f, 0.6f);
     linked.SetLink(o);
     auto seq = Sequence::Create(engine).Append(Tween::Scale(o, 2.0f, 0.3f)).AppendCallback([&] { ++calls; });
-    Frames(engine, 3);
+    TweenFrames(engine, 3);
     calls = 0;
 
     // Destroyed inside a step (deferred removal) and outside one (at once).
@@ -261,7 +261,7 @@ TEST(Tween, RemovedObjectDropsItsTweensWithoutCallbackOrCrash) {
     EXPECT_FALSE(linked.IsActive());
     EXPECT_FALSE(seq.IsActive());
     EXPECT_FALSE(childMove.IsActive());
-    Frames(engine, 40);
+    TweenFrames(engine, 40);
     EXPECT_EQ(calls, 0);
     move.Complete();
     seq.Complete();
@@ -281,7 +281,7 @@ TEST(Tween, ObjectDestroyedDuringAStepStopsMovingAtOnce) {
     o->AddComponent<Killer>();
     int calls = 0;
     Tween::LocalMove(o, {0, 3, 0}, 0.2f).OnComplete([&] { ++calls; });
-    Frames(engine, 20);
+    TweenFrames(engine, 20);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(engine.ObjectCount(), 0u);
 }
@@ -304,7 +304,7 @@ TEST(Tween, CallbackMayDestroyOrReleaseItsOwnObject) {
         ++destroyed;
         engine.Destroy(coin);
     });
-    Frames(engine, 40);
+    TweenFrames(engine, 40);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(grown, 0);
@@ -315,7 +315,7 @@ TEST(Tween, CallbackMayDestroyOrReleaseItsOwnObject) {
     auto* again = engine.pool().Spawn("Text", glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
     ASSERT_EQ(again, text);
     again->transform().SetLocalScale(glm::vec3(1));
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     EXPECT_EQ(again->transform().LocalScale(), glm::vec3(1));
     EXPECT_EQ(again->transform().Position(), glm::vec3(5, 0, 0));
 }
@@ -328,13 +328,13 @@ TEST(Tween, KillTweensOfStopsAPooledCopyBeforeItIsReused) {
     int calls = 0;
     Tween::Scale(pad, 3.0f, 0.2f).OnComplete([&] { ++calls; });
     Tween::LocalMoveY(pad, 1.0f, 0.2f);
-    Frames(engine, 2);
+    TweenFrames(engine, 2);
     // Released and spawned again between two frames: only KillTweensOf can tell the lives apart.
     engine.pool().Release(pad);
     EXPECT_EQ(Tween::KillTweensOf(pad), 2);
     auto* again = engine.pool().Spawn("Pad", glm::vec3(0), glm::quat(1, 0, 0, 0));
     again->transform().SetLocalScale(glm::vec3(1));
-    Frames(engine, 20);
+    TweenFrames(engine, 20);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(again->transform().LocalScale(), glm::vec3(1));
     EXPECT_EQ(Tween::KillTweensOf(again), 0);
@@ -355,10 +355,10 @@ TEST(Tween, NewTweenFromACompletionCallbackStartsNextFrame) {
         Tween::LocalMoveY(label, 0.0f, 0.1f).OnComplete([&] { events.push_back("back"); });
         label->SetActive(false);
     });
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     ASSERT_EQ(events, std::vector<std::string>{"moved"});
     EXPECT_FLOAT_EQ(label->transform().LocalPosition().y, 90.0f); // the new one has not stepped yet
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     EXPECT_EQ(events, (std::vector<std::string>{"moved", "back"}));
     EXPECT_FLOAT_EQ(label->transform().LocalPosition().y, 0.0f);
 }
@@ -373,7 +373,7 @@ TEST(Tween, NullTargetsAreRefusedWithALogLine) {
         nullptr, std::function<float()>{}, [](float) {}, 1.0f, 1.0f);
     EXPECT_FALSE(g.IsActive());
     EXPECT_EQ(lines.size(), 2u);
-    Frames(engine, 2);
+    TweenFrames(engine, 2);
 }
 
 TEST(Tween, ZeroDurationLandsOnTheFirstFrame) {
@@ -382,7 +382,7 @@ TEST(Tween, ZeroDurationLandsOnTheFirstFrame) {
     int calls = 0;
     Tween::LocalMove(o, {0, 0, 1}, 0.0f).OnComplete([&] { ++calls; });
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(0));
-    Frames(engine, 1);
+    TweenFrames(engine, 1);
     EXPECT_EQ(o->transform().LocalPosition(), glm::vec3(0, 0, 1));
     EXPECT_EQ(calls, 1);
 }
@@ -418,7 +418,7 @@ TEST(Tween, FirstTweenMadeInsideAnotherSystemsStepAddsTheTweenSystemSafely) {
         engine.AddSystem<System>(); // fill the list's spare capacity
     engine.AddSystem<Starter>(o);
     ASSERT_EQ(engine.GetSystem<TweenSystem>(), nullptr);
-    Frames(engine, 5);
+    TweenFrames(engine, 5);
     ASSERT_NE(engine.GetSystem<TweenSystem>(), nullptr);
     EXPECT_FLOAT_EQ(o->transform().LocalPosition().y, 1.0f);
 }

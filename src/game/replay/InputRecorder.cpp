@@ -6,7 +6,7 @@
 
 namespace {
 
-uint64_t AdsDelivered(bb::Engine& engine) {
+uint64_t AdsDeliveredSoFar(bb::Engine& engine) {
     const auto* queue = engine.GetSystem<AdEventQueue>();
     return queue ? queue->Delivered() : 0;
 }
@@ -23,7 +23,7 @@ InputRecorder::InputRecorder(bb::Engine& engine, std::unique_ptr<replay::Writer>
         textSubscription_ = text_->Subscribe([this](const bb::TextInputEvent& e) {
             if (!engine_.InStep()) pending_.push_back(e);
         });
-    adsSeen_ = AdsDelivered(engine_);
+    adsSeen_ = AdsDeliveredSoFar(engine_);
 }
 
 InputRecorder::~InputRecorder() {
@@ -54,7 +54,7 @@ void InputRecorder::NoteScreenSize(glm::vec2 size) {
 }
 
 void InputRecorder::AfterStep() {
-    const uint64_t ads = AdsDelivered(engine_);
+    const uint64_t ads = AdsDeliveredSoFar(engine_);
     if (ads != adsSeen_) {
         pending_.push_back(replay::AdAnswers{static_cast<int>(ads - adsSeen_)});
         adsSeen_ = ads;

@@ -16,7 +16,7 @@
 namespace {
 
 // One line: the parser's "[json.exception...] " prefix and line breaks go.
-std::string OneLine(std::string message) {
+std::string WithoutParserPrefix(std::string message) {
     if (!message.empty() && message.front() == '[') {
         const auto close = message.find("] ");
         if (close != std::string::npos) message.erase(0, close + 2);
@@ -34,7 +34,7 @@ template <class Read> auto SceneTable(const std::string& path, Read read) {
     } catch (const TableError&) {
         throw;
     } catch (const std::exception& e) {
-        std::string message = OneLine(e.what());
+        std::string message = WithoutParserPrefix(e.what());
         if (message.rfind(path, 0) == 0) {
             message.erase(0, path.size());
             if (message.rfind(": ", 0) == 0)

@@ -19,7 +19,7 @@ DicePlayer* DieOf(const bb::Contact& contact) {
     return contact.other->GetComponentInParent<DicePlayer>();
 }
 
-void Show(bb::GameObject* o, bool on) {
+void ShowNode(bb::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 void Paint(bb::Image* image, const glm::vec4& color) {
@@ -39,11 +39,11 @@ void DJ::Init(EnumDJType _mDjType) {
     mDjType = _mDjType;
     Paint(ImBg, kWhite);
     Paint(ImEffect, kWhite);
-    Show(ImEffect ? &ImEffect->gameObject() : nullptr, false);
+    ShowNode(ImEffect ? &ImEffect->gameObject() : nullptr, false);
     TriggerList.clear();
-    Show(Imagex2, false);
-    Show(ImageBig, false);
-    Show(mDjType == EnumDJType::toBig ? ImageBig : Imagex2, true);
+    ShowNode(Imagex2, false);
+    ShowNode(ImageBig, false);
+    ShowNode(mDjType == EnumDJType::toBig ? ImageBig : Imagex2, true);
 
     transform().SetLocalScale(glm::vec3(0.0f));
     bb::Tween::Scale(&gameObject(), _defultScale, 0.2f);
@@ -65,11 +65,11 @@ DicePlayer* DJ::GetTriggerObject() const {
 
 void DJ::ShowLast() {
     if (TriggerList.empty()) {
-        Show(ImEffect ? &ImEffect->gameObject() : nullptr, false);
+        ShowNode(ImEffect ? &ImEffect->gameObject() : nullptr, false);
         Paint(ImBg, kWhite);
         return;
     }
-    Show(ImEffect ? &ImEffect->gameObject() : nullptr, true);
+    ShowNode(ImEffect ? &ImEffect->gameObject() : nullptr, true);
     const glm::vec4 color = GameManager::Instance->GetPlayerColor(TriggerList.back()->isMy);
     Paint(ImBg, color);
     Paint(ImEffect, color);

@@ -57,7 +57,7 @@ void RobotPlayer::SetDiff(int id) {
 }
 
 namespace {
-glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+glm::vec3 StepTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
     const glm::vec3 d = to - from;
     const float len = glm::length(d);
     if (len <= maxStep || len == 0.0f) return to;
@@ -91,7 +91,7 @@ void RobotPlayer::OnFixedStep() {
             mState = EnumState::MouseUp;
             seleep_lastTime = now;
         }
-        movePosition = MoveTowards(movePosition, endPosition, AimSpeed * static_cast<float>(engine().DeltaTime()));
+        movePosition = StepTowards(movePosition, endPosition, AimSpeed * static_cast<float>(engine().DeltaTime()));
         if (_robotPlayer) _robotPlayer->SetKeyDown(movePosition);
         return;
     }

@@ -14,7 +14,7 @@ namespace bb::sdk {
 
 namespace {
 
-uint64_t SplitMix(uint64_t x) {
+uint64_t AnalyticsSplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
@@ -35,7 +35,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 } // namespace
 
 AnalyticsSdk::AnalyticsSdk(std::filesystem::path logFile, PreferenceStore* prefs, uint64_t gameSeed, Log* log)
-    : file_(std::move(logFile)), prefs_(prefs), log_(log), random_(SplitMix(gameSeed ^ 0x616E616C79746963ull)) {
+    : file_(std::move(logFile)), prefs_(prefs), log_(log),
+      random_(AnalyticsSplitMix(gameSeed ^ 0x616E616C79746963ull)) {
     clock = [] {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -79,8 +80,8 @@ void AnalyticsSdk::Write(const std::string& op, nlohmann::json fields) {
         line[it.key()] = it.value();
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    records_.push_back(nlohmann::json::parse(text));
-    if (records_.size() > kKeptRecords) records_.pop_front();
+    if (records_.size() == kKeptRecords) records_.pop_front();
+    records_.push_back(text);
     if (fd_ >= 0 && !WriteAll(fd_, text.data(), text.size()) && log_)
         log_->Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno));
 }
@@ -143,7 +144,11 @@ void AnalyticsSdk::CustomEvent(const std::string& eventId, const nlohmann::json&
 
 std::vector<nlohmann::json> AnalyticsSdk::Records() const {
     std::lock_guard lock(mutex_);
-    return std::vector<nlohmann::json>(records_.begin(), records_.end());
+    std::vector<nlohmann::json> out;
+    out.reserve(records_.size());
+    for (const auto& line : records_)
+        out.push_back(nlohmann::json::parse(line));
+    return out;
 }
 
 std::vector<nlohmann::json> AnalyticsSdk::ReadLog(const std::filesystem::path& file) {
