@@ -245,7 +245,10 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     BindTarget(target);
     ClearViewport(camera, px, size);
 
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem>& opaque = opaqueItems;
+    std::vector<DrawItem>& transparent = transparentItems;
+    opaque.clear();
+    transparent.clear();
     SortVisible(camera, detail::Frustum(viewProj), opaque, transparent);
 
     glEnable(GL_DEPTH_TEST);
@@ -318,7 +321,8 @@ void Renderer::Impl::SortVisible(const Camera& camera, const detail::Frustum& fr
             const Material* mat = mats.empty() ? fallback.get() : mats[std::min<size_t>(s, mats.size() - 1)].get();
             if (!mat) mat = fallback.get();
             const float d = glm::dot(m.bounds.Center() - eye, forward);
-            (mat->Transparent() ? transparent : opaque).push_back({&m, &mesh, mat, s, d});
+            (mat->Transparent() ? transparent : opaque)
+                .push_back({&m, &mesh, mat, s, d, mat->Id(), mesh->Id(), m.renderer->ReceiveShadows()});
         }
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -615,16 +619,16 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
 
 void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows) {
     if (items.empty()) return;
-    auto receives = [](const DrawItem& d) { return d.item->renderer->ReceiveShadows(); };
+    auto receives = [](const DrawItem& d) { return d.receives; };
     auto small = [](const DrawItem& d) { return IsSmall(**d.mesh); };
     if (!transparent) {
         // Grouped by material, then by mesh, so each mesh a material shows many times is one instanced
         // draw and the few-times small ones one batch; front to back inside a group so hidden pixels
         // fail the depth test early.
-        std::sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
-            if (a.material != b.material) return a.material->Id() < b.material->Id();
-            if (receives(a) != receives(b)) return receives(a) < receives(b);
-            if ((*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.materialId != b.materialId) return a.materialId < b.materialId;
+            if (a.receives != b.receives) return a.receives < b.receives;
+            if (a.meshId != b.meshId) return a.meshId < b.meshId;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
             return a.depth < b.depth;
         });

@@ -82,6 +82,9 @@ struct DrawItem {
     const Material* material;
     uint32_t subMesh;
     float depth; // along the camera's view, for transparent sorting
+    // Copies of what the opaque sort compares, so thousands of items sort without chasing pointers.
+    uint64_t materialId, meshId;
+    bool receives;
 };
 
 struct Placed {
@@ -175,6 +178,9 @@ struct Renderer::Impl {
     bool renderEachFrame = true;
     Stats stats;
     uint64_t frames = 0;
+
+    // Per camera, kept between frames so their storage is reused.
+    std::vector<DrawItem> opaqueItems, transparentItems;
 
     // Gathered once per Render.
     std::vector<MeshItem> meshes;
