@@ -6,6 +6,10 @@
 //             the picture is finished (glFinish)
 //   render_*  wall time of Render() alone, until finished; submit_* until it returns
 //   cpu_*     CPU time of the whole process over the engine frame, the rasteriser's threads included
+//   main_cpu_* CPU time of the main thread alone over the engine frame (poses, UI, and on the
+//             software rasteriser the vertex work and triangle set-up)
+// With BRAWLBOX_LOOKS_SHOTS=DIR set, the last frame of each scene is also written to
+// DIR/board-<soldiers>.png, to compare pictures before and after a change to the renderer.
 #include "../support/FrameStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -26,7 +30,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,6 +40,7 @@ namespace {
 
 using benchsupport::Percentile;
 using benchsupport::ProcessCpuMs;
+using benchsupport::ThreadCpuMs;
 
 constexpr glm::ivec2 kSize(540, 960);
 
@@ -103,18 +110,19 @@ void BoardLookFrame(benchmark::State& state) {
         engine->Advance(1.0 / 60.0);
         renderer.Finish();
     }
-    std::vector<double> frame, render, submit, cpu;
+    std::vector<double> frame, render, submit, cpu, mainCpu;
     using Clock = std::chrono::steady_clock;
     GameManager& game = *GameManager::Instance;
     for (auto _ : state) {
         // The pairing screen lets go of the pause after 3 s; kept on, the crowd stays as built.
         game.isPause = true;
-        const double c0 = ProcessCpuMs();
+        const double c0 = ProcessCpuMs(), m0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         engine->Advance(1.0 / 60.0);
         renderer.Finish();
         const auto t1 = Clock::now();
         cpu.push_back(ProcessCpuMs() - c0);
+        mainCpu.push_back(ThreadCpuMs() - m0);
         frame.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         const auto r0 = Clock::now();
         renderer.Render(kSize);
@@ -123,6 +131,11 @@ void BoardLookFrame(benchmark::State& state) {
         submit.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
         render.push_back(std::chrono::duration<double, std::milli>(Clock::now() - r0).count());
     }
+    if (const char* dir = std::getenv("BRAWLBOX_LOOKS_SHOTS")) {
+        std::filesystem::create_directories(dir);
+        renderer.ReadPixels().WritePng(std::filesystem::path(dir) /
+                                       ("board-" + std::to_string(state.range(0)) + ".png"));
+    }
     state.counters["frame_median_ms"] = Percentile(frame, 0.5);
     state.counters["frame_p99_ms"] = Percentile(frame, 0.99);
     state.counters["render_median_ms"] = Percentile(render, 0.5);
@@ -130,6 +143,7 @@ void BoardLookFrame(benchmark::State& state) {
     state.counters["submit_median_ms"] = Percentile(submit, 0.5);
     state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
     state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
+    state.counters["main_cpu_median_ms"] = Percentile(mainCpu, 0.5);
     state.counters["soldiers"] =
         double(EnemyManager::Instance->MyEnemyList.size() + EnemyManager::Instance->ThenEnemyList.size());
     state.counters["draws"] = renderer.LastStats().drawCalls;

@@ -240,13 +240,11 @@ std::string CareerSimulator::Match::Line() const {
     return buf;
 }
 
-std::string CareerSimulator::Summary(const std::vector<Match>& matches) {
-    const OutcomeCount count(matches);
-    const double trophies = matches.empty() ? 0 : matches.back().trophies;
-    const int gold = matches.empty() ? 0 : matches.back().gold;
+std::string CareerSimulator::Summary(const RunTotals<Match>& totals) {
+    // An empty run's last match is a default one: trophies and gold 0.
     char buf[200];
-    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", matches.size(),
-                  count.won, count.lost, trophies, gold);
+    std::snprintf(buf, sizeof buf, "career %zu matches: %d won, %d lost, trophies %.0f, gold %d", totals.matches,
+                  totals.won, totals.lost, totals.last.trophies, totals.last.gold);
     return buf;
 }
 

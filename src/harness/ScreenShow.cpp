@@ -1,11 +1,13 @@
 #include "harness/ScreenShow.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
 #include "game/match/PlayerBot.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIReady.h"
 #include "harness/Scenarios.h"
 
 #include <algorithm>
@@ -13,11 +15,43 @@
 namespace {
 // From the start button until the pairing screen has released the pause.
 constexpr double kReleased = 3.1;
+
+bool TutorialHandedOver() {
+    const UIReady* screen = UIReady::Instance;
+    return !screen || !screen->_HelpCloseButton || screen->_HelpCloseButton->gameObject().ActiveInHierarchy();
+}
 } // namespace
 
 const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
     static const std::vector<Screen> screens = {
         {"start", [](bb::Engine&) {}},
+        {"giants",
+         [](bb::Engine& e) {
+             Tap(e, UIManager::Instance->menuStar->FindChild("BigEnemy"));
+             Steps(e, 2.0); // the video has rewarded and the line-up stands big
+         }},
+        {"upgrade",
+         [](bb::Engine& e) {
+             // An army step bought: the celebration under way.
+             OnceData& data = OnceData::Instance();
+             ReqData& record = data._SaveData;
+             record.mGold = std::max(record.mGold, data._enemyUpdates[record.myStarNumLv].Nmoney + 60);
+             Tap(e, UIManager::Instance->menuStar->FindChild("EnemyNum"));
+             Steps(e, 0.22);
+         }},
+        {"unlock",
+         [](bb::Engine& e) {
+             // The shop opened on a skin the trophies have just unlocked, its celebration under way.
+             OnceData& data = OnceData::Instance();
+             ReqData& record = data._SaveData;
+             for (int i = 0; i < static_cast<int>(data._shopDate.size()) && i < ReqData::kShopItems; ++i)
+                 if (record.ArrShopEnemy[i] == 0) {
+                     record.mTrophy = std::max(record.mTrophy, static_cast<double>(data._shopDate[i].Trophy));
+                     break;
+                 }
+             Tap(e, UIManager::Instance->menuStar->FindChild("Shop"));
+             Steps(e, 0.55);
+         }},
         {"pairing",
          [](bb::Engine& e) {
              StartMatch(e);
@@ -28,6 +62,16 @@ const std::vector<ScreenShow::Screen>& ScreenShow::Screens() {
              StartMatch(e);
              Steps(e, kReleased);
              Steps(e, 9);
+         }},
+        {"tutorial",
+         [](bb::Engine& e) {
+             // A first match with the aid: from its first demonstration until the close button is
+             // offered (a record past the tutorial shows its match instead).
+             Tap(e, UIManager::Instance->menuStar->FindChild("Start"));
+             Steps(e, kReleased);
+             for (int i = 0; i < 1500 && !TutorialHandedOver(); ++i)
+                 e.StepHeadless();
+             Steps(e, 0.6);
          }},
         {"win", [](bb::Engine& e) { ToResult(e, UIManager::EnumMenu::Win); }},
         {"loss", [](bb::Engine& e) { ToResult(e, UIManager::EnumMenu::Failed); }},

@@ -22,7 +22,8 @@ public:
         std::function<void(bb::Engine&)> prepare;
     };
     static const std::vector<Screen>& Screens();
-    // The names of the rows, in order: start, pairing, match, win, loss, shop, settings, about.
+    // The names of the rows, in order: start, giants, upgrade, unlock, pairing, match, tutorial, win, loss,
+    // shop, settings, about.
     static const std::vector<std::string>& Names();
     static bool Known(const std::string& name);
     // Returns false (and does nothing) for an unknown name or when the game is not at its start

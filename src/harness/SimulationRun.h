@@ -16,7 +16,7 @@
 #include <vector>
 
 // What the match and the career simulators share: their options, the outcome every match record
-// starts with, the won/lost count of a summary, and the run that prints a line a match (the hashers are the game's,
+// starts with, the totals of a summary, and the run that prints a line a match (the hashers are the game's,
 // MatchHash.h).
 
 struct SimulationOptions {
@@ -46,11 +46,18 @@ struct MatchOutcome {
     const char* Word() const { return finished ? (won ? "won" : "lost") : "unfinished"; }
 };
 
-struct OutcomeCount {
+// The matches of a run as its summary needs them, added up as they are played: a run of thousands
+// of matches keeps no list of them, so its memory stays flat.
+template <class Match> struct RunTotals {
+    size_t matches = 0;
     int won = 0, lost = 0; // unfinished matches count in neither
-    template <class Match> explicit OutcomeCount(const std::vector<Match>& matches) {
-        for (const MatchOutcome& m : matches)
-            if (m.finished) (m.won ? won : lost)++;
+    double seconds = 0;    // game time of them all
+    Match last{};
+    void Add(const Match& m) {
+        ++matches;
+        if (m.finished) (m.won ? won : lost)++;
+        seconds += m.seconds;
+        last = m;
     }
 };
 
@@ -66,16 +73,17 @@ template <class Sim> int RunSimulation(const SimulationOptions& options, uint64_
                                             Sim::kCareer);
         header.skill = options.skill.name;
     }
-    std::vector<typename Sim::Match> matches;
+    RunTotals<typename Sim::Match> totals;
     for (uint64_t i = 0; i < count; ++i) {
-        matches.push_back(sim.PlayMatch());
-        out << matches.back().Line() << '\n' << std::flush;
+        const auto match = sim.PlayMatch();
+        totals.Add(match);
+        out << match.Line() << '\n' << std::flush;
         if (!options.replayDir.empty()) {
-            header.matches = matches.back().index;
+            header.matches = match.index;
             replay::Writer(options.replayDir / ("match-" + std::to_string(header.matches) + ".replay"), header)
-                .Finish(matches.back().hash);
+                .Finish(match.hash);
         }
     }
-    out << Sim::Summary(matches) << '\n';
+    out << Sim::Summary(totals) << '\n';
     return 0;
 }

@@ -127,14 +127,10 @@ std::string Simulator::Match::Line() const {
     return buf;
 }
 
-std::string Simulator::Summary(const std::vector<Match>& matches) {
-    const OutcomeCount count(matches);
-    double total = 0;
-    for (const Match& m : matches)
-        total += m.seconds;
+std::string Simulator::Summary(const RunTotals<Match>& totals) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", matches.size(), count.won,
-                  count.lost, matches.empty() ? 0.0 : total / static_cast<double>(matches.size()));
+    std::snprintf(buf, sizeof buf, "simulated %zu matches: %d won, %d lost, mean %.2f s", totals.matches, totals.won,
+                  totals.lost, totals.matches == 0 ? 0.0 : totals.seconds / static_cast<double>(totals.matches));
     return buf;
 }
 

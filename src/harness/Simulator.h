@@ -43,7 +43,7 @@ public:
     bb::Engine& engine() { return *engine_; }
 
     // "simulated N matches: W won, L lost, mean M s" (unfinished matches count in neither).
-    static std::string Summary(const std::vector<Match>& matches);
+    static std::string Summary(const RunTotals<Match>& totals);
     // Plays `count` matches, printing a line each and the summary. Returns the process exit code.
     static int Main(const Options& options, uint64_t count, std::ostream& out);
 

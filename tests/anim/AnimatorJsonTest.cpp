@@ -2,6 +2,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
 
+#include "../support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,14 +28,6 @@ const char* kSoldier = R"({
     {"from": "Cheer", "to": "Rest", "exitTime": 1.0}
   ]
 })";
-
-std::filesystem::path TempAssets() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("bb_anim_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir / "Brawlbox/Anim");
-    return dir;
-}
 
 void Write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
@@ -91,7 +85,9 @@ TEST(AnimatorJson, MalformedDescriptionsNameTheProblem) {
 }
 
 TEST(AnimatorJson, LoadsThroughTheResourceCache) {
-    const auto root = TempAssets();
+    const testsupport::TempDir assets;
+    const auto& root = assets.path;
+    std::filesystem::create_directories(root / "Brawlbox/Anim");
     Write(root / "Brawlbox/Anim/Soldier.json", kSoldier);
     Write(root / "Brawlbox/Anim/Broken.json", R"({"states": []})");
     Engine engine;
@@ -110,5 +106,4 @@ TEST(AnimatorJson, LoadsThroughTheResourceCache) {
             EXPECT_EQ(e.Path(), path);
         }
     }
-    std::filesystem::remove_all(root);
 }

@@ -95,7 +95,9 @@ TEST(CommandLine, FlagsThatDoNotGoTogetherAreRefused) {
         {{"--portraits", "d", "--screenshot", "a.png"}, "--portraits is a run of its own"},
         {{"--career"}, "--career goes with --simulate N"},
         {{"--simulate", "2"}, "--simulate runs only with --headless"},
-        {{"--show", "lobby"}, "--show takes start, pairing, match, win, loss, shop, settings or about, not 'lobby'"},
+        {{"--show", "lobby"},
+         "--show takes start, giants, upgrade, unlock, pairing, match, tutorial, win, loss, shop, settings or "
+         "about, not 'lobby'"},
     };
     for (const auto& [args, fault] : cases) {
         const auto r = Parse(args);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -253,20 +254,30 @@ TEST(EndToEnd, RunsWithoutADataFolderWriteOnlyIntoTheirSandbox) {
 
 // A preference file that cannot be read whole does not hang or end the start, and is not replaced.
 TEST(EndToEnd, AnUnreadablePreferenceFilePlaysInMemoryAndStaysAsItIs) {
-    for (const bool fifo : {true, false}) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> place;
+        fs::file_type type;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         fs::file_type::symlink},
+        // Reading it fails with EIO, as a bad disk would.
+        {"a file whose read fails", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir data;
         const fs::path file = data.path / "preferences.json";
-        if (fifo) {
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        } else {
-            fs::create_symlink("/dev/zero", file);
-        }
+        c.place(file);
         const GameRun r = RunGame({"--headless", "--data-dir", data.path.string(), "--steps", "300"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_FALSE(r.timedOut);
         EXPECT_NE(r.err.find("left untouched"), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("menu=Start"), std::string::npos) << r.out;
-        EXPECT_EQ(fs::symlink_status(file).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+        EXPECT_FALSE(fs::exists(data.path / "preferences.json.bak")) << "moved aside as if broken";
     }
 }
 
@@ -280,10 +291,10 @@ TEST(EndToEnd, ASecondInstanceOnTheDataFolderPlaysInMemory) {
     // This process holds the folder as a running game does.
     bb::PreferenceStore running;
     ASSERT_TRUE(running.Open(data.path / "preferences.json", nullptr));
-    const GameRun second =
-        RunGame({"--headless", "--quick-match", "--bot", "--seed", "1", "--data-dir", data.path.string()});
+    // A played match saves the record: on a folder of its own this run would change the file.
+    const GameRun second = RunGame({"--headless", "--simulate", "1", "--seed", "1", "--data-dir", data.path.string()});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.err.find("another instance of the game is using"), std::string::npos) << second.err;
-    EXPECT_NE(second.out.find("level="), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("simulated 1 matches"), std::string::npos) << second.out;
     EXPECT_EQ(ReadFile(data.path / "preferences.json"), before);
 }

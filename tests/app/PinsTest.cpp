@@ -59,7 +59,7 @@ const std::vector<Pin>& Pins() {
         {"StatusLine",
          "--headless --steps 300",
          {
-             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=b27fce75bf3fd3b3",
+             "scene=BrawlboxScene steps=300 menu=Start gold=0 trophies=0 level=0 hash=be0c58a3dc56f188",
          }},
     };
     return pins;

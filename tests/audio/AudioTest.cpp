@@ -1,3 +1,4 @@
+#include "../support/TempFiles.h"
 #include "WavFixture.h"
 
 #include "engine/audio/AudioClip.h"
@@ -6,7 +7,6 @@
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <thread>
@@ -18,15 +18,10 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A folder of this run's own: the same test may be running from another checkout at once.
-        std::string pattern = (std::filesystem::temp_directory_path() / "bb_audio_XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::filesystem::remove_all(root);
         WriteTone(root / "sound/Low.wav", 440, 0.30);
         WriteTone(root / "sound/High.wav", 1250, 0.30);
         WriteTone(root / "sound/Long.wav", 330, 1.00);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     std::unique_ptr<bb::Engine> MakeEngine(bb::AudioSettings settings = {}) {
         auto engine = std::make_unique<bb::Engine>(1);
@@ -38,7 +33,8 @@ protected:
 
     // The dummy driver mixes in real time without hardware; tests that need another say so.
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
-    std::filesystem::path root;
+    testsupport::TempDir temp;
+    const std::filesystem::path root = temp.path;
     std::vector<std::string> logLines;
 };
 

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bb;
@@ -62,4 +64,73 @@ TEST(PreferenceRead, WhatCannotBeReadWholeIsLeftUntouchedAndPlayedInMemory) {
             if (e.path().filename() != PreferenceStore::kLockFile) beside.push_back(e.path().filename());
         EXPECT_EQ(beside, std::vector<fs::path>{"prefs.json"});
     }
+}
+
+namespace {
+// What a store opened in a child process as `uid` saw, as text: "<opened> <backup>\n<warnings>".
+// The child drops to `uid` first when this process runs as root (who reads anything).
+std::string OpenAsAnotherUser(const fs::path& file, uid_t uid) {
+    int out[2];
+    if (::pipe(out) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
+            (void)!::write(out[1], "cannot drop", 11);
+            ::_exit(1);
+        }
+        Log log;
+        std::string seen;
+        log.SetSink([&](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Warning) seen.append(line).append("\n");
+        });
+        PreferenceStore store;
+        const bool opened = store.Open(file, &log);
+        // Progress made this run stays in memory; nothing may be written over the file.
+        store.SetString("BrawlboxSave", "{\"mGold\": 0}");
+        store.Flush();
+        seen = std::to_string(opened) + " " + std::to_string(store.Backup().has_value()) + "\n" + seen;
+        (void)!::write(out[1], seen.data(), seen.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return seen;
+}
+} // namespace
+
+// A save the player may not read (left by a run under another account, say) is not a broken one: it
+// is neither moved aside nor replaced by a first-run record, and the run plays from memory.
+TEST(PreferenceRead, AFileWithoutReadPermissionIsLeftUntouched) {
+    TempDir dir;
+    const uid_t nobody = 65534;
+    const fs::path file = dir.path / "prefs.json";
+    const std::string saved = PreferenceStore::Serialise({{"BrawlboxSave", "{\"mGold\": 4200, \"Level\": 9}"}});
+    WriteFile(file, saved);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    // The folder is the player's: moving the file aside or writing a new one would succeed.
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.path.c_str(), nobody, nobody), 0);
+    }
+
+    const std::string seen = OpenAsAnotherUser(file, nobody);
+    if (seen == "cannot drop") {
+        GTEST_SKIP() << "this root cannot change its user";
+    }
+    ASSERT_EQ(seen.substr(0, 4), "0 0\n") << seen;
+    EXPECT_NE(seen.find("Permission denied"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("left untouched"), std::string::npos) << seen;
+    EXPECT_EQ(testsupport::ReadFile(file), saved);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+    std::vector<fs::path> beside;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().filename() != PreferenceStore::kLockFile) beside.push_back(e.path().filename());
+    EXPECT_EQ(beside, std::vector<fs::path>{"prefs.json"});
 }

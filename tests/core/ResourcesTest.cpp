@@ -1,9 +1,10 @@
 #include "engine/core/Resources.h"
 
+#include "../support/TempFiles.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 using namespace bb;
 namespace fs = std::filesystem;
@@ -11,16 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct AssetsDir {
-    fs::path root;
-    AssetsDir() {
-        std::string pattern = (fs::temp_directory_path() / "bbresXXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        fs::create_directories(root / "Brawlbox/Config");
-    }
-    ~AssetsDir() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    testsupport::TempDir temp;
+    const fs::path root = temp.path;
+    AssetsDir() { fs::create_directories(root / "Brawlbox/Config"); }
     void Write(const std::string& rel, const std::string& text) const {
         std::ofstream out(root / rel, std::ios::binary);
         out << text;

@@ -1,9 +1,14 @@
 #include "LooksFixture.h"
 
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "game/match/CenterWall.h"
 #include "game/match/DicePlayer.h"
 #include "game/scenes/looks/LookPalette.h"
+#include "game/scenes/looks/SoldierLook.h"
+#include "game/screens/UIGameStart.h"
+#include "game/screens/UIManager.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
@@ -203,6 +208,49 @@ TEST_F(BoardFrameTest, StartScreenLineUpStandsBeforeTheMenuCameraInThePlayersCol
     // The display die, drawn in the player's material too.
     const glm::vec3 die = Project(GameManager::Instance->_MenuDiceObj->transform().Position());
     EXPECT_GE(AroundFrame(img, die, 4, [&](glm::u8vec4 q) { return SameHue(q, colour); }), 20);
+}
+
+// Every army the upgrade table allows, with and without giants: each soldier of the line-up stands
+// whole between the name field and the upgrade cards, inside the picture, and shows its face
+// (neither a soldier in front nor the display die covers it).
+TEST_F(BoardFrameTest, StartScreenLineUpFitsBetweenTheNameFieldAndTheCardsAtEveryArmyLevel) {
+    ToStartScreen();
+    GameManager& g = *GameManager::Instance;
+    const UIGameStart& screen = *UIGameStart::Instance;
+    const bb::UiRect name = ui->ScreenRect(screen._inputName->gameObject());
+    const bb::UiRect cards = ui->ScreenRect(screen._ButtonEnemyNum->gameObject());
+    ASSERT_LT(name.Max().y, cards.min.y);
+    std::vector<int> armies;
+    for (const EnemyUpdate& row : OnceData::Instance()._enemyUpdates)
+        armies.push_back(row.Number);
+    ASSERT_GE(armies.size(), 2u);
+    const float faceUp = SoldierLook::kHeadCentre - 0.08f;                             // below the eyes
+    const float headTop = SoldierLook::kHeadCentre + SoldierLook::kHeadRadius + 0.08f; // the beanie
+    for (bool big : {false, true}) {
+        for (int number : armies) {
+            g.P_My.mNumber = number;
+            g.Ad_BigEnemy = big;
+            g.StartEnemy(true);
+            const bb::PixelImage img = Draw();
+            const std::string what = std::to_string(number) + (big ? " giants" : " soldiers");
+            int faces = 0;
+            for (const Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
+                const glm::vec3 feet = soldier->transform().Position();
+                const float scale = soldier->transform().LossyScale().y;
+                const glm::vec3 top = Project(feet + glm::vec3(0, headTop * scale, 0));
+                const glm::vec3 bottom = Project(feet);
+                const glm::vec3 face = Project(feet + glm::vec3(0, faceUp * scale, 0));
+                const float half = 0.3f * scale * (bottom.y - top.y) / (headTop * scale);
+                EXPECT_GE(top.y, name.Max().y) << what << ": a head under the name field";
+                EXPECT_LE(bottom.y, cards.min.y) << what << ": feet under the upgrade cards";
+                EXPECT_GE(bottom.x - half, 0) << what;
+                EXPECT_LE(bottom.x + half, kWidth) << what;
+                if (Around(img, face, 1, [](glm::u8vec4 q) { return SameHue(q, LookPalette::kFace, 0.1f); }) >= 5)
+                    ++faces;
+            }
+            EXPECT_EQ(faces, number) << what << ": every face shows";
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "game/scenes/looks/PortraitStudio.h"
 #include "game/screens/TestRenderTexture.h"
+#include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
 #include <set>
@@ -40,6 +41,63 @@ TEST_F(PortraitTest, EverySkinGetsAPortraitOfItsOwnSoldier) {
         seen.insert(img.Bytes());
     }
     EXPECT_EQ(seen.size(), 27u) << "no two skins give the same picture";
+}
+
+// Nothing of any skin (tall hats, crests, spears, the camp ring) reaches the edge of its portrait:
+// the frame's outer band is plain backdrop.
+TEST_F(PortraitTest, EverySkinStandsClearOfThePortraitsEdges) {
+    PortraitStudio studio(*engine);
+    const glm::vec4 backdrop(222, 237, 252, 255);
+    constexpr int kBand = 6;
+    for (int id = 0; id < studio.SkinCount(); ++id) {
+        studio.Pose(id);
+        renderer->Render({kWidth, kHeight});
+        const bb::PixelImage img = studio.Capture();
+        const int w = img.Width(), h = img.Height();
+        auto figure = [&](glm::u8vec4 q) { return glm::length(glm::vec4(q) - backdrop) > 14.0f; };
+        EXPECT_EQ(CountPixels(img, {0, 0, w, kBand}, figure), 0) << "top edge, skin " << id;
+        EXPECT_EQ(CountPixels(img, {0, h - kBand, w, kBand}, figure), 0) << "bottom edge, skin " << id;
+        EXPECT_EQ(CountPixels(img, {0, 0, kBand, h}, figure), 0) << "left edge, skin " << id;
+        EXPECT_EQ(CountPixels(img, {w - kBand, 0, kBand, h}, figure), 0) << "right edge, skin " << id;
+    }
+}
+
+// A shield is held: in the fist, its face with the boss turned the way the soldier looks, and in
+// the portrait the boss shows on the wooden disc.
+TEST_F(PortraitTest, AShieldIsHeldInTheFistWithItsBossTurnedOut) {
+    PortraitStudio studio(*engine);
+    int shields = 0;
+    for (int id = 0; id < studio.SkinCount(); ++id) {
+        if (EnemyManager::Instance->_enemySprits[id]._bodyObj.templateName != "Acc_Shield") continue;
+        ++shields;
+        studio.Pose(id);
+        const Enemy& soldier = studio.Soldier();
+        ASSERT_NE(soldier._addObj, nullptr);
+        const bb::Transform& shield = soldier._addObj->transform();
+        // The boss sits on the disc's local +x.
+        const glm::vec3 out = glm::normalize(shield.Rotation() * glm::vec3(1, 0, 0));
+        EXPECT_GT(glm::dot(out, soldier.transform().Forward()), 0.8f) << "boss turned out, skin " << id;
+        const float radius = 0.21f * shield.LossyScale().y;
+        EXPECT_LT(glm::distance(shield.Position(), soldier._armObj->transform().Position()), radius)
+            << "in the fist, skin " << id;
+        renderer->Render({kWidth, kHeight});
+        const bb::PixelImage img = studio.Capture();
+        const glm::vec4 wood(0.5f, 0.32f, 0.16f, 1), steel(0.72f, 0.74f, 0.78f, 1);
+        glm::ivec2 lo(img.Width(), img.Height()), hi(0);
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x)
+                if (SameHue(img.At(x, y), wood, 0.08f)) {
+                    lo = glm::min(lo, glm::ivec2(x, y));
+                    hi = glm::max(hi, glm::ivec2(x, y));
+                }
+        ASSERT_LT(lo.x, hi.x) << "the disc shows, skin " << id;
+        const glm::ivec2 mid = (lo + hi) / 2, quarter = (hi - lo) / 4;
+        EXPECT_GE(CountPixels(img, {mid.x - quarter.x, mid.y - quarter.y, 2 * quarter.x, 2 * quarter.y},
+                              [&](glm::u8vec4 q) { return SameHue(q, steel, 0.06f) && q.r > 120; }),
+                  15)
+            << "the boss in the middle of the disc, skin " << id;
+    }
+    EXPECT_GT(shields, 0);
 }
 
 class CaptureAidTest : public LooksTest {

@@ -3,6 +3,7 @@
 #include "game/data/OnceData.h"
 #include "game/match/EffectScore.h"
 #include "game/match/GameManager.h"
+#include "game/match/LineUpStand.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/screens/UIGameStart.h"
 #include "game/units/Enemy.h"
@@ -40,26 +41,52 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, const char* what, int i)
 
 } // namespace
 
-TEST_F(Armies, TheLineUpStandsInRowsOfSevenFacingTheMenuCamera) {
-    LineUp(8);
-    ASSERT_EQ(Mine().size(), 8u);
-    for (int i = 0; i < 7; ++i)
-        ExpectNear(Offset(Mine()[i]), glm::vec3(i - 3.0f, 1, -4), "row 0", i);
-    ExpectNear(Offset(Mine()[7]), glm::vec3(-2.5f, 1, -3), "alone in row 1", 7);
-    for (Enemy* e : Mine()) {
-        EXPECT_TRUE(e->isInGameUI);
-        EXPECT_LT(e->transform().Forward().z, -0.99f) << "turned (0, 180, 0)";
-        EXPECT_FLOAT_EQ(e->transform().LocalScale().x, 1.2f);
+TEST_F(Armies, TheLineUpStandsOnTheTiersOfTheStandFacingTheMenuCamera) {
+    struct Case {
+        int number;
+        bool big;
+        int rows;
+        float scale;
+    };
+    const Case cases[] = {{5, false, 1, 1.2f}, {8, false, 2, 1.2f}, {30, false, 4, 1.2f},
+                          {5, true, 1, 1.75f}, {9, true, 2, 1.75f}, {30, true, 5, 1.75f}};
+    for (const auto& c : cases) {
+        LineUp(c.number, c.big);
+        ASSERT_EQ(static_cast<int>(Mine().size()), c.number);
+        EXPECT_EQ(LineUpStand::Rows(c.number, c.big), c.rows) << c.number;
+        int onTier[LineUpStand::kTiers] = {};
+        for (int i = 0; i < c.number; ++i) {
+            const Enemy* e = Mine()[i];
+            const glm::vec3 at = Offset(e);
+            ExpectNear(at, LineUpStand::Offset(i, c.number, c.big), "display place", i);
+            int tier = 0;
+            while (tier < LineUpStand::kTiers - 1 && std::fabs(at.z - LineUpStand::TierZ(tier)) > 0.01f)
+                ++tier;
+            EXPECT_NEAR(at.y, LineUpStand::TierTop(tier), 0.01f) << "on its tier's top, " << i;
+            ++onTier[tier];
+            EXPECT_TRUE(e->isInGameUI);
+            EXPECT_LT(e->transform().Forward().z, -0.99f) << "turned (0, 180, 0)";
+            EXPECT_FLOAT_EQ(e->transform().LocalScale().x, c.scale);
+        }
+        for (int t = 0; t < LineUpStand::kTiers; ++t)
+            EXPECT_EQ(onTier[t] > 0, t < c.rows) << c.number << " tier " << t;
+        // Apart on each tier: shoulder to shoulder at most, never one inside another.
+        for (int i = 1; i < c.number; ++i) {
+            const glm::vec3 a = Offset(Mine()[i - 1]), b = Offset(Mine()[i]);
+            if (std::fabs(a.z - b.z) < 0.01f) EXPECT_GT(b.x - a.x, 0.3f * c.scale) << c.number << " at " << i;
+        }
     }
 }
 
-TEST_F(Armies, ABigLineUpIsSpacedOnePointTwoApart) {
-    LineUp(9, true);
-    ASSERT_EQ(Mine().size(), 9u);
-    ExpectNear(Offset(Mine()[1]), glm::vec3(1.2f * -2.0f, 1, -4), "row 0", 1);
-    ExpectNear(Offset(Mine()[8]), glm::vec3(1.2f * -1.5f, 1, 1.2f - 4), "row 1", 8);
-    for (Enemy* e : Mine())
-        EXPECT_FLOAT_EQ(e->transform().LocalScale().x, 1.75f);
+TEST_F(Armies, TheMenuCameraStepsBackForALargerLineUp) {
+    LineUp(5);
+    const glm::vec3 small = Game().cameraUI->transform().Position() - Game().starLandTrans->Position();
+    LineUp(30, true);
+    const glm::vec3 large = Game().cameraUI->transform().Position() - Game().starLandTrans->Position();
+    EXPECT_LT(large.z, small.z - 1.0f);
+    EXPECT_GT(large.y, small.y);
+    LineUp(5);
+    ExpectNear(Game().cameraUI->transform().Position() - Game().starLandTrans->Position(), small, "framed again", 0);
 }
 
 TEST_F(Armies, ARebuildReplacesTheLineUpQuietly) {

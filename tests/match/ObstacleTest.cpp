@@ -1,3 +1,4 @@
+#include "../support/TempFiles.h"
 #include "DiceBoard.h"
 
 #include "engine/physics/BoxCollider.h"
@@ -212,7 +213,8 @@ TEST(ObstacleLayouts, SceneTablesCoverEveryIndexTheStageTablesUse) {
 
 TEST(ObstacleLayouts, UnusableRowsNameTheTableAndTheRow) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "bb_obstacles_test";
+    const testsupport::TempDir temp;
+    const fs::path& dir = temp.path;
     fs::create_directories(dir / "Brawlbox/Scene");
     const std::pair<const char*, const char*> cases[] = {
         {R"({"_ObstacSprits": [{"mObsNum": 0, "mRadius": -4, "mType": "obGlass", "mMoveState": "obRotate", "mMoveSpeed": "Slow"}]})",
@@ -232,7 +234,6 @@ TEST(ObstacleLayouts, UnusableRowsNameTheTableAndTheRow) {
             EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
         }
     }
-    fs::remove_all(dir);
 }
 
 // Every kind has its row, and its template builds an obstacle of that kind with the row's collider.

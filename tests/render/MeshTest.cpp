@@ -6,6 +6,8 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/Primitives.h"
 
+#include "../support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -92,7 +94,11 @@ TEST(PrimitivesTest, BoundsAndOutwardFronts) {
         for (size_t t = 0; t < idx.size(); t += 3) {
             const glm::vec3 p0 = v[idx[t]].position, p1 = v[idx[t + 1]].position, p2 = v[idx[t + 2]].position;
             const glm::vec3 n = glm::cross(p1 - p0, p2 - p0);
-            if (glm::length(n) < 1e-9f) continue; // the degenerate pole triangles of round bodies
+            // Triangles without area (round bodies' poles) draw nothing but cost a set-up each.
+            if (glm::length(n) < 1e-9f) {
+                ++wrong;
+                continue;
+            }
             const glm::vec3 normals = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
             if (glm::dot(n, normals) <= 0) ++wrong;
             if (c.closed && glm::dot(n, (p0 + p1 + p2) / 3.0f) <= 0) ++wrong;
@@ -174,12 +180,12 @@ TEST(PixelImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
     bb::PixelImage img(3, 2, {0, 0, 0, 255});
     img.Set(0, 0, {255, 0, 0, 255});
     img.Set(2, 1, {0, 0, 255, 128});
-    const auto file = std::filesystem::temp_directory_path() / "bb_render_roundtrip.png";
+    const testsupport::TempDir dir;
+    const auto file = dir.path / "roundtrip.png";
     ASSERT_TRUE(img.WritePng(file));
     const bb::PixelImage back = bb::PixelImage::LoadFile(file);
     EXPECT_EQ(back.Size(), img.Size());
     EXPECT_EQ(back.Bytes(), img.Bytes());
-    std::filesystem::remove(file);
 
     bb::PixelImage flipped = img;
     flipped.FlipRows();
@@ -188,20 +194,18 @@ TEST(PixelImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
 
 TEST(PixelImageTest, WriteFailuresReportFalseAndLeaveNoFile) {
     const bb::PixelImage img(2, 2);
-    EXPECT_FALSE(img.WritePng("/nonexistent-dir/x.png"));
-    EXPECT_FALSE(bb::PixelImage().WritePng(std::filesystem::temp_directory_path() / "bb_empty.png"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "bb_empty.png"));
+    const testsupport::TempDir dir;
+    EXPECT_FALSE(img.WritePng(dir.path / "no-such-folder/x.png"));
+    EXPECT_FALSE(bb::PixelImage().WritePng(dir.path / "empty.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "empty.png"));
 }
 
 TEST(PixelImageTest, UnreadableFilesAreResourceErrors) {
-    const auto file = std::filesystem::temp_directory_path() / "bb_not_a.png";
-    {
-        std::ofstream out(file);
-        out << "not a png";
-    }
+    const testsupport::TempDir dir;
+    const auto file = dir.path / "not_a.png";
+    testsupport::WriteFile(file, "not a png");
     EXPECT_THROW(bb::PixelImage::LoadFile(file), bb::ResourceError);
-    EXPECT_THROW(bb::PixelImage::LoadFile("/nonexistent/x.png"), bb::ResourceError);
-    std::filesystem::remove(file);
+    EXPECT_THROW(bb::PixelImage::LoadFile(dir.path / "missing.png"), bb::ResourceError);
 }
 
 TEST(CameraMathTest, ScreenPointsAndRaysAgree) {

@@ -319,19 +319,20 @@ TEST_F(Result, GoldAndMatchesPlayedStopAtTheLargestInt) {
     struct Case {
         const char* what;
         int gold, level;
-        bool triple;
+        bool won, triple;
     };
     const int top = std::numeric_limits<int>::max();
     const Case cases[] = {
-        {"gold near the top", top - 5, 3, false},
-        {"both at the top", top, top, false},
-        {"tripled near the top", top - 50, top - 1, true},
+        {"gold near the top", top - 5, 3, true, false},
+        {"both at the top", top, top, true, false},
+        {"tripled near the top", top - 50, top - 1, true, true},
+        {"lost at the top", top - 3, top, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BootWith(20, c.gold);
         Record().Level = c.level;
-        EndMatch(true, 20);
+        EndMatch(c.won, 20);
         Step();
         const int loads = engine->scenes().LoadCount();
         Tap(c.triple ? Screen().BtnContinueX3 : Screen().BtnContinue);

@@ -3,11 +3,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RawImage.h"
+#include "game/screens/Celebration.h"
 #include "game/screens/UIShop.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace screens_test;
 
@@ -99,7 +101,7 @@ TEST_F(Shop, ExactlyThePriceBuysTheSkinAndWearsIt) {
     ASSERT_EQ(Codes()[skin], 1);
     const uint64_t sounds = Sounds();
     Tap(Cell(skin));
-    EXPECT_EQ(Sounds(), sounds + 1);
+    EXPECT_EQ(Sounds(), sounds + 2) << "the button's click and the purchase's fanfare";
     EXPECT_EQ(Record().mGold, 0);
     EXPECT_EQ(Codes()[skin], 3);
     EXPECT_EQ(Codes()[0], 2);
@@ -170,10 +172,84 @@ TEST_F(Shop, SkinsForSaleShowTheirPortraitDimmedARefusalShakesAndFlashesRedAPurc
     Record().mGold = Row(skin).StoreMoney + 5;
     Tap(Cell(skin));
     Step(4);
-    EXPECT_GT(Cell(skin)->transform().LocalScale().x, 1.03f) << "the bought skin pops";
-    EXPECT_EQ(Screen()._GoldText->GetText(), "5");
+    EXPECT_GT(Cell(skin)->transform().LocalScale().y, 1.03f) << "the bought skin bounces";
     StepSeconds(1.0);
+    EXPECT_EQ(Screen()._GoldText->GetText(), "5");
     EXPECT_FLOAT_EQ(Cell(skin)->transform().LocalScale().x, 1.0f);
+}
+
+// A purchase bursts confetti over the shop out of the cell, bounces it and counts the gold down to
+// what is left; all of it is gone once the burst is over.
+TEST_F(Shop, ABoughtSkinIsCelebratedAndTheGoldCountsDown) {
+    BootWith(1000, 0);
+    const int skin = FirstBuyable(1000);
+    const int price = Row(skin).StoreMoney;
+    Record().mGold = price + 7;
+    Open();
+    StepSeconds(5.0); // the skins the trophies unlocked have had their bursts
+    ASSERT_EQ(Menus().menuShop->FindChild(Celebration::kBurstNode), nullptr);
+    Tap(Cell(skin));
+    bb::GameObject* burst = Menus().menuShop->FindChild(Celebration::kBurstNode);
+    ASSERT_NE(burst, nullptr) << "confetti over the shop";
+    EXPECT_EQ(burst->ChildCount(), Celebration::kPieces + 1) << "the pieces and the ring of light";
+    EXPECT_NEAR(glm::distance(burst->transform().Position(), Cell(skin)->transform().Position()), 0.0f, 0.5f)
+        << "out of the bought cell";
+    std::set<std::string> shown;
+    float tallest = 0, flattest = 2;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        shown.insert(Screen()._GoldText->GetText());
+        tallest = std::max(tallest, Cell(skin)->transform().LocalScale().y);
+        flattest = std::min(flattest, Cell(skin)->transform().LocalScale().y);
+    }
+    EXPECT_GT(tallest, 1.15f) << "stretched";
+    EXPECT_LT(flattest, 0.95f) << "and squashed";
+    EXPECT_GE(shown.size(), 5u) << "the counter counted";
+    for (const std::string& v : shown) {
+        const int n = std::stoi(v);
+        EXPECT_TRUE(n >= 7 && n <= price + 7) << v;
+    }
+    StepSeconds(0.2);
+    EXPECT_EQ(Screen()._GoldText->GetText(), "7");
+    EXPECT_EQ(Menus().menuShop->FindChild(Celebration::kBurstNode), nullptr) << "the burst is over";
+    EXPECT_FLOAT_EQ(Cell(skin)->transform().LocalScale().y, 1.0f);
+}
+
+// Skins the trophies unlocked since the shop last opened are celebrated once, when their page shows.
+TEST_F(Shop, ASkinTheTrophiesUnlockIsCelebratedOnceWhenItsPageShows) {
+    BootWith(0, 0);
+    Open();
+    StepSeconds(1.0);
+    EXPECT_EQ(Menus().menuShop->FindChild(Celebration::kBurstNode), nullptr) << "nothing new at first";
+    Tap(Menus().menuShop->FindChild("Close"));
+    // Enough trophies for the first locked skin on the first page and for one on the second.
+    int first = -1, second = -1;
+    for (int i = 0; i < 27; ++i) {
+        if (Codes()[i] != 0) continue;
+        if (first < 0 && i < UIShop::kCellsPerPage) first = i;
+        if (second < 0 && i >= UIShop::kCellsPerPage && i < 2 * UIShop::kCellsPerPage) second = i;
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    Record().mTrophy = std::max(Row(first).Trophy, Row(second).Trophy);
+    Open();
+    StepSeconds(UIShop::kUnlockDelay + 0.05);
+    bb::GameObject* burst = Menus().menuShop->FindChild(Celebration::kBurstNode);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_NEAR(glm::distance(burst->transform().Position(), Cell(first)->transform().Position()), 0.0f, 0.5f);
+    StepSeconds(3.0);
+    Screen().SetPage(1);
+    bool secondBurst = false;
+    for (int i = 0; i < 40 && !secondBurst; ++i) {
+        Step();
+        const bb::GameObject* b = Menus().menuShop->FindChild(Celebration::kBurstNode);
+        secondBurst = b && glm::distance(b->transform().Position(), Cell(second)->transform().Position()) < 0.5f;
+    }
+    EXPECT_TRUE(secondBurst) << "the second page's new skin, once it shows";
+    StepSeconds(2.0);
+    Screen().SetPage(-1);
+    StepSeconds(1.0);
+    EXPECT_EQ(Menus().menuShop->FindChild(Celebration::kBurstNode), nullptr) << "once each";
 }
 
 TEST_F(Shop, ATurnedPageSlidesInFromTheSideItWasTurnedTo) {

@@ -1,7 +1,9 @@
 #include "ScreenTestKit.h"
 
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "game/screens/UIGameStart.h"
+#include "game/screens/UIShop.h"
 
 #include <vector>
 
@@ -21,6 +23,17 @@ protected:
     UIGameStart& Screen() { return *UIGameStart::Instance; }
     bb::GameObject* Ladder() { return Screen()._TrophyTrans; }
 };
+
+// A skin table whose thresholds rise 0, 10, 25 and then stay at 40 for the rest.
+std::string SkinsUpTo40() {
+    std::string rows;
+    for (int i = 0; i < ReqData::kShopItems; ++i) {
+        const int trophy = i == 0 ? 0 : i == 1 ? 10 : i == 2 ? 25 : 40;
+        rows += std::string(i ? "," : "") + R"({"ShopName": "S", "Type": 0, "Trophy": )" + std::to_string(trophy) +
+                R"(, "StoreMoney": 100})";
+    }
+    return "[" + rows + "]";
+}
 
 struct LadderCase {
     double trophies;
@@ -158,4 +171,45 @@ TEST_F(StartScreen, StartButtonSwitchesToThePairingScreen) {
     EXPECT_FALSE(Shown(Menus().menuStar));
     EXPECT_TRUE(Game().isPause) << "the pairing releases it later";
     EXPECT_EQ(Sounds(), before + 1);
+}
+
+// The strip under the play buttons: the next skin the trophies unlock, how far there is to go from
+// the last threshold reached, its portrait; every skin unlocked says so with the worn skin.
+TEST_F(StartScreen, TheNextSkinStripShowsTheSkinTheTrophiesUnlockNextAndTheWayThere) {
+    AssetsWithTables assets;
+    assets.SetTable("ShopDate", SkinsUpTo40());
+    struct Case {
+        double trophies;
+        const char* title;
+        const char* count;
+        float bar;
+        int portrait;
+    };
+    const Case cases[] = {
+        {0, "NEXT SKIN", "0 / 10", 0.0f, 1},
+        {17, "NEXT SKIN", "17 / 25", 7.0f / 15.0f, 2},
+        {25, "NEXT SKIN", "25 / 40", 0.0f, 3},
+        {40, "ALL SKINS UNLOCKED", "40", 1.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trophies);
+        ReqData record = FirstRun();
+        record.mTrophy = c.trophies;
+        Boot({.assets = assets.Root(), .record = record});
+        bb::GameObject* strip = Screen()._NextSkin;
+        ASSERT_TRUE(Shown(strip));
+        EXPECT_EQ(TextOf(strip->FindChild("Title")), c.title);
+        EXPECT_EQ(TextOf(strip->FindChild("Progress/Count")), c.count);
+        EXPECT_NEAR(strip->FindChild("Progress")->GetComponent<bb::Slider>()->Value(), c.bar, 1e-5f);
+        EXPECT_EQ(strip->FindChild("Portrait")->GetComponent<bb::RawImage>()->TextureName(),
+                  UIShop::kPortraitPath + std::to_string(c.portrait));
+    }
+    EXPECT_EQ(UIGameStart::NextSkin({}, 0), -1) << "no skins, nothing next";
+}
+
+TEST_F(StartScreen, TappingTheNextSkinStripOpensTheShop) {
+    Boot();
+    Tap(Screen()._NextSkin);
+    Step();
+    EXPECT_TRUE(Shown(Menus().menuShop));
 }

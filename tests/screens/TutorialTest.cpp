@@ -1,8 +1,12 @@
 #include "ScreenTestKit.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/DiceToss.h"
+#include "game/screens/Spotlight.h"
+#include "game/screens/TutorialFocus.h"
 #include "game/screens/UIReady.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
@@ -193,4 +197,86 @@ TEST_F(Tutorial, TheCloseButtonCallsThePlayersTurnInTheirLanguageAndBeats) {
         }
         EXPECT_GT(most - least, 0.1f) << "the button beats";
     }
+}
+
+// The instruction stands on the dimmed part, drawn over the mask, never over what it talks about
+// (the die, the enemy aimed at, the pad) nor the hand, which both show through holes; at every
+// moment of each stage's lesson, in a tall phone window and a wide desktop one.
+TEST_F(Tutorial, TheInstructionNeverCoversWhatItTalksAboutAndIsNeverUnderTheMask) {
+    auto overlap = [](const bb::UiRect& a, const bb::UiRect& b) {
+        return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
+    };
+    for (const glm::vec2 shape : {glm::vec2(540, 960), glm::vec2(1280, 720)})
+        for (int stage = 1; stage <= 3; ++stage) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + " at " + std::to_string(int(shape.x)) + "x" +
+                         std::to_string(int(shape.y)));
+            ReqData record = FirstRun();
+            record.Level = stage - 1;
+            Boot({.record = record, .screen = shape});
+            Tap(Menus().menuStar->FindChild("Start"));
+            ASSERT_TRUE(StepUntil([&] { return !Game().isPause; }, 400));
+            ASSERT_GE(UntilDrag(), 0);
+            UIReady& screen = *UIReady::Instance;
+            bb::GameObject* maskNode = &screen._HelpMask->gameObject();
+            const auto* mask = maskNode->GetComponent<Spotlight>();
+            ASSERT_NE(mask, nullptr);
+            const auto* camera = Game().cameraGame->GetComponent<bb::Camera>();
+            int looked = 0;
+            // The lesson from the mask's coming in to the close button's being offered and beyond.
+            for (int i = 0; i < 700; ++i) {
+                Step();
+                if (!Shown(maskNode) || screen._HelpMask->Alpha() < 0.5f) continue;
+                ++looked;
+                ui->Layout();
+                const bb::UiRect words = ui->ScreenRect(screen._HelpText->gameObject());
+                // What the lesson is about, as the board camera shows it.
+                const TutorialFocus::Subject s = maskNode->GetComponent<TutorialFocus>()->SubjectOf(stage);
+                const glm::vec2 centre(camera->WorldToScreenPoint(s.at, shape));
+                glm::vec2 lo = centre, hi = centre;
+                for (const glm::vec3 d : {glm::vec3(s.radius, 0, 0), glm::vec3(-s.radius, 0, 0),
+                                          glm::vec3(0, 0, s.radius), glm::vec3(0, 0, -s.radius)}) {
+                    const glm::vec2 p(camera->WorldToScreenPoint(s.at + d, shape));
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                ASSERT_FALSE(overlap(words, {lo, hi - lo}))
+                    << "the instruction covers its subject at step " << i << ": words (" << words.min.x << ", "
+                    << words.min.y << ") " << words.size.x << "x" << words.size.y << ", subject (" << lo.x << ", "
+                    << lo.y << ") to (" << hi.x << ", " << hi.y << ")";
+                const auto local = ui->ScreenToLocal(*maskNode, centre);
+                ASSERT_TRUE(local.has_value());
+                EXPECT_FALSE(mask->Dims(*local)) << "the subject shows through its hole at step " << i;
+                bb::GameObject* hand = &screen._HelpHand->gameObject();
+                if (Shown(hand)) {
+                    const bb::UiRect h = ui->ScreenRect(*hand);
+                    ASSERT_FALSE(overlap(words, h)) << "the instruction covers the hand at step " << i;
+                    const auto at = ui->ScreenToLocal(*maskNode, h.Center());
+                    ASSERT_TRUE(at.has_value());
+                    EXPECT_FALSE(mask->Dims(*at)) << "the hand shows through its hole at step " << i;
+                }
+                // Nothing is drawn over the instruction: the mask's dimming is beneath it.
+                bb::UiDrawList list;
+                ui->BuildDrawList(list);
+                size_t wordsAt = list.items.size();
+                for (size_t k = 0; k < list.items.size(); ++k)
+                    if (list.items[k].kind == bb::UiDrawItem::Kind::Text &&
+                        list.texts[list.items[k].index].text == screen._HelpText->GetText())
+                        wordsAt = k;
+                ASSERT_LT(wordsAt, list.items.size()) << "the instruction is drawn";
+                for (size_t k = wordsAt + 1; k < list.items.size(); ++k) {
+                    if (list.items[k].kind != bb::UiDrawItem::Kind::Quad) continue;
+                    const bb::UiQuad& q = list.quads[list.items[k].index];
+                    glm::vec2 qlo = q.position[0], qhi = q.position[0];
+                    for (const glm::vec2& c : q.position) {
+                        qlo = glm::min(qlo, c);
+                        qhi = glm::max(qhi, c);
+                    }
+                    // The close button below it and the banner at the window's foot are beside it.
+                    if (q.colour.a > 0.05f && overlap(words, {qlo, qhi - qlo}))
+                        ADD_FAILURE() << "a quad drawn over the instruction at step " << i << " (" << q.texture << ")";
+                }
+            }
+            EXPECT_GT(looked, 100) << "the lesson was looked at while it was up";
+            EXPECT_TRUE(Shown(&screen._HelpCloseButton->gameObject())) << "up to the close button's offer";
+        }
 }

@@ -1,5 +1,6 @@
 #include "ScreenTestKit.h"
 
+#include "game/screens/Celebration.h"
 #include "game/screens/UIGameStart.h"
 #include "game/units/Enemy.h"
 #include "game/units/EnemyManager.h"
@@ -60,7 +61,7 @@ TEST_F(Upgrades, GoldBuysAStepAtExactlyItsPriceAndNotBelow) {
         Record().mGold = price + c.goldOverPrice;
         const uint64_t sounds = Sounds();
         Tap(c.power ? Power() : Count());
-        EXPECT_EQ(Sounds(), sounds + 1) << "Button, bought or not";
+        EXPECT_EQ(Sounds(), sounds + (c.bought ? 2 : 1)) << "Button, bought or not, and the fanfare of a purchase";
         const int level = c.power ? Record().myStarPowerLv : Record().myStarNumLv;
         EXPECT_EQ(level, c.bought ? 1 : 0);
         EXPECT_EQ(Record().mGold, c.bought ? 0 : price - 1);
@@ -74,7 +75,7 @@ TEST_F(Upgrades, GoldBuysAStepAtExactlyItsPriceAndNotBelow) {
     }
 }
 
-TEST_F(Upgrades, AnUpgradeTooDearShakesAndFlashesItsPriceRedABoughtOnePops) {
+TEST_F(Upgrades, AnUpgradeTooDearShakesAndFlashesItsPriceRedABoughtOneIsCelebrated) {
     Boot();
     Record().mGold = Table()[0].Nmoney - 1;
     auto* price = At(Count(), {2, 0})->GetComponent<bb::Text>();
@@ -95,11 +96,23 @@ TEST_F(Upgrades, AnUpgradeTooDearShakesAndFlashesItsPriceRedABoughtOnePops) {
     EXPECT_EQ(price->Color(), own);
     EXPECT_EQ(Record().myStarNumLv, 0);
 
-    Record().mGold = Table()[0].Nmoney;
+    Record().mGold = Table()[0].Nmoney + 3;
     Tap(Count());
+    ASSERT_NE(Menus().menuStar->FindChild(Celebration::kBurstNode), nullptr) << "confetti over the start screen";
     Step(4);
     EXPECT_EQ(Record().myStarNumLv, 1);
-    EXPECT_GT(Count()->transform().LocalScale().x, 1.03f) << "the bought step pops";
+    EXPECT_GT(Count()->transform().LocalScale().y, 1.1f) << "the bought step bounces";
+    const int shown = std::stoi(Screen().goleText->GetText());
+    EXPECT_GT(shown, 3) << "the gold still counting down";
+    EXPECT_LE(shown, Table()[0].Nmoney + 3);
+    StepSeconds(1.0);
+    EXPECT_EQ(Screen().goleText->GetText(), "3");
+    EXPECT_EQ(Menus().menuStar->FindChild(Celebration::kBurstNode), nullptr);
+    EXPECT_FLOAT_EQ(Count()->transform().LocalScale().y, 1.0f);
+    // Gold that changes otherwise shows at once.
+    Record().mGold = 500;
+    Step();
+    EXPECT_EQ(Screen().goleText->GetText(), "500");
 }
 
 TEST_F(Upgrades, APowerStepHoldsTheOpponentOneRowLowerForTheNextTwoResults) {

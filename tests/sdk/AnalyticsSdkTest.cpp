@@ -2,8 +2,11 @@
 
 #include "engine/core/PreferenceStore.h"
 
+#include "../support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -14,14 +17,9 @@ namespace {
 
 class AnalyticsSdkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bb_analytics_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        file = dir / "analytics.jsonl";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir, file;
+    testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.path / "data";
+    const std::filesystem::path file = dir / "analytics.jsonl";
 };
 
 TEST_F(AnalyticsSdkTest, OneLinePerOperationWithItsArguments) {
@@ -109,7 +107,7 @@ TEST_F(AnalyticsSdkTest, WritersOnSeveralThreadsLeaveWholeLines) {
             });
         for (auto& th : threads)
             th.join();
-        EXPECT_EQ(sdk.Records().size(), 800u);
+        EXPECT_EQ(sdk.Records().size(), std::min<size_t>(800, AnalyticsSdk::kKeptRecords));
     }
     EXPECT_EQ(AnalyticsSdk::ReadLog(file).size(), 800u);
 }

@@ -1,4 +1,5 @@
 #include "../audio/WavFixture.h"
+#include "../support/TempFiles.h"
 #include "ServicesFixture.h"
 
 #include "engine/audio/AudioClip.h"
@@ -9,7 +10,6 @@
 #include "game/services/JniAndroid.h"
 
 #include <chrono>
-#include <stdlib.h>
 #include <thread>
 
 using namespace audiotest;
@@ -20,18 +20,10 @@ class AudioManagerTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        // A folder of this run's own: the same test may be running from another checkout at once.
-        std::string pattern = (std::filesystem::temp_directory_path() / "bb_services_XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::filesystem::remove_all(root);
         WriteTone(root / "Brawlbox/sound/Button.wav", 440, 0.3);
         WriteTone(root / "Brawlbox/sound/DiceFire.wav", 1250, 0.3);
         WriteTone(root / "Brawlbox/sound/Music.wav", 330, 1.0);
         WriteTone(root / "Brawlbox/sound/GameOver.wav", 550, 1.0);
-    }
-    void TearDown() override {
-        ServicesTest::TearDown();
-        std::filesystem::remove_all(root);
     }
     AudioManager& MakeManager(bb::AudioSettings settings = {}) {
         engine->resources().SetRoot(root);
@@ -67,7 +59,8 @@ protected:
         }
         return ReadMixedMono(out);
     }
-    std::filesystem::path root;
+    testsupport::TempDir temp;
+    const std::filesystem::path root = temp.path;
 };
 
 TEST_F(AudioManagerTest, TwoSoundsOfOneStepAreBothInTheMixAndTheSwitchSilencesThem) {

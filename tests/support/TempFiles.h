@@ -3,17 +3,20 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <stdlib.h>
 #include <string>
 
 namespace testsupport {
 
-// A fresh folder under the system's temp dir, removed with everything in it at the end of scope.
+// A fresh folder of its own under the system's temp dir (so suites of two checkouts running at once
+// never share a file), removed with everything in it at the end of scope.
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "brawlboxXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+        path = pattern;
     }
     ~TempDir() {
         std::error_code ec;

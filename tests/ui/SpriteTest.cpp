@@ -1,5 +1,7 @@
 #include "UiTestKit.h"
 
+#include "../support/TempFiles.h"
+
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 
@@ -20,22 +22,16 @@ namespace {
 
 class TempAssets {
 public:
-    TempAssets() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("bb_ui_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_ / "Brawlbox/Image");
-    }
-    ~TempAssets() { std::filesystem::remove_all(root_); }
-    const std::filesystem::path& Root() const { return root_; }
+    TempAssets() { std::filesystem::create_directories(Root() / "Brawlbox/Image"); }
+    const std::filesystem::path& Root() const { return dir_.path; }
     void Png(const std::string& path, int w, int h) {
         std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4), 200);
-        ASSERT_TRUE(stbi_write_png((root_ / (path + ".png")).c_str(), w, h, 4, pixels.data(), w * 4));
+        ASSERT_TRUE(stbi_write_png((Root() / (path + ".png")).c_str(), w, h, 4, pixels.data(), w * 4));
     }
-    void Write(const std::string& path, const std::string& body) { std::ofstream(root_ / path) << body; }
+    void Write(const std::string& path, const std::string& body) { std::ofstream(Root() / path) << body; }
 
 private:
-    std::filesystem::path root_;
+    testsupport::TempDir dir_;
 };
 
 } // namespace

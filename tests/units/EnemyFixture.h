@@ -18,6 +18,8 @@
 #include "game/units/EnemyManager.h"
 #include "harness/Scenarios.h"
 
+#include "../support/TempFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,16 +31,7 @@
 namespace testing_dir {
 
 // A temporary assets folder, removed with the object.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bbunitsXXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+struct Scratch : testsupport::TempDir {
     void Write(const std::string& relative, const std::string& text) const {
         std::filesystem::create_directories((path / relative).parent_path());
         std::ofstream(path / relative, std::ios::binary) << text;

@@ -49,6 +49,9 @@ double CosKernel(double r) {
 int Reduce(double x, double& r) {
     const double k = std::nearbyint(x * kTwoOverPi);
     r = (x - k * kHalfPi1) - k * kHalfPi2;
+    // k is a whole number; below 2^52 its last two bits are k mod 4 (two's complement gives the
+    // positive residue for negative k too), which is what fmod gives, at a fraction of its cost.
+    if (std::fabs(k) < 4503599627370496.0) return static_cast<int>(static_cast<long long>(k) & 3);
     const double q = std::fmod(k, 4.0);
     return static_cast<int>(q < 0 ? q + 4 : q);
 }
@@ -92,6 +95,7 @@ double Sin(double x) {
 
 double Cos(double x) {
     if (!std::isfinite(x)) return kNan;
+    if (x == 0) return 1.0; // what the kernel gives; bodies that do not turn ask for it every step
     double r;
     switch (Reduce(x, r)) {
     case 0:

@@ -101,10 +101,19 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
 }
 
 void GameObject::SendContact(ContactKind kind, const Contact& contact) {
+    // "Continue" comes every step for every touching pair: only its listeners are looked at, and
+    // the walk stops after the last of them (the count is read live, as handlers may add one).
+    const bool continues = kind == ContactKind::Continue;
+    int listenersSeen = 0;
     // Handlers may end this object; stop as soon as it is.
     for (size_t i = 0; i < components_.size(); ++i) {
-        if (!ActiveInHierarchy()) return;
+        if (continues && listenersSeen >= continueListeners_) return;
         Component* c = components_[i].get();
+        if (continues) {
+            if (!c->hearsContinue_) continue;
+            ++listenersSeen;
+        }
+        if (!ActiveInHierarchy()) return;
         // The shown flag stands for IsActiveAndEnabled() (see Component); shown implies created.
         if (!c->shown_ || c->destroyed_) continue;
         switch (kind) {
@@ -112,7 +121,7 @@ void GameObject::SendContact(ContactKind kind, const Contact& contact) {
             c->OnContactBegin(contact);
             break;
         case ContactKind::Continue:
-            if (c->hearsContinue_) c->OnContactContinue(contact);
+            c->OnContactContinue(contact);
             break;
         case ContactKind::End:
             c->OnContactEnd(contact);

@@ -3,7 +3,9 @@
 #include "engine/compat/PortableMath.h"
 
 #include "detail/ContactSolver.h"
+#include "detail/DynamicsWorld.h"
 #include "detail/PhysicsSlots.h"
+#include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -153,10 +155,11 @@ struct PhysicsWorld::Impl {
     // keep bodies resting side by side from reordering on every jitter of their height. No ray
     // accelerator: queries are rare and walk the list. Objects beyond the bounds are clamped to them
     // (found as overlapping there, sorted out by the narrow phase).
-    btAxisSweep3 broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
-                            btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr, true};
+    detail::SweepBroadphase broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
+                                       btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr,
+                                       true};
     detail::ContactSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     ContactTracker tracker;
     std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -424,7 +427,7 @@ struct PhysicsWorld::Impl {
         const Collider& first = *parts.front().slot->member.collider;
         info.m_friction = first.Friction();
         info.m_restitution = first.Restitution();
-        b.body = std::make_unique<btRigidBody>(info);
+        b.body = std::make_unique<detail::Body>(info);
         btRigidBody& body = *b.body;
         body.setUserPointer(&b);
         body.setUserIndex(detail::kBodySlot);

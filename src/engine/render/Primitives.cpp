@@ -24,14 +24,16 @@ struct Builder {
         i.insert(i.end(), {a, b, c});
     }
     // A grid of (cols+1) x (rows+1) vertices, row-major, each cell two triangles facing `outward`
-    // (per-vertex outward directions come from the normals, which suits curved surfaces).
-    void Grid(uint32_t first, int cols, int rows) {
+    // (per-vertex outward directions come from the normals, which suits curved surfaces). Where the
+    // first or last row of vertices meets in one point (a pole), each cell there is one triangle:
+    // the other would have no area, yet cost the rasteriser a set-up.
+    void Grid(uint32_t first, int cols, int rows, bool firstRowPole = false, bool lastRowPole = false) {
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 const uint32_t a = first + r * (cols + 1) + c, b = a + 1, d = a + (cols + 1), e = d + 1;
                 const glm::vec3 out = v[a].normal + v[b].normal + v[d].normal + v[e].normal;
-                Tri(a, b, e, out);
-                Tri(a, e, d, out);
+                if (!(firstRowPole && r == 0)) Tri(a, b, e, out);
+                if (!(lastRowPole && r == rows - 1)) Tri(a, e, d, out);
             }
     }
     std::shared_ptr<Mesh> Make() { return std::make_shared<Mesh>(std::move(v), std::move(i)); }
@@ -118,7 +120,7 @@ std::shared_ptr<Mesh> Primitives::Cylinder(float radiusBottom, float radiusTop, 
             b.Add(dir * rad + glm::vec3(0, ring ? hy : -hy, 0), glm::normalize(dir + glm::vec3(0, slope, 0)),
                   {float(s) / segments, 1.0f - ring});
         }
-    b.Grid(side, segments, 1);
+    b.Grid(side, segments, 1, radiusBottom <= 0, radiusTop <= 0);
     for (int cap = 0; cap <= 1; ++cap) {
         const float rad = cap ? radiusTop : radiusBottom;
         if (rad <= 0) continue;
@@ -159,7 +161,7 @@ std::shared_ptr<Mesh> RoundBody(float radius, float stretch, int segments, int r
                 b.Add(p, n, {float(s) / segments, 1.0f - (p.y + radius + stretch) / total});
             }
         }
-    b.Grid(first, segments, rows);
+    b.Grid(first, segments, rows, true, true);
     return b.Make();
 }
 } // namespace

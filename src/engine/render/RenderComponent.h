@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <cstddef>
+
 namespace bb {
 
 class RenderSet;
@@ -24,6 +26,7 @@ private:
     friend class RenderSet;
     Kind kind_;
     RenderSet* set_ = nullptr; // listed there
+    size_t setIndex_ = 0;      // at this place
 };
 
 } // namespace bb

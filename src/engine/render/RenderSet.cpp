@@ -16,7 +16,7 @@ bool BySequence(const RenderComponent* a, const RenderComponent* b) {
 RenderSet::~RenderSet() {
     // Components normally leave first (the engine removes objects before systems).
     for (RenderComponent* c : shown_)
-        c->set_ = nullptr;
+        if (c) c->set_ = nullptr;
 }
 
 RenderSet& RenderSet::Get(Engine& engine) {
@@ -25,16 +25,29 @@ RenderSet& RenderSet::Get(Engine& engine) {
 }
 
 void RenderSet::Add(RenderComponent& component) {
-    // Newcomers mostly have the highest sequence; a respawned pooled copy goes back to its place.
-    auto at = std::upper_bound(shown_.begin(), shown_.end(), &component, BySequence);
-    shown_.insert(at, &component);
+    // Newcomers mostly have the highest sequence; a respawned pooled copy is sorted back in later.
+    if (component.Sequence() < lastSequence_) sorted_ = false;
+    lastSequence_ = std::max(lastSequence_, component.Sequence());
     component.set_ = this;
+    component.setIndex_ = shown_.size();
+    shown_.push_back(&component);
 }
 
 void RenderSet::Remove(RenderComponent& component) {
-    auto at = std::lower_bound(shown_.begin(), shown_.end(), &component, BySequence);
-    if (at != shown_.end() && *at == &component) shown_.erase(at);
+    shown_[component.setIndex_] = nullptr;
     component.set_ = nullptr;
+    ++holes_;
+    if (holes_ * 2 > shown_.size()) Tidy();
+}
+
+void RenderSet::Tidy() const {
+    if (holes_ == 0 && sorted_) return;
+    shown_.erase(std::remove(shown_.begin(), shown_.end(), nullptr), shown_.end());
+    if (!sorted_) std::sort(shown_.begin(), shown_.end(), BySequence);
+    for (size_t i = 0; i < shown_.size(); ++i)
+        shown_[i]->setIndex_ = i;
+    holes_ = 0;
+    sorted_ = true;
 }
 
 } // namespace bb

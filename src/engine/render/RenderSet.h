@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/System.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace bb {
@@ -22,14 +24,24 @@ public:
     // The engine's set; added to the engine on first use.
     static RenderSet& Get(Engine& engine);
 
-    const std::vector<RenderComponent*>& Shown() const { return shown_; }
+    const std::vector<RenderComponent*>& Shown() const {
+        Tidy();
+        return shown_;
+    }
 
 private:
     friend class RenderComponent;
+    // Joining appends and leaving leaves a hole, both in constant time (a battle shows and hides
+    // dozens of soldiers' parts per step); the list is put back in order when read, or when holes
+    // make up half of it.
     void Add(RenderComponent& component);
     void Remove(RenderComponent& component);
+    void Tidy() const;
 
-    std::vector<RenderComponent*> shown_; // by Sequence()
+    mutable std::vector<RenderComponent*> shown_; // by Sequence() when tidy; null where one left
+    mutable size_t holes_ = 0;
+    mutable bool sorted_ = true;
+    mutable uint64_t lastSequence_ = 0; // of the newest entry
 };
 
 } // namespace bb

@@ -583,6 +583,13 @@ void Renderer::Impl::UploadStream() {
     glBindVertexArray(0);
 }
 
+void Renderer::Impl::Submitted(size_t triangles) {
+    unflushed += triangles;
+    if (unflushed < kFlushTriangles) return;
+    glFlush();
+    unflushed = 0;
+}
+
 void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     if (!count) return;
     glBindVertexArray(streamVao);
@@ -594,8 +601,14 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     glVertexAttrib3f(8, 1, 0, 0);
     glVertexAttrib3f(9, 0, 1, 0);
     glVertexAttrib3f(10, 0, 0, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)));
+    // In pieces, each handed to the rasteriser's threads as soon as it is set up (see FlushEvery).
+    const size_t piece = 3 * kFlushTriangles;
+    for (size_t at = 0; at < count; at += piece) {
+        const size_t n = std::min(piece, count - at);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>((firstIndex + at) * sizeof(uint32_t)));
+        Submitted(n / 3);
+    }
     ++stats.drawCalls;
     stats.triangles += count / 3;
 }
@@ -605,14 +618,14 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
     auto receives = [](const DrawItem& d) { return d.item->renderer->ReceiveShadows(); };
     auto small = [](const DrawItem& d) { return IsSmall(**d.mesh); };
     if (!transparent) {
-        // Grouped so each material becomes one batch of its small meshes plus one instanced draw per
-        // large mesh; front to back inside a group so hidden pixels fail the depth test early.
+        // Grouped by material, then by mesh, so each mesh a material shows many times is one instanced
+        // draw and the few-times small ones one batch; front to back inside a group so hidden pixels
+        // fail the depth test early.
         std::sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
             if (a.material != b.material) return a.material->Id() < b.material->Id();
             if (receives(a) != receives(b)) return receives(a) < receives(b);
-            if (small(a) != small(b)) return small(a);
-            if (!small(a) && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
-            if (!small(a) && a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            if ((*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
+            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
             return a.depth < b.depth;
         });
     }
@@ -626,26 +639,33 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
     instances.clear();
     streamVertices.clear();
     streamIndices.clear();
+    // The batch of the current material's small meshes, while one is open.
+    size_t openBatch = SIZE_MAX;
     for (size_t k = 0; k < items.size();) {
         const DrawItem& a = items[k];
         size_t e = k + 1;
         float nearest = a.depth;
-        if (!transparent && small(a)) {
-            while (e < items.size() && items[e].material == a.material && receives(items[e]) == receives(a) &&
-                   small(items[e]))
-                nearest = std::min(nearest, items[e++].depth);
+        while (e < items.size() && items[e].material == a.material && *items[e].mesh == *a.mesh &&
+               items[e].subMesh == a.subMesh && receives(items[e]) == receives(a))
+            nearest = std::min(nearest, items[e++].depth);
+        if (openBatch != SIZE_MAX) {
+            const DrawItem& head = items[groups[openBatch].item];
+            if (head.material != a.material || receives(head) != receives(a)) openBatch = SIZE_MAX;
         }
-        if (e - k > 1) {
-            const size_t before = streamIndices.size();
+        if (!transparent && small(a) && e - k < kInstanceRun) {
+            if (openBatch == SIZE_MAX) {
+                openBatch = groups.size();
+                groups.push_back({k, 0, true, streamIndices.size(), 0, nearest});
+            }
+            Group& g = groups[openBatch];
             for (size_t i = k; i < e; ++i) {
                 const SubMesh& sub = (*items[i].mesh)->SubMeshes()[items[i].subMesh];
                 AppendToStream(**items[i].mesh, items[i].item->world, sub.firstIndex, sub.indexCount);
             }
-            groups.push_back({k, e - k, true, before, streamIndices.size() - before, nearest});
+            g.count += e - k;
+            g.indexCount = streamIndices.size() - g.first;
+            g.depth = std::min(g.depth, nearest);
         } else {
-            while (e < items.size() && items[e].material == a.material && *items[e].mesh == *a.mesh &&
-                   items[e].subMesh == a.subMesh && receives(items[e]) == receives(a))
-                nearest = std::min(nearest, items[e++].depth);
             const size_t first = instances.size();
             for (size_t i = k; i < e; ++i)
                 StoreInstance(instances.emplace_back(), items[i].item->world);
@@ -688,10 +708,17 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         const SubMesh& sub = (*first.mesh)->SubMeshes()[first.subMesh];
         auto& gm = cache.UseMesh(*first.mesh);
         glBindVertexArray(gm.vao);
-        cache.BindInstances(g.first * sizeof(InstanceData));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                static_cast<GLsizei>(g.count));
+        // In pieces of instances, each flushed when enough triangles have gathered (see Submitted).
+        const size_t perInstance = std::max<size_t>(sub.indexCount / 3, 1);
+        const size_t piece = std::max<size_t>(kFlushTriangles / perInstance, 1);
+        for (size_t at = 0; at < g.count; at += piece) {
+            const size_t n = std::min(piece, g.count - at);
+            cache.BindInstances((g.first + at) * sizeof(InstanceData));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                                    static_cast<GLsizei>(n));
+            Submitted(perInstance * n);
+        }
         ++stats.drawCalls;
         stats.triangles += static_cast<size_t>(sub.indexCount / 3) * g.count;
     }

@@ -152,7 +152,16 @@ void Renderer::Impl::AddUiLayerItems(bool worldSpace, const glm::mat4& toDraw) {
             }
             const float ascent = font->Ascender(t.pixelSize), descent = font->Descender(t.pixelSize);
             const float baseline = t.rect.min.y + (t.rect.size.y - (ascent - descent)) * 0.5f + ascent;
-            AddTextLine(t.text, t.pixelSize, {x, baseline}, t.colour, map, worldSpace);
+            if (t.outlineWidth > 0 && t.outlineColour.a > 0) {
+                const float o = t.outlineWidth * font->LineHeight(t.pixelSize);
+                for (int k = 0; k < 8; ++k) {
+                    const float ang = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                    AddTextLine(t.text, t.pixelSize,
+                                glm::vec2(x, baseline) + glm::vec2(std::cos(ang), std::sin(ang)) * o, t.outlineColour,
+                                map, worldSpace);
+                }
+            }
+            if (t.colour.a > 0) AddTextLine(t.text, t.pixelSize, {x, baseline}, t.colour, map, worldSpace);
         }
     }
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
+
 namespace bb {
 
 Text::Text() {
@@ -53,9 +55,15 @@ std::vector<Text::LaidLine> Text::Layout(std::string_view text, const TextMeasur
 void Text::Emit(UiDrawContext& context) const {
     const glm::vec4 colour = DrawColour(context.groupAlpha);
     if (colour.a <= 0 || text_.empty()) return;
+    glm::vec4 outline = glm::clamp(outlineColor_, 0.0f, 1.0f);
+    outline.a *= colour.a;
     for (const auto& line : Layout(context.measurer)) {
         if (line.end == line.begin) continue;
         context.AddText(text_.substr(line.begin, line.end - line.begin), fontSize_, colour, line.box, alignment_);
+        if (outlineWidth_ > 0 && outline.a > 0) {
+            context.list.texts.back().outlineColour = outline;
+            context.list.texts.back().outlineWidth = outlineWidth_;
+        }
     }
 }
 

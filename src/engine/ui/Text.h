@@ -30,6 +30,14 @@ public:
     void SetVerticalOverflow(VerticalOverflow v) { vertical_ = v; }
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float s) { lineSpacing_ = s; }
+    // A rim around the glyphs in this colour, `width` a fraction of the line height (0: none), so
+    // a light label reads on a bright button of any colour. It fades with the text.
+    glm::vec4 OutlineColor() const { return outlineColor_; }
+    float OutlineWidth() const { return outlineWidth_; }
+    void SetOutline(glm::vec4 color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width > 0 ? width : 0;
+    }
 
     // A line as it is drawn: its bytes of the text and its box in local space.
     struct LaidLine {
@@ -48,6 +56,8 @@ private:
     std::string text_;
     float fontSize_ = 14.0f;
     float lineSpacing_ = 1.0f;
+    glm::vec4 outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth_ = 0.0f;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     HorizontalOverflow horizontal_ = HorizontalOverflow::Wrap;
     VerticalOverflow vertical_ = VerticalOverflow::Truncate;

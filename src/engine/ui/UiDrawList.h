@@ -43,6 +43,10 @@ struct UiTextRun {
     glm::vec4 colour{1.0f};
     UiRect rect;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // A rim drawn under the glyphs, `outlineWidth` a fraction of the line height (0: none). Its
+    // colour is as drawn (the fading of the text already applied), independent of `colour`.
+    glm::vec4 outlineColour{0.0f};
+    float outlineWidth = 0;
 };
 
 struct UiDrawItem {

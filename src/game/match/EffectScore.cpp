@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -13,6 +14,21 @@ constexpr float kRiseTime = 0.6f;
 constexpr float kGrownScale = 2.0f;
 // Longer texts are payoffs ("+3 units!"); "-1" stays small.
 constexpr size_t kGrowAbove = 4;
+
+// The camp's colour as it is, unless it is too deep to reach 4.5:1 on the black outline (relative
+// luminance of sRGB, as the web's guidelines define contrast): then lifted towards white until it
+// does, keeping its hue.
+glm::vec4 ReadableOnBlack(glm::vec4 colour) {
+    auto luminance = [](glm::vec3 c) {
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    constexpr float kNeeded = 4.6f * 0.05f - 0.05f; // (L + 0.05) / (0 + 0.05) >= 4.6
+    glm::vec3 c = glm::clamp(glm::vec3(colour), 0.0f, 1.0f);
+    for (int i = 0; i < 10 && luminance(c) < kNeeded; ++i)
+        c = glm::mix(c, glm::vec3(1.0f), 0.1f);
+    return glm::vec4(c, colour.a);
+}
 
 // The "-N" texts still open to merging, of every engine alive (tests run several).
 std::vector<EffectScore*>& OpenKills() {
@@ -40,7 +56,7 @@ void EffectScore::setInit(const std::string& _score, const glm::vec4& _color) {
     bb::Tween::KillTweensOf(self);
     if (_txtScore) {
         _txtScore->SetText(_score);
-        _txtScore->SetColor(_color);
+        _txtScore->SetColor(ReadableOnBlack(_color));
     }
     transform().SetLocalScale(glm::vec3(1.0f));
     Close(this);

@@ -8,6 +8,7 @@
 #include "game/match/DicePlayer.h"
 #include "game/match/EffectScore.h"
 #include "game/match/Formation.h"
+#include "game/match/LineUpStand.h"
 #include "game/match/Tower.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdSdkManager.h"
@@ -139,8 +140,9 @@ void GameManager::StartEnemy(bool _isInit) {
         while (!lineUp.empty())
             for (size_t i = 0; i < lineUp.size(); ++i)
                 lineUp[i]->DestroyPut(false);
+        // On the display stand's tiers; the match sets them out in the board formation.
         for (int i = 0; i < P_My.mNumber; ++i) {
-            const glm::vec3 at = starLandTrans->Position() + Formation::LineUpOffset(i, MAP_EnemyMax, Ad_BigEnemy);
+            const glm::vec3 at = starLandTrans->Position() + LineUpStand::Offset(i, P_My.mNumber, Ad_BigEnemy);
             bb::GameObject* spawned = engine().pool().Spawn(enemyPrefab, at, starLandTrans->Rotation());
             Enemy* soldier = spawned->GetComponent<Enemy>();
             soldier->SetIsMy(true, Ad_BigEnemy, -1);
@@ -148,15 +150,25 @@ void GameManager::StartEnemy(bool _isInit) {
             soldier->transform().SetEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
             soldier->isInGameUI = true;
         }
+        if (cameraUI) {
+            // The menu camera takes in the whole line-up, however large.
+            const LineUpStand::Framing shot = LineUpStand::Frame(P_My.mNumber, Ad_BigEnemy);
+            cameraUI->transform().SetPosition(starLandTrans->Position() + shot.eye);
+            cameraUI->transform().LookAt(starLandTrans->Position() + shot.target);
+        }
         return;
     }
     const int trophyLevel = StartScreen().trophyLevel ? StartScreen().trophyLevel() : 0;
     StatScenes::event_lv(StatScenes::LV_BEGIN, "Level" + std::to_string(OnceData::Instance()._SaveData.Level), "");
     StatScenes::event_lv(StatScenes::LV_BEGIN, "TrophyLevel" + std::to_string(trophyLevel), "");
     AdManager::Instance()->ShowLuStar();
-    for (Enemy* soldier : EnemyManager::Instance->MyEnemyList) {
-        soldier->transform().SetPosition(
-            Formation::LineUpToBoard(soldier->transform().Position(), starLandTrans->Position(), MAP_HIGHT));
+    // The line-up in its order of setting up; where the display stood it does not matter.
+    const auto& lineUp = EnemyManager::Instance->MyEnemyList;
+    for (size_t i = 0; i < lineUp.size(); ++i) {
+        Enemy* soldier = lineUp[i];
+        const glm::vec3 spot = starLandTrans->Position();
+        soldier->transform().SetPosition(Formation::LineUpToBoard(
+            spot + Formation::LineUpOffset(static_cast<int>(i), MAP_EnemyMax, Ad_BigEnemy), spot, MAP_HIGHT));
         // Its half flags still describe the display spot; the board is where it must face the wall.
         soldier->SetIsSideUP();
         soldier->SetLookAtWall();

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleBurst.h"
 #include "game/match/CenterWall.h"
 #include "game/match/GameManager.h"
+#include "game/match/LineUpStand.h"
 #include "game/scenes/BrawlboxScene.h"
 #include "game/scenes/EffectScoreTemplate.h"
 #include "game/scenes/SkinTable.h"
@@ -78,16 +79,30 @@ void BuildWall(bb::Engine& engine, const GameManager& game) {
     centerWall._effectSuccess = success;
 }
 
-// The start-screen line-up stands 1 above the display spot (the match set-up takes that 1 off when
-// it moves the soldiers onto the board), so its stand's top is there.
+// The start-screen line-up stands on the tiers of a stand, the front one 1 above the display spot
+// (the match set-up takes that 1 off when it sets the soldiers out on the board). Soldiers keep
+// their height without support, so only the front tier is solid, as the one-block stand was: more
+// static objects in the world would reorder the physics of every match after.
 void BuildDisplayStand(bb::Engine& engine, const GameManager& game) {
     if (!game.starLandTrans) return;
-    bb::GameObject* stand = engine.CreateObject("StarLandStand");
-    stand->SetTag("Ground");
-    const glm::vec3 size(10.0f, 0.4f, 9.0f);
-    stand->transform().SetPosition(game.starLandTrans->Position() + glm::vec3(0.0f, 1.0f - size.y * 0.5f, -1.0f));
-    stand->AddComponent<bb::BoxCollider>(size);
-    BoardLook::DressStand(engine, *stand, size);
+    const glm::vec3 spot = game.starLandTrans->Position();
+    constexpr float kWidth = 10.0f;
+    constexpr float kFrontEdge = LineUpStand::kFrontZ - 0.8f;
+    const float back = LineUpStand::TierZ(LineUpStand::kTiers - 1) + 0.6f * LineUpStand::kTierDepth;
+    for (int tier = 0; tier < LineUpStand::kTiers; ++tier) {
+        // Each tier a block from its front to the back, standing on the floor under the front one.
+        const float front = tier == 0 ? kFrontEdge : LineUpStand::TierZ(tier) - 0.5f * LineUpStand::kTierDepth;
+        const float top = LineUpStand::TierTop(tier);
+        const float bottom = tier == 0 ? top - 0.4f : LineUpStand::kFrontTop - 0.1f;
+        bb::GameObject* step = engine.CreateObject(tier == 0 ? "StarLandStand" : "StarLandTier");
+        const glm::vec3 size(kWidth, top - bottom, back - front);
+        step->transform().SetPosition(spot + glm::vec3(0.0f, 0.5f * (top + bottom), 0.5f * (front + back)));
+        if (tier == 0) {
+            step->SetTag("Ground");
+            step->AddComponent<bb::BoxCollider>(size);
+        }
+        BoardLook::DressStand(engine, *step, size);
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "game/scenes/UiKit.h"
 #include "game/screens/PairingEntrance.h"
 #include "game/screens/Pulse.h"
+#include "game/screens/Spotlight.h"
+#include "game/screens/TutorialFocus.h"
 #include "game/screens/UIReady.h"
 
 namespace {
@@ -54,7 +56,8 @@ bb::Image& ChangeBlock(const UiKit& kit, const char* name, bb::GameObject* bar, 
              .gameObject();
     defeat->SetActive(false);
     PassThrough(kit.Image("Ring", block, {0, 0}, {96, 96}, P::white, "ring"));
-    bb::Text& change = kit.Label("Change", block, {0, 76}, {160, 48}, "", 38, P::gold);
+    // Over the portrait, rimmed: above it, the result's banner covered the change as it rose.
+    bb::Text& change = UiKit::Rimmed(kit.Label("Change", block, {0, 0}, {160, 48}, "", 38, P::gold));
     change.gameObject().SetActive(false);
     return portrait;
 }
@@ -97,20 +100,29 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     bb::Image& waiting = PassThrough(kit.Image("Waiting", help, {0, 170}, {560, 110}, P::shade, "panel"));
     PassThrough(kit.Label("Text", &waiting.gameObject(), {0, 0}, {520, 90},
                           kit.Say("Watch the demo throw...", "先看示范投掷..."), 34, P::white));
-    bb::Image& mask = PassThrough(kit.Image("Mask", help, {0, 230}, {720, 330}, P::shade, ""));
-    auto& group = mask.gameObject().AddComponent<bb::CanvasGroup>();
+    // The mask dims the whole screen but for holes over what the lesson is about and over the
+    // hand; its words move onto the dimmed part, clear of both (TutorialFocus).
+    bb::GameObject* m = kit.Stretch("Mask", help);
+    auto& mask = m->AddComponent<Spotlight>();
+    mask.SetColor(P::shade);
+    auto& group = m->AddComponent<bb::CanvasGroup>();
     group.SetAlpha(0.0f);
-    bb::GameObject* m = &mask.gameObject();
     PassThrough(kit.Image("Badge", m, {-230, 112}, {60, 60}, P::white, "icon_dice"));
-    PassThrough(kit.Label("Title", m, {0, 112}, {380, 50}, kit.Say("TUTORIAL", "新手教学"), 34, P::gold));
+    PassThrough(
+        UiKit::Rimmed(kit.Label("Title", m, {0, 112}, {380, 50}, kit.Say("TUTORIAL", "新手教学"), 34, P::gold)));
     PassThrough(kit.Image("Line", m, {0, 80}, {520, 4}, P::gold * glm::vec4(1, 1, 1, 0.6f)));
-    PassThrough(kit.Label("Hint", m, {0, -130}, {600, 36}, kit.Say("Follow the hand", "跟着手势来"), 24, P::white));
+    PassThrough(kit.Label("Hint", m, {0, -156}, {600, 36}, kit.Say("Follow the hand", "跟着手势来"), 24, P::white));
     PassThrough(kit.Label("Instruction", m, {0, 30}, {640, 80}, "", 52, P::white));
     // The player's cue to take over from the demonstration: the close button beats under its call.
     bb::Button& close = kit.Button("Close", m, {0, -64}, {260, 84}, "btn_ok");
     PassThrough(
         kit.Label("YourTurn", &close.gameObject(), {34, 4}, {176, 60}, kit.Say("Your turn!", "轮到你了!"), 30, P::ink));
     close.gameObject().AddComponent<Pulse>();
+    auto& focus = m->AddComponent<TutorialFocus>();
+    focus.mask = &mask;
+    focus.hand = help->Child(0);
+    for (int i = 0; i < m->ChildCount(); ++i)
+        focus.block.push_back(m->Child(i));
     screen._HelpLayer = help;
     return screen;
 }

@@ -97,12 +97,12 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
                UiKit::kBottom);
     bb::Button& video = kit.Button("VideoGold", panel, {0, -318}, {360, 96}, "btn_purple");
     kit.Image("Play", &video.gameObject(), {-116, 4}, {52, 52}, P::white, "icon_video");
-    kit.Label("Amount", &video.gameObject(), {10, 4}, {160, 80}, "+50", 44, P::white);
+    UiKit::Rimmed(kit.Label("Amount", &video.gameObject(), {10, 4}, {160, 80}, "+50", 44, P::white));
     kit.Image("Coin", &video.gameObject(), {116, 4}, {50, 50}, P::white, "icon_coin");
     video.onClick.AddListener([&shop] { shop.BuyVideoGold(); });
     UiKit::Pin(&video.gameObject(), UiKit::kBottom);
 
-    bb::Text& message = kit.Label("Message", panel, {0, 0}, {360, 60}, "", 40, P::gold);
+    bb::Text& message = UiKit::Rimmed(kit.Label("Message", panel, {0, 0}, {360, 60}, "", 40, P::gold));
     message.gameObject().SetActive(false);
     shop.EffectPrefab = &message;
 
@@ -135,6 +135,8 @@ UIShop& ShopLayout::Build(const UiKit& kit, bb::GameObject* panel, GameManager& 
             back->AddComponent<bb::MeshRenderer>(bb::Primitives::Quad({16.0f, 6.0f}),
                                                  bb::Material::Create(P::cream, false));
         }
+        // It keeps its place in the view when the camera frames a larger line-up.
+        if (game.cameraUI) stand->SetParent(game.cameraUI, true);
         stand->SetActive(false);
         shop._PreviewRoot = stand;
     }

@@ -65,10 +65,15 @@ bb::Button& UiKit::Button(const std::string& name, bb::GameObject* parent, glm::
     return image.gameObject().AddComponent<bb::Button>();
 }
 
+bb::Text& UiKit::Rimmed(bb::Text& label) {
+    label.SetOutline(Palette::ink, kRim);
+    return label;
+}
+
 bb::Button& UiKit::TextButton(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size,
                               const std::string& text, float fontSize, const std::string& sprite) const {
     bb::Button& button = Button(name, parent, position, size, sprite);
-    Label("Label", &button.gameObject(), {0, 4}, size - glm::vec2(16, 8), text, fontSize, Palette::white);
+    Rimmed(Label("Label", &button.gameObject(), {0, 4}, size - glm::vec2(16, 8), text, fontSize, Palette::white));
     return button;
 }
 

@@ -50,6 +50,10 @@ public:
     // keeping where it stands at the reference size. In other window shapes it then keeps its
     // distance to that edge or corner instead of to the centre.
     static bb::GameObject* Pin(bb::GameObject* node, glm::vec2 anchor);
+    // A light label on a bright card or button gets an ink rim: white on sky, green, orange or
+    // purple reaches only 2:1 to 3.5:1, white on its own rim 14:1, and the card keeps its colour.
+    static bb::Text& Rimmed(bb::Text& label);
+    static constexpr float kRim = 0.08f; // of the line height
     static constexpr glm::vec2 kReference{720, 1280};
     static constexpr glm::vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0};
 

@@ -21,7 +21,9 @@ public:
     // Comes in from `offset` (local units) to where it rests: a switch turned on, a shop page.
     static void SlideIn(bb::GameObject* target, const glm::vec3& offset, float seconds = kSlideTime);
 
-    static constexpr glm::vec4 kRefused{1.0f, 0.33f, 0.33f, 1.0f};
+    // As light as a red can be (red twice green) on the prices' dark pills, where a deep red
+    // fell below 4.5:1.
+    static constexpr glm::vec4 kRefused{1.0f, 0.49f, 0.47f, 1.0f};
     static constexpr float kShakeTime = 0.36f;
     static constexpr float kFlashTime = 0.7f;
     static constexpr float kSlideTime = 0.2f;

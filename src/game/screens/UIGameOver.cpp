@@ -34,12 +34,13 @@ void CentreAnchors(bb::GameObject* node) {
     if (node) bb::RectTransform::Of(*node).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
 }
 
-// A change text floats up, grows and fades out together.
+// A change text floats up and grows, whole for most of the way so it can be read, and fades out
+// over its last 0.7 s.
 void Float(bb::Text& text) {
     bb::GameObject* o = &text.gameObject();
     bb::Tween::MoveY(o, o->transform().Position().y + 50.0f, 2.2f);
     bb::Tween::Scale(o, 1.4f, 2.2f);
-    bb::Tween::Fade(text, 0.0f, 2.2f);
+    bb::Tween::Fade(text, 0.0f, 0.7f).SetDelay(1.5f);
 }
 } // namespace
 

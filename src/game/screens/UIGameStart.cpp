@@ -4,16 +4,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
+#include "game/data/ShopDate.h"
 #include "game/data/StageDate.h"
 #include "game/match/GameManager.h"
+#include "game/screens/Celebration.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/TapFeedback.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIShop.h"
 #include "game/services/AdManager.h"
 #include "game/services/AudioManager.h"
 
@@ -53,11 +57,16 @@ void UIGameStart::OnFirstActive() {
     SetTrophyData(_TrophyTrans);
     SetButtonData();
     SetColor();
+    SetNextSkin();
 }
 
 void UIGameStart::OnFixedStep() {
     const ReqData& record = OnceData::Instance()._SaveData;
-    if (goleText) goleText->SetText(std::to_string(record.mGold));
+    // A purchase counts the counter down itself; any other change of gold shows at once.
+    if (goleText && record.mGold != shownGold_) {
+        goleText->SetText(std::to_string(record.mGold));
+        shownGold_ = record.mGold;
+    }
     if (trophyText) trophyText->SetText(ScreenText::Number(record.mTrophy));
 }
 
@@ -101,6 +110,45 @@ void UIGameStart::SetTrophyData(bb::GameObject* _trans) {
     block(ChildOf(_trans, 1), data._StageDates[lv]);
     block(ChildOf(_trans, 2), data._StageDates[lv + 1]);
     if (slider) slider->SetValue(LadderProgress(data._StageDates, lv, data._SaveData.mTrophy));
+}
+
+int UIGameStart::NextSkin(const std::vector<ShopDate>& skins, double trophy) {
+    int next = -1;
+    for (int i = 0; i < static_cast<int>(skins.size()); ++i)
+        if (static_cast<double>(skins[i].Trophy) > trophy && (next < 0 || skins[i].Trophy < skins[next].Trophy))
+            next = i;
+    return next;
+}
+
+void UIGameStart::SetNextSkin() {
+    if (!_NextSkin) return;
+    const OnceData& data = OnceData::Instance();
+    const double trophy = data._SaveData.mTrophy;
+    const int next = NextSkin(data._shopDate, trophy);
+    auto* bar =
+        _NextSkin->FindChild("Progress") ? _NextSkin->FindChild("Progress")->GetComponent<bb::Slider>() : nullptr;
+    auto* portrait =
+        _NextSkin->FindChild("Portrait") ? _NextSkin->FindChild("Portrait")->GetComponent<bb::RawImage>() : nullptr;
+    if (next < 0) {
+        // Every skin is there to be had: the strip says so, its bar full.
+        SetText(_NextSkin->FindChild("Title"), ScreenText::Say("ALL SKINS UNLOCKED", "皮肤已全部解锁"));
+        SetText(_NextSkin->FindChild("Progress/Count"), ScreenText::Number(trophy));
+        if (bar) bar->SetValue(1.0f);
+        if (portrait && GameManager::Instance)
+            ScreenSprites::SetTexture(*portrait,
+                                      UIShop::kPortraitPath + std::to_string(GameManager::Instance->P_My.mEnemyID));
+        return;
+    }
+    // The way there from the threshold of the skin before it (or from nothing).
+    int from = 0;
+    for (const ShopDate& skin : data._shopDate)
+        if (skin.Trophy <= data._shopDate[next].Trophy && static_cast<double>(skin.Trophy) <= trophy)
+            from = std::max(from, skin.Trophy);
+    const int to = data._shopDate[next].Trophy;
+    SetText(_NextSkin->FindChild("Title"), ScreenText::Say("NEXT SKIN", "下一个皮肤"));
+    SetText(_NextSkin->FindChild("Progress/Count"), ScreenText::Number(trophy) + " / " + std::to_string(to));
+    if (bar) bar->SetValue(to > from ? static_cast<float>((trophy - from) / (to - from)) : 0.0f);
+    if (portrait) ScreenSprites::SetTexture(*portrait, UIShop::kPortraitPath + std::to_string(next));
 }
 
 void UIGameStart::SetColor() {
@@ -197,7 +245,7 @@ void UIGameStart::AddEnemyNumClick() {
     record.mGold -= price;
     record.myStarNumLv += 1;
     SetButtonData();
-    TapFeedback::Pop(NodeOf(_ButtonEnemyNum));
+    Celebrate(_ButtonEnemyNum, price);
 }
 
 void UIGameStart::AddEnemyPowerClick() {
@@ -219,7 +267,7 @@ void UIGameStart::AddEnemyPowerClick() {
     record.myStarPowerLv += 1;
     record.mPowerWave += 2;
     SetButtonData();
-    TapFeedback::Pop(NodeOf(_ButtonEnemyPower));
+    Celebrate(_ButtonEnemyPower, price);
 }
 
 void UIGameStart::BigEnemyClick() {
@@ -234,6 +282,7 @@ bb::Routine UIGameStart::delay_get() {
     // A second reward for the same request must not step past the table.
     if (data._SaveData.myStarNumLv < static_cast<int>(data._enemyUpdates.size()) - 1) data._SaveData.myStarNumLv += 1;
     ApplyUpgrade();
+    if (OnStartScreen()) Celebration::Unlock(NodeOf(_ButtonEnemyNum));
 }
 
 bb::Routine UIGameStart::delay_get_pow() {
@@ -246,6 +295,7 @@ bb::Routine UIGameStart::delay_get_pow() {
         record.mPowerWave += 2;
     }
     ApplyUpgrade();
+    if (OnStartScreen()) Celebration::Unlock(NodeOf(_ButtonEnemyPower));
 }
 
 bool UIGameStart::OnStartScreen() {
@@ -281,6 +331,12 @@ bb::Routine UIGameStart::delay_big() {
         Show(card->FindChild("Video/Play"), false);
         TapFeedback::Pop(card);
     }
+}
+
+void UIGameStart::Celebrate(bb::Button* upgrade, int price) {
+    const int left = OnceData::Instance()._SaveData.mGold;
+    shownGold_ = left;
+    Celebration::Purchase(NodeOf(upgrade), goleText, left + price, left);
 }
 
 void UIGameStart::Refuse(bb::Button* upgrade) {

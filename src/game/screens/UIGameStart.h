@@ -12,6 +12,7 @@ class Image;
 class InputField;
 class Text;
 } // namespace bb
+struct ShopDate;
 struct StageDate;
 
 // The start screen: gold and trophies, the trophy ladder, the camp-coloured icon, the name field,
@@ -37,6 +38,9 @@ public:
     bb::Text* goleText = nullptr;
     bb::Text* trophyText = nullptr;
     bb::GameObject* _TrophyTrans = nullptr;
+    // The strip of the next skin the trophies unlock: children Frame, Portrait (raw image), Title,
+    // Progress (a bar whose child Count is the "trophies / needed" text), Trophy.
+    bb::GameObject* _NextSkin = nullptr;
 
     // The current stage: the highest row whose threshold the trophy total has reached, but never the
     // last row (the ladder always shows a next stage); 0 below row 0. Records the raw row found in
@@ -50,6 +54,10 @@ public:
     // Draws a ladder widget for the current trophy total.
     void SetTrophyData(bb::GameObject* _trans);
     void SetColor();
+    // The skin with the lowest trophy threshold still above the trophy total (-1: every skin is
+    // unlocked), and the strip drawn for it.
+    static int NextSkin(const std::vector<ShopDate>& skins, double trophy);
+    void SetNextSkin();
     void End_Value(const std::string& inp);
     void StarClick();
     void SetSettingClick();
@@ -79,6 +87,10 @@ private:
     void DrawUpgrade(bb::Button* button, int level, int price);
     // Not enough gold: the upgrade shakes and its price flashes red.
     void Refuse(bb::Button* upgrade);
+    // Bought for `price`: confetti, a bounce, the fanfare, the gold counting down.
+    void Celebrate(bb::Button* upgrade, int price);
+    // The gold the counter was last set to (a purchase's count-down sets it at its start).
+    int shownGold_ = -1;
     static bool OnStartScreen();
     // After a rewarded level step: redraw and rebuild on the start screen, only save elsewhere.
     void ApplyUpgrade();

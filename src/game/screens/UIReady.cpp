@@ -94,8 +94,12 @@ void UIReady::StartPairing() {
     Tint(ChildOf(thenName, 0), theirs);
     // White names on dark plates, ink on light ones (a yellow or mint camp).
     for (auto [name, plate] : {std::pair{myName, mine}, std::pair{thenName, theirs}})
-        if (auto* text = Get<bb::Text>(ChildOf(ChildOf(name, 0), 0)))
-            text->SetColor(Contrast::TextOn(plate, Contrast::kDarkText));
+        if (auto* text = Get<bb::Text>(ChildOf(ChildOf(name, 0), 0))) {
+            const glm::vec4 colour = Contrast::TextOn(plate, Contrast::kDarkText);
+            text->SetColor(colour);
+            // The plate's gloss lightens it: a white name gets an ink rim to stand on.
+            text->SetOutline(Contrast::kDarkText, colour == glm::vec4(1.0f) ? 0.08f : 0.0f);
+        }
     if (thenImage) thenImage->SetColor(theirs);
     if (thenLoading) thenLoading->SetColor(theirs);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/OnceData.h"
 #include "game/match/GameManager.h"
+#include "game/screens/Celebration.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/TapFeedback.h"
@@ -54,10 +55,14 @@ void UIShop::OnShow() {
     OnceData& data = OnceData::Instance();
     ReqData& record = data._SaveData;
     GameManager* game = GameManager::Instance;
+    unlocked_.assign(ReqData::kShopItems, false);
     for (int i = 0; i < static_cast<int>(data._shopDate.size()) && i < ReqData::kShopItems; ++i) {
         const ShopDate& row = data._shopDate[i];
         int& code = record.ArrShopEnemy[i];
-        if (record.mTrophy >= static_cast<double>(row.Trophy) && code == 0) code = 1;
+        if (record.mTrophy >= static_cast<double>(row.Trophy) && code == 0) {
+            code = 1;
+            unlocked_[i] = true;
+        }
         if (code == 3 && game) game->P_My.mEnemyID = i;
         if (row.StoreMoney <= 0) code = 2;
     }
@@ -82,6 +87,21 @@ void UIShop::SetPage(int _arround) {
     // The new page comes in from the side it was turned to.
     if (_arround != 0 && mPageIndex < pages)
         TapFeedback::SlideIn(pageObject[mPageIndex], {_arround > 0 ? kPageSlide : -kPageSlide, 0.0f, 0.0f});
+    CelebrateUnlocks();
+}
+
+void UIShop::CelebrateUnlocks() {
+    // Skins the trophies unlocked since the shop last opened, once each, when their page shows
+    // (after the page has come in, so the burst starts where the cell rests).
+    double delay = kUnlockDelay;
+    for (int i = mPageIndex * kCellsPerPage; i < (mPageIndex + 1) * kCellsPerPage; ++i) {
+        if (i >= static_cast<int>(unlocked_.size()) || !unlocked_[i]) continue;
+        unlocked_[i] = false;
+        bb::GameObject* cell = Cell(i);
+        if (!cell) continue;
+        engine().scheduler().After(cell, delay, [cell] { Celebration::Unlock(cell); });
+        delay += 0.25; // several at once go off one after another
+    }
 }
 
 void UIShop::CellClick(int _id) {
@@ -120,9 +140,8 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
             record.mGold -= price;
             code = 3;
             message = ScreenText::Say("Selected", "已选择");
-            // Bought: the skin pops and the gold shows what is left.
-            TapFeedback::Pop(cell);
-            ShowGold();
+            // Bought: celebrated, the gold counting down to what is left.
+            Celebration::Purchase(cell, _GoldText, record.mGold + price, record.mGold);
         }
         break;
     }
@@ -135,12 +154,12 @@ void UIShop::SetEffect(bb::GameObject* cell, int _id) {
     if (!EffectPrefab) return;
     EffectPrefab->SetText(message);
     bb::GameObject* label = &EffectPrefab->gameObject();
-    const glm::vec3 start =
-        (cell ? cell->transform().Position() : label->transform().Position()) + glm::vec3(0, -45, 0);
+    // From the cell's middle, over its portrait: lower, it crossed the cell's price.
+    const glm::vec3 start = cell ? cell->transform().Position() : label->transform().Position();
     label->transform().SetPosition(start);
     label->SetActive(true);
     bb::Text* text = EffectPrefab;
-    bb::Tween::MoveY(label, start.y + 90.0f, 0.5f).SetEase(bb::Ease::InOutSine).OnComplete([text, label] {
+    bb::Tween::MoveY(label, start.y + 50.0f, 0.5f).SetEase(bb::Ease::InOutSine).OnComplete([text, label] {
         bb::Tween::Fade(*text, 1.0f, 0.01f);
         label->SetActive(false);
     });

@@ -32,6 +32,9 @@ public:
     void ShowGold();
     // How far a turned page slides in from, canvas units.
     static constexpr float kPageSlide = 160.0f;
+    static constexpr int kCellsPerPage = 9;
+    // How long after its page shows a newly unlocked skin is celebrated.
+    static constexpr double kUnlockDelay = 0.3;
     std::vector<bb::GameObject*> pageObject;
     std::vector<bb::Button*> cellObject;
     int mPageIndex = 0;
@@ -52,6 +55,9 @@ public:
     void OnHide() override;
 
 private:
+    void CelebrateUnlocks();
+    // Skins unlocked by the trophies when the shop last opened, not yet celebrated.
+    std::vector<bool> unlocked_;
     void SetEffect(bb::GameObject* cell, int _id);
     void SetCell(bb::GameObject* cell, int _state, int i);
     void SetPortrait(bb::GameObject* portrait, int i);

@@ -80,8 +80,8 @@ void AnalyticsSdk::Write(const std::string& op, nlohmann::json fields) {
         line[it.key()] = it.value();
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    records_.push_back(nlohmann::json::parse(text));
-    if (records_.size() > kKeptRecords) records_.pop_front();
+    if (records_.size() == kKeptRecords) records_.pop_front();
+    records_.push_back(text);
     if (fd_ >= 0 && !WriteAll(fd_, text.data(), text.size()) && log_)
         log_->Warning("analytics: cannot append to " + file_.string() + ": " + std::strerror(errno));
 }
@@ -144,7 +144,11 @@ void AnalyticsSdk::CustomEvent(const std::string& eventId, const nlohmann::json&
 
 std::vector<nlohmann::json> AnalyticsSdk::Records() const {
     std::lock_guard lock(mutex_);
-    return std::vector<nlohmann::json>(records_.begin(), records_.end());
+    std::vector<nlohmann::json> out;
+    out.reserve(records_.size());
+    for (const auto& line : records_)
+        out.push_back(nlohmann::json::parse(line));
+    return out;
 }
 
 std::vector<nlohmann::json> AnalyticsSdk::ReadLog(const std::filesystem::path& file) {

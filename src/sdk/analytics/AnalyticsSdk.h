@@ -65,8 +65,10 @@ public:
     void CustomEvent(const std::string& eventId, const nlohmann::json& parameters);
 
     // The latest records written this run (at most kKeptRecords), in order, also when there is no
-    // file. Older ones are only in the file: a long session's memory stays flat.
-    static constexpr size_t kKeptRecords = 4096;
+    // file. Older ones are only in the file: a long session's memory stays flat. Nothing in the game
+    // reads them back; they let a check look at the last few screens' events (a match writes about
+    // nine), so a few dozen matches' worth is plenty. Kept as their lines, a tenth of parsed JSON.
+    static constexpr size_t kKeptRecords = 256;
     std::vector<nlohmann::json> Records() const;
     const std::filesystem::path& LogFile() const { return file_; }
     // Unix seconds for "t"; replaceable for tests.
@@ -83,7 +85,7 @@ private:
     PreferenceStore* prefs_;
     Log* log_;
     mutable std::mutex mutex_;
-    std::deque<nlohmann::json> records_;
+    std::deque<std::string> records_;
     bb::Random random_;
     std::string deviceId_;
     int fd_ = -1;

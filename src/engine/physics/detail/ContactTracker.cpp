@@ -5,6 +5,48 @@
 
 namespace bb::detail {
 
+namespace {
+
+// Fresh pairs rank after every begun one until the scan's end gives them their place.
+constexpr uint64_t kFreshOrder = uint64_t(1) << 63;
+
+void Unlink(ContactTracker::Member* m, const ContactTracker::Pair* p) {
+    auto& links = m->links;
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i].pair == p) {
+            links[i] = links.back();
+            links.pop_back();
+            return;
+        }
+}
+
+} // namespace
+
+ContactTracker::Pair* ContactTracker::NewPair(Member* a, Member* b) {
+    Pair* p;
+    if (spare_.empty()) {
+        store_.push_back(std::make_unique<Pair>());
+        p = store_.back().get();
+    } else {
+        p = spare_.back();
+        spare_.pop_back();
+        *p = Pair{};
+    }
+    p->a = a;
+    p->b = b;
+    p->trigger = a->trigger || b->trigger;
+    p->order = kFreshOrder + fresh_.size();
+    a->links.push_back({b, p});
+    b->links.push_back({a, p});
+    fresh_.push_back(p);
+    ++open_;
+    return p;
+}
+
+void ContactTracker::Free(Pair* p) {
+    spare_.push_back(p);
+}
+
 void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth) {
     glm::vec3 n = normal;
     if (b->sequence < a->sequence) {
@@ -13,17 +55,13 @@ void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const g
     }
     Pair* p = last_;
     if (!p || p->a != a || p->b != b) {
-        auto [it, inserted] = byKey_.try_emplace(Key{a->sequence, b->sequence});
-        p = &it->second;
-        if (inserted) {
-            p->a = a;
-            p->b = b;
-            p->trigger = a->trigger || b->trigger;
-            p->fresh = true;
-            ++a->openPairs;
-            ++b->openPairs;
-            fresh_.push_back(p);
-        }
+        p = nullptr;
+        for (const Member::Link& link : a->links)
+            if (link.other == b) { // a pair's sides are ordered by sequence, so this is (a, b)
+                p = link.pair;
+                break;
+            }
+        if (!p) p = NewPair(a, b);
         last_ = p;
     }
     if (p->seenScan != scan_) {
@@ -57,23 +95,36 @@ void ContactTracker::EndScan(std::vector<Event>& out) {
 
     size_t kept = 0;
     for (Pair* p : pairs_) {
+        if (p->closed) {
+            Free(p);
+            continue;
+        }
         if (p->seenScan == scan_) {
             if (!p->trigger) out.push_back(MakeEvent(Kind::Continue, *p, true, true));
             pairs_[kept++] = p;
             continue;
         }
         out.push_back(MakeEvent(p->trigger ? Kind::TriggerLeave : Kind::End, *p, true, true));
-        --p->a->openPairs;
-        --p->b->openPairs;
-        byKey_.erase(Key{p->a->sequence, p->b->sequence});
+        Unlink(p->a, p);
+        Unlink(p->b, p);
+        --open_;
+        Free(p);
     }
     pairs_.resize(kept);
 
+    kept = 0;
+    for (Pair* p : fresh_) {
+        if (p->closed)
+            Free(p);
+        else
+            fresh_[kept++] = p;
+    }
+    fresh_.resize(kept);
     std::sort(fresh_.begin(), fresh_.end(), [](const Pair* x, const Pair* y) {
         return x->a->sequence != y->a->sequence ? x->a->sequence < y->a->sequence : x->b->sequence < y->b->sequence;
     });
     for (Pair* p : fresh_) {
-        p->fresh = false;
+        p->order = nextOrder_++;
         out.push_back(MakeEvent(p->trigger ? Kind::TriggerEnter : Kind::Begin, *p, true, true));
         pairs_.push_back(p);
     }
@@ -82,41 +133,32 @@ void ContactTracker::EndScan(std::vector<Event>& out) {
     ++scan_;
 }
 
-void ContactTracker::RemoveFromOrder(Pair* p) {
-    auto drop = [p](std::vector<Pair*>& list) { list.erase(std::remove(list.begin(), list.end(), p), list.end()); };
-    drop(pairs_);
-    drop(fresh_);
-    --p->a->openPairs;
-    --p->b->openPairs;
-    if (last_ == p) last_ = nullptr;
-    byKey_.erase(Key{p->a->sequence, p->b->sequence});
+void ContactTracker::Close(Member* m) {
+    closing_.clear();
+    for (const Member::Link& link : m->links)
+        closing_.push_back(link.pair);
+    std::sort(closing_.begin(), closing_.end(), [](const Pair* x, const Pair* y) { return x->order < y->order; });
+    for (Pair* p : closing_) {
+        p->closed = true;
+        Unlink(p->a == m ? p->b : p->a, p);
+        --open_;
+        if (last_ == p) last_ = nullptr;
+    }
+    m->links.clear();
 }
 
 void ContactTracker::Left(Member* m) {
-    if (m->openPairs <= 0) return;
-    std::vector<Pair*> closing;
-    for (Pair* p : pairs_)
-        if (p->a == m || p->b == m) closing.push_back(p);
-    for (Pair* p : fresh_)
-        if (p->a == m || p->b == m) closing.push_back(p);
-    for (Pair* p : closing) {
+    if (m->links.empty()) return;
+    Close(m);
+    for (Pair* p : closing_) {
         // Only the side that stays in the world hears about it.
         queued_.push_back(MakeEvent(p->trigger ? GameObject::ContactKind::TriggerLeave : GameObject::ContactKind::End,
                                     *p, p->a != m, p->b != m));
-        RemoveFromOrder(p);
     }
 }
 
 void ContactTracker::Gone(Member* m) {
-    if (m->openPairs > 0) {
-        std::vector<Pair*> closing;
-        for (Pair* p : pairs_)
-            if (p->a == m || p->b == m) closing.push_back(p);
-        for (Pair* p : fresh_)
-            if (p->a == m || p->b == m) closing.push_back(p);
-        for (Pair* p : closing)
-            RemoveFromOrder(p);
-    }
+    if (!m->links.empty()) Close(m);
     queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
                                  [m](const Event& e) { return e.a == m->collider || e.b == m->collider; }),
                   queued_.end());

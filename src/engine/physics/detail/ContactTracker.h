@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace bb {
@@ -17,11 +17,18 @@ namespace bb::detail {
 class ContactTracker {
 public:
     // One collider as the tracker sees it. Lives inside the world's collider slot.
+    struct Pair;
     struct Member {
         Collider* collider = nullptr;
         uint64_t sequence = 0;
         bool trigger = false;
-        int openPairs = 0;
+        // Open pairs this collider is a side of, with the other side: a crowd's collider has a
+        // handful, so finding a pair or closing them all never looks at anybody else's.
+        struct Link {
+            Member* other;
+            Pair* pair;
+        };
+        std::vector<Link> links;
     };
 
     struct Event {
@@ -51,34 +58,37 @@ public:
     // Ends queued by Left since the last call (used to finish a dispatch whose handlers hid things).
     void TakeQueued(std::vector<Event>& out);
 
-    size_t OpenPairs() const { return pairs_.size(); }
+    size_t OpenPairs() const { return open_; }
 
-private:
-    struct Key {
-        uint64_t a, b;
-        bool operator==(const Key& o) const { return a == o.a && b == o.b; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const { return size_t(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + (k.a << 7))); }
-    };
+    // One open pair; the tracker owns it.
     struct Pair {
         Member* a;
         Member* b;
         bool trigger;
-        bool fresh;
+        bool closed = false; // by Left or Gone; dropped from the order lists at the scan's end
         uint64_t seenScan = 0;
+        uint64_t order = 0; // rank among open pairs: begun ones by beginning, then fresh ones
         glm::vec3 pointSum{0.0f};
         int points = 0;
         glm::vec3 normal{0.0f};
         float depth = 0.0f;
     };
-    Event MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA, bool toB) const;
-    void RemoveFromOrder(Pair* p);
 
-    std::unordered_map<Key, Pair, KeyHash> byKey_;
-    std::vector<Pair*> pairs_;  // open pairs in the order they began
-    std::vector<Pair*> fresh_;  // touched for the first time in this scan
+private:
+    Event MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA, bool toB) const;
+    Pair* NewPair(Member* a, Member* b);
+    void Free(Pair* p);
+    // Closes the member's open pairs and leaves them in closing_, in the order their events come.
+    void Close(Member* m);
+
+    std::vector<Pair*> pairs_;  // begun pairs in the order they began (closed ones until the scan ends)
+    std::vector<Pair*> fresh_;  // touched for the first time in this scan (closed ones likewise)
     std::vector<Event> queued_; // ends of colliders that left
+    std::vector<std::unique_ptr<Pair>> store_;
+    std::vector<Pair*> spare_;
+    std::vector<Pair*> closing_;
+    size_t open_ = 0;
+    uint64_t nextOrder_ = 1;
     uint64_t scan_ = 1;
     Pair* last_ = nullptr; // consecutive touches of one manifold usually share a pair
 };

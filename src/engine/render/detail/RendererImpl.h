@@ -130,8 +130,17 @@ struct Renderer::Impl {
     } pass;
     uint64_t passId = 0;
     // Small meshes sharing a material are put together in world space on the CPU and drawn in one
-    // call: the software rasteriser pays dearly per instance.
+    // call, except a mesh shown at least kInstanceRun times: that one is instanced (a crowd's parts),
+    // which spares the CPU transforming and copying each vertex; a lone draw per mesh would cost
+    // more than the batch.
     static constexpr size_t kBatchVertices = 300;
+    static constexpr size_t kInstanceRun = 8;
+    // The software rasteriser sets up and bins every triangle on this thread, and its own threads
+    // start filling only at a flush: flushing after every so many triangles lets them fill the
+    // first pieces while the rest are still set up, instead of one after the other. A flush now
+    // and then costs a GPU next to nothing.
+    static constexpr size_t kFlushTriangles = 16384;
+    size_t unflushed = 0;
     GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
     size_t streamVboCapacity = 0, streamEboCapacity = 0;
     std::vector<Vertex> streamVertices;
@@ -204,6 +213,8 @@ struct Renderer::Impl {
     void AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount);
     void UploadStream();
     void DrawStream(size_t firstIndex, size_t count);
+    // Counts triangles handed to GL and flushes once enough have gathered.
+    void Submitted(size_t triangles);
     void BuildWorldImmediate(Camera& camera, float viewportHeight);
     void AddWorldLines(Camera& camera);
     void AddWorldParticles(Camera& camera);

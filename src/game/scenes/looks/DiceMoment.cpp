@@ -88,12 +88,15 @@ float DiceMoment::ShakeOf(const MatchMoments::Payoff& payoff) {
 }
 
 void DiceMoment::Payoff(bb::Engine& engine, const GameManager& game, const MatchMoments::Payoff& payoff) {
-    // The number in white over the die, outlined dark, then the pad's bonus in its colour.
-    Pop(engine, payoff.at + glm::vec3(0, 1.4f, 0), std::to_string(payoff.face), glm::vec4(1.0f), kNumberSize, 0.0);
+    // The number in white at the die, outlined dark, then the pad's bonus in its colour beside it:
+    // on the near side of the die (lower on the screen), while the payoff's "+N units!" rises from
+    // the die itself (over the die, the two were drawn on top of each other).
+    const glm::vec3 front(0, 0.3f, -2.2f);
+    Pop(engine, payoff.at + front, std::to_string(payoff.face), glm::vec4(1.0f), kNumberSize, 0.0);
     if (payoff.doubled)
-        Pop(engine, payoff.at + glm::vec3(0.9f, 2.2f, 0), "x2!", LookPalette::kDouble, kBonusSize, 0.15);
+        Pop(engine, payoff.at + front + glm::vec3(1.5f, 0, 0), "x2!", LookPalette::kDouble, kBonusSize, 0.15);
     if (payoff.big)
-        Pop(engine, payoff.at + glm::vec3(-0.9f, 2.4f, 0), "BIG!", LookPalette::kBig, kBonusSize,
+        Pop(engine, payoff.at + front + glm::vec3(-1.6f, 0, 0), "BIG!", LookPalette::kBig, kBonusSize,
             payoff.doubled ? 0.3 : 0.15);
     if (bb::GameObject* puff = engine.pool().Spawn(kPuffTemplate, payoff.at, glm::quat(1, 0, 0, 0)))
         // Spawning shows it, which plays the bursts; back to the pool once they are done.

@@ -35,7 +35,8 @@ void PadLook::Dress(bb::Engine& engine, bb::GameObject& root, DJ& pad) {
     auto label = [&](const char* name, const char* text, glm::vec4 colour) {
         bb::GameObject* obj = engine.CreateObject(name, look.labels);
         auto& mesh = obj->AddComponent<bb::TextMesh>(text);
-        mesh.SetSize(0.6f);
+        // At 0.6 the far pad's label came to 13.6 px at 540x960: under the 14 px a text needs.
+        mesh.SetSize(0.7f);
         mesh.SetColor(colour);
         mesh.SetOutline(LookPalette::kInk, 0.1f);
         return obj;

@@ -38,11 +38,12 @@ PortraitStudio::PortraitStudio(bb::Engine& engine) : engine_(engine) {
     target_ = std::make_shared<bb::RenderTexture>(kWidth, kHeight);
     bb::GameObject* cam = engine.CreateObject("PortraitCamera");
     // In front of the figure and a little to its right, at chest height looking slightly down:
-    // head, accessory and body fill the frame.
-    cam->transform().SetPosition({0.8f, 1.05f, 2.3f});
-    cam->transform().LookAt({0.0f, 0.74f, 0.0f});
+    // head, accessory and body fill the frame, with air above the tallest hat and crest and round
+    // the camp ring at the feet.
+    cam->transform().SetPosition({0.8f, 1.1f, 2.3f});
+    cam->transform().LookAt({0.0f, 0.73f, 0.0f});
     auto& camera = cam->AddComponent<bb::Camera>();
-    camera.SetFieldOfView(36.0f);
+    camera.SetFieldOfView(45.0f);
     camera.SetBackgroundColor(kBackdrop);
     camera.SetTargetTexture(target_);
     aid_ = &cam->AddComponent<TestRenderTexture>();

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/match/GameManager.h"
+#include "game/match/LineUpStand.h"
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/looks/DiceLook.h"
 #include "game/scenes/looks/DiceMoment.h"
@@ -28,13 +29,12 @@ void StageLook::Build(bb::Engine& engine, GameManager& game) {
     }
 
     if (bb::GameObject* menu = game.cameraUI) {
-        // The line-up stands in rows from 4 units before the spot, turned toward -z; the camera
-        // looks at its middle from a little above, leaving the upper screen to the menus.
+        // Framed for the smallest line-up; each rebuild of the line-up frames it anew.
         if (game.starLandTrans) {
             const glm::vec3 spot = game.starLandTrans->Position();
-            // Full rows run from x = -3 to 3.5.
-            menu->transform().SetPosition(spot + glm::vec3(0.25f, 3.4f, -17.0f));
-            menu->transform().LookAt(spot + glm::vec3(0.25f, 1.2f, -3.0f));
+            const LineUpStand::Framing shot = LineUpStand::Frame(0, false);
+            menu->transform().SetPosition(spot + shot.eye);
+            menu->transform().LookAt(spot + shot.target);
         }
         auto& camera = menu->AddComponent<bb::Camera>();
         camera.SetFieldOfView(56.0f);

@@ -1,0 +1,99 @@
+#include "detail/DynamicsWorld.h"
+
+#include <cstring>
+
+namespace bb::detail {
+
+namespace {
+
+// Bit for bit: the prediction's rounding depends on the signs of zeros too.
+bool Same(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+bool Same(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return Same(a[0], b[0]) && Same(a[1], b[1]) && Same(a[2], b[2]);
+}
+
+} // namespace
+
+btScalar DynamicsWorld::DampingPower(btScalar damping, btScalar timeStep) {
+    for (const Power& p : powers_)
+        if (p.damping == damping && p.step == timeStep) return p.value;
+    Power& p = powers_[nextPower_];
+    nextPower_ = (nextPower_ + 1) % 4;
+    p = {damping, timeStep, btPow(btScalar(1) - damping, timeStep)};
+    return p.value;
+}
+
+void DynamicsWorld::Predict(Body& body, btScalar timeStep, btTransform& predicted) {
+    const btTransform& current = body.getWorldTransform();
+    const btVector3& spin = body.getAngularVelocity();
+    if (body.turnStep_ == timeStep && Same(current.getBasis(), body.turnFrom_) && Same(spin, body.turnSpin_)) {
+        // The position as btTransformUtil::integrateTransform moves it.
+        predicted.setOrigin(current.getOrigin() + body.getLinearVelocity() * timeStep);
+        predicted.setBasis(body.turnTo_);
+        return;
+    }
+    const btMatrix3x3 from = current.getBasis(); // predicted may be the body's own transform
+    body.predictIntegratedTransform(timeStep, predicted);
+    body.turnFrom_ = from;
+    body.turnSpin_ = spin;
+    body.turnStep_ = timeStep;
+    body.turnTo_ = predicted.getBasis();
+}
+
+// Bullet's own loop, with btRigidBody::applyDamping's two powers taken from the memo (nothing here
+// sets the bodies' additional damping, the only other thing it does) and the prediction from the
+// body's memo.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        if (body->isStaticOrKinematicObject()) continue;
+        btVector3 linear = body->getLinearVelocity();
+        linear *= DampingPower(body->getLinearDamping(), timeStep);
+        btVector3 angular = body->getAngularVelocity();
+        angular *= DampingPower(body->getAngularDamping(), timeStep);
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        Predict(*body, timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+// btDiscreteDynamicsWorld::integrateTransformsInternal's loop with the prediction from the memo. A
+// body that may sweep (continuous collision) goes through Bullet's own loop, in its turn, so sweeps
+// see the others exactly as before.
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (m_applySpeculativeContactRestitution) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
+            btRigidBody* one = body;
+            integrateTransformsInternal(&one, 1, timeStep);
+            continue;
+        }
+        body->setHitFraction(1.f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        Predict(*body, timeStep, predicted);
+        body->proceedToTransform(predicted);
+    }
+}
+
+// btDiscreteDynamicsWorld::createPredictiveContactsInternal does nothing more for a body without
+// continuous collision than reset its hit fraction; the others go through it, in their turn.
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
+            createPredictiveContactsInternal(&body, 1, timeStep);
+            continue;
+        }
+        body->setHitFraction(1.f);
+    }
+}
+
+} // namespace bb::detail
