@@ -35,6 +35,10 @@ using testsupport::WriteFile;
 
 constexpr uint64_t kSteps = 1100;
 constexpr double kShotAt = 16.0; // seconds: the player's throws have landed, soldiers are on the board
+// The recorded game's window: half the default size each way, so its 1,100 frames draw in a quarter
+// of the time; the mouse's drags are scaled to it.
+constexpr int kWindowWidth = 270, kWindowHeight = 480;
+constexpr const char* kWindowArg = "270x480";
 
 void Mouse(Uint32 type, glm::vec2 at) {
     SDL_Event e{};
@@ -75,8 +79,9 @@ public:
         const auto* camera = game->cameraGame->GetComponent<bb::Camera>();
         const glm::vec3 p = camera->WorldToScreenPoint(die.transform().Position(), screen_);
         down_ = glm::round(glm::vec2(p.x, p.y));
-        drag_ =
-            glm::vec2(static_cast<float>(throws % 5) * 20.0f - 40.0f, -120.0f - static_cast<float>(throws % 3) * 30.0f);
+        drag_ = glm::vec2(static_cast<float>(throws % 5) * 20.0f - 40.0f,
+                          -120.0f - static_cast<float>(throws % 3) * 30.0f) *
+                (screen_.x / 540.0f);
         Mouse(SDL_MOUSEBUTTONDOWN, down_);
         frame_ = 1;
     }
@@ -105,6 +110,7 @@ Recorded RecordMouseGame(const fs::path& dir) {
     options.steps = kSteps;
     options.frameRate = 60;
     options.mute = true;
+    options.window = std::make_pair(kWindowWidth, kWindowHeight);
     bb::Engine engine(options.seed);
     engine.prefs().Open(dir / "data" / GameBoot::kPreferencesFile, &engine.log());
     const replay::Header header = InputRecorder::HeaderFor(engine, options.seed, true, true, false, true);
@@ -113,7 +119,7 @@ Recorded RecordMouseGame(const fs::path& dir) {
     {
         WindowedGame game(engine, options);
         game.Record(std::move(writer));
-        MouseHand hand(glm::vec2(540, 960));
+        MouseHand hand(glm::vec2(kWindowWidth, kWindowHeight));
         game.beforeFrame = [&](uint64_t) {
             if (r.shot.Empty() && engine.Time() + 1e-9 >= kShotAt) {
                 game.renderer().Render();
@@ -179,7 +185,8 @@ TEST_F(RecordReplay, AReplayScreenshotIsTheFrameThePlayerSaw) {
     const Recorded& r = *recorded_;
     ASSERT_FALSE(r.shot.Empty());
     const fs::path shot = dir_->path / "replayed.png";
-    const testsupport::GameRun run = Game({"--replay", r.file.string(), "--screenshot", shot.string(), "--at", "16"});
+    const testsupport::GameRun run =
+        Game({"--replay", r.file.string(), "--screenshot", shot.string(), "--at", "16", "--window", kWindowArg});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const bb::PixelImage replayed = bb::PixelImage::LoadFile(shot);
     ASSERT_EQ(replayed.Size(), r.shot.Size());

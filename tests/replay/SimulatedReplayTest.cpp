@@ -30,11 +30,13 @@ TEST(SimulatedReplays, EachMatchPlaysAgainAsItWasSimulated) {
         {"career", {"--simulate", "3", "--career", "--seed", "2", "--data-dir", "D"}, {"--headless"}},
         // The player bot's preset is part of the run: a replay must play it again, not the default.
         {"expert career", {"--simulate", "3", "--career", "--seed", "2", "--bot-skill", "expert"}, {"--headless"}},
-        // Drawn in a window (a small one: its frames are as many, their pixels fewer), frames as fast
-        // as they draw: the window changes nothing in the match.
+        // Drawn in a window, frames as fast as they draw: the window changes nothing in the match.
+        // Two frames a game second (25 steps each; seed 4's second match lasts 533 s, about 1,070
+        // frames) in a small window: at ten, the 390 soldiers a side were drawn 5,300 times, a
+        // minute of the whole suite's time, for the same check.
         {"matches in a window",
          {"--simulate", "3", "--seed", "4"},
-         {"--frame-rate", "10", "--mute", "--window", "135x240"}},
+         {"--frame-rate", "2", "--mute", "--window", "135x240"}},
     };
     for (const Case& c : cases) {
         testsupport::GameSandbox sandbox;
