@@ -16,6 +16,11 @@ glm::ivec4 Pixels(const bb::UiRect& r) {
             static_cast<int>(r.size.y)};
 }
 
+// The middle of a portrait frame, clear of its gold rim (of a face's hue itself).
+glm::ivec4 Inside(glm::ivec4 r) {
+    return {r.x + r.z / 5, r.y + r.w / 5, r.z * 3 / 5, r.w * 3 / 5};
+}
+
 bool Gold(glm::u8vec4 p) {
     return p.r > 230 && p.g > 150 && p.g < 235 && p.b < 110;
 }
@@ -44,16 +49,27 @@ protected:
 };
 
 // While the opponent is found the board is dimmed under the plates, each plate carries its camp's
-// portrait (a face in its frame), and the line under "VS" says so; once found it turns gold, and
-// when the match starts the board is bright again.
+// portrait (a face in its frame; the opponent's a "?" before the first pick), and the line under "VS" says so; once
+// found it turns gold, and when the match starts the board is bright again.
 TEST_F(PairingLook, TheBoardDimsUnderPortraitPlatesAndTheStatusSaysWhenTheOpponentIsFound) {
     ToStartScreen();
     OnceData::Instance()._SaveData.Level = 3;
     Scenarios::EnterPairing();
+    RunFor(0.4);
+    ASSERT_EQ(Screen().mLoadingIndex, 0) << "before the first pick";
+    const bb::PixelImage waiting = Draw();
+    const glm::ivec4 theirFrame = Inside(RectOf(Screen().thenName->Child(0)->Child(1)));
+    EXPECT_GT(CountPixels(waiting, theirFrame,
+                          [](glm::u8vec4 p) {
+                              return std::max({p.r, p.g, p.b}) < 110;
+                          }),
+              40)
+        << "a dark '?' in the opponent's frame";
+    EXPECT_LE(CountPixels(waiting, theirFrame, Face), 4) << "no portrait yet";
     StepUntil([&] { return Screen().mLoadingIndex >= 3; });
     const bb::PixelImage finding = Draw();
     for (bb::GameObject* name : {Screen().myName, Screen().thenName}) {
-        const glm::ivec4 frame = RectOf(name->Child(0)->Child(1));
+        const glm::ivec4 frame = Inside(RectOf(name->Child(0)->Child(1)));
         EXPECT_GT(CountPixels(finding, frame, Face), 4) << name->Name() << ": a soldier's face in the portrait";
     }
     const glm::ivec4 status = RectOf(&Screen().status->gameObject());

@@ -32,8 +32,8 @@ struct NameBlock {
     bb::GameObject* label;
 };
 
-// Child 0 the plate (its child 0 the name, child 1 the camp's portrait in its ring), child 1 the
-// trophy label (its child 0 the count).
+// Child 0 the plate (its child 0 the name, child 1 the camp's portrait frame: its child 0 the
+// picture, child 1 a "?" while there is none), child 1 the trophy label (its child 0 the count).
 NameBlock Names(const UiKit& kit, const char* name, bb::GameObject* parent, float y, const char* defaultName) {
     bb::GameObject* root = kit.Node(name, parent, {0, y}, {460, 160});
     bb::Image& plate = PassThrough(kit.Image("Plate", root, {0, 24}, {460, 96}, P::white, "plate"));
@@ -42,6 +42,8 @@ NameBlock Names(const UiKit& kit, const char* name, bb::GameObject* parent, floa
     bb::GameObject* face =
         &PassThrough(kit.Image("Portrait", &plate.gameObject(), {-200, 4}, {128, 128}, P::white, "panel")).gameObject();
     PassThrough(kit.Node("Picture", face, {0, 0}, {108, 108})->AddComponent<bb::RawImage>());
+    // Before the first pick the frame asks who it will be.
+    PassThrough(kit.Label("Unknown", face, {0, 2}, {108, 108}, "?", 72, P::ink));
     auto& group = plate.gameObject().AddComponent<bb::CanvasGroup>();
     bb::Image& label =
         PassThrough(kit.Image("Trophies", root, {0, -54}, {176, 52}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill"));

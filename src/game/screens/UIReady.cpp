@@ -158,9 +158,10 @@ void UIReady::ShowPortrait(bb::GameObject* name, int skin) {
     bb::GameObject* face = ChildOf(ChildOf(name, 0), 1);
     auto* picture = Get<bb::RawImage>(ChildOf(face, 0));
     if (!picture) return;
-    // Before the first pick, and for a skin without a rendered portrait, the frame's silhouette.
+    // Before the first pick, and for a skin without a rendered portrait, a "?" in the frame.
     const bool shown = skin >= 0 && ScreenSprites::SetTexture(*picture, UIShop::kPortraitPath + std::to_string(skin));
     picture->gameObject().SetActive(shown);
+    Show(ChildOf(face, 1), !shown);
 }
 
 void UIReady::ShowStatus(int pick) {

@@ -22,9 +22,9 @@ class Text;
 // its child 1 the fill area whose child 0 is the fill image), 1 and 2 = the trophy change blocks
 // the result screen uses, 3 and 4 = the trophy labels moved in at the end of pairing. myName and
 // thenName: 0 = the name plate (its child 0 the name text), 1 = the trophy label (its child 0 the
-// trophy text); the plate's child 1 the camp's portrait (its child 0 the picture). myImage and thenImage: 0 = lead
-// marker, 1 = defeat marker. _HelpLayer: 0 = hand, 1 = waiting panel, 2 = mask (its child 4 the instruction text, its
-// child 5 the close button).
+// trophy text); the plate's child 1 the camp's portrait frame (its child 0 the picture, 1 the "?"). myImage and
+// thenImage: 0 = lead marker, 1 = defeat marker. _HelpLayer: 0 = hand, 1 = waiting panel, 2 = mask (its child 4 the
+// instruction text, its child 5 the close button).
 class UIReady : public bb::Component {
 public:
     using EnumHelpState = HelpPrompt::EnumHelpState;
