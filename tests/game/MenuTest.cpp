@@ -1,5 +1,6 @@
 #include "GameTestSupport.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/match/DicePlayer.h"
@@ -156,13 +157,19 @@ TEST(Loading, TheSplashShowsTheTitleAndItsProgressFromTheFirstFrame) {
         ASSERT_NE(splash, nullptr);
         const bb::GameObject* logo = splash->FindChild("Safe/Logo");
         ASSERT_NE(logo, nullptr);
-        EXPECT_EQ(logo->GetComponent<bb::Text>()->GetText(), chinese ? "骰子大乱斗" : "BRAWLBOX");
+        // The title art (the start screen's), not a line of text.
+        EXPECT_NE(logo->GetComponent<bb::Image>(), nullptr);
+        EXPECT_EQ(logo->GetComponent<bb::Text>(), nullptr);
+        const bb::Text* label = splash->FindChild("Safe/Label")->GetComponent<bb::Text>();
+        EXPECT_EQ(label->GetText(), std::string(chinese ? "加载中..." : "Loading...") + " 0%");
         const Loading& loading = *engine->FindComponent<Loading>();
         ASSERT_NE(loading.progress, nullptr);
         EXPECT_FLOAT_EQ(loading.progress->Value(), 0.0f);
         engine->Frame(1.0);
         EXPECT_NEAR(loading.progress->Value(), 0.5f, 1e-6);
+        EXPECT_EQ(label->GetText(), std::string(chinese ? "加载中..." : "Loading...") + " 50%");
         engine->Frame(0.9);
         EXPECT_NEAR(loading.progress->Value(), 0.95f, 1e-6);
+        EXPECT_EQ(label->GetText(), std::string(chinese ? "加载中..." : "Loading...") + " 95%");
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiKit.h"
@@ -31,11 +32,18 @@ struct NameBlock {
     bb::GameObject* label;
 };
 
-// Child 0 the plate (its child 0 the name), child 1 the trophy label (its child 0 the count).
+// Child 0 the plate (its child 0 the name, child 1 the camp's portrait frame: its child 0 the
+// picture, child 1 a "?" while there is none), child 1 the trophy label (its child 0 the count).
 NameBlock Names(const UiKit& kit, const char* name, bb::GameObject* parent, float y, const char* defaultName) {
     bb::GameObject* root = kit.Node(name, parent, {0, y}, {460, 160});
     bb::Image& plate = PassThrough(kit.Image("Plate", root, {0, 24}, {460, 96}, P::white, "plate"));
-    PassThrough(kit.Label("Name", &plate.gameObject(), {0, 2}, {420, 80}, defaultName, 40, P::white));
+    PassThrough(kit.Label("Name", &plate.gameObject(), {50, 2}, {330, 80}, defaultName, 40, P::white));
+    // The skin each camp wears, so the player sees whom they face, not only a name.
+    bb::GameObject* face =
+        &PassThrough(kit.Image("Portrait", &plate.gameObject(), {-200, 4}, {128, 128}, P::white, "panel")).gameObject();
+    PassThrough(kit.Node("Picture", face, {0, 0}, {108, 108})->AddComponent<bb::RawImage>());
+    // Before the first pick the frame asks who it will be.
+    PassThrough(kit.Label("Unknown", face, {0, 2}, {108, 108}, "?", 72, P::ink));
     auto& group = plate.gameObject().AddComponent<bb::CanvasGroup>();
     bb::Image& label =
         PassThrough(kit.Image("Trophies", root, {0, -54}, {176, 52}, P::ink * glm::vec4(1, 1, 1, 0.8f), "pill"));
@@ -68,11 +76,18 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     auto& screen = panel->AddComponent<UIReady>();
     auto& entrance = panel->AddComponent<PairingEntrance>();
 
+    // The board dims while the opponent is found: the plates are what to look at.
+    bb::GameObject* backdrop = kit.Stretch("Backdrop", panel);
+    PassThrough(backdrop->AddComponent<bb::Image>()).SetColor(P::shade);
+    auto& dimGroup = backdrop->AddComponent<bb::CanvasGroup>();
     const NameBlock theirs = Names(kit, "ThenName", panel, 250, "???");
     bb::GameObject* versus = kit.Node("Versus", panel, {0, 0}, {240, 160});
     // Gold on a dark badge: on the lawn alone it all but vanished.
     PassThrough(kit.Image("Badge", versus, {0, 0}, {210, 150}, P::ink * glm::vec4(1, 1, 1, 0.85f), "pill"));
     PassThrough(kit.Label("VS", versus, {0, 0}, {240, 160}, "VS", 110, P::gold));
+    // Under the badge: "finding" while the names roll, "found" when the last one stays.
+    screen.status = &PassThrough(UiKit::Rimmed(kit.Label(
+        "Status", versus, {0, -112}, {560, 50}, kit.Say("Finding an opponent", "正在寻找对手"), 32, P::white)));
     auto& versusGroup = versus->AddComponent<bb::CanvasGroup>();
     const NameBlock mine = Names(kit, "MyName", panel, -250, kit.Say("Player", "玩家"));
     screen.thenName = theirs.root;
@@ -90,7 +105,7 @@ UIReady& PairingLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     const glm::vec2 pinned = bb::RectTransform::Of(*bar).AnchoredPosition();
     entrance.barFrom = pinned + glm::vec2(0, 160);
     entrance.barTo = pinned;
-    entrance.fadeOut = {mine.plate, theirs.plate, &versusGroup};
+    entrance.fadeOut = {mine.plate, theirs.plate, &versusGroup, &dimGroup};
     // The labels end below the bar's ends; at the release they move into the bar where they stand.
     entrance.glides = {{mine.label, {-kLabelX, kLabelY - kBarPosition.y}},
                        {theirs.label, {kLabelX, kLabelY - kBarPosition.y}}};

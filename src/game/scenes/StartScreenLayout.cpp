@@ -61,7 +61,7 @@ UIGameStart& StartScreenLayout::Build(const UiKit& kit, bb::GameObject* panel) {
     settings.onClick.AddListener([&screen] { screen.SetSettingClick(); });
 
     // The title art: the name in gold with a thick ink outline, between two tumbling dice.
-    kit.Image("Logo", panel, {0, 482}, {610, 144}, P::white, kit.Say("logo", "logo_zh")).SetRaycastTarget(false);
+    kit.TitleArt("Logo", panel, {0, 482}, UiKit::kTitleArtSize.x);
     // Nine quick taps on the logo open the about panel.
     bb::GameObject* secret = kit.Node("AboutTap", panel, {0, 478}, {420, 96});
     secret->AddComponent<bb::Image>();

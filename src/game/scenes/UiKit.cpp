@@ -47,6 +47,13 @@ bb::Image& UiKit::Image(const std::string& name, bb::GameObject* parent, glm::ve
     return image;
 }
 
+bb::Image& UiKit::TitleArt(const std::string& name, bb::GameObject* parent, glm::vec2 position, float width) const {
+    bb::Image& art = Image(name, parent, position, kTitleArtSize * (width / kTitleArtSize.x), Palette::white,
+                           Say("logo", "logo_zh"));
+    art.SetRaycastTarget(false);
+    return art;
+}
+
 bb::Text& UiKit::Label(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size,
                        const std::string& text, float fontSize, glm::vec4 colour, bb::TextAnchor alignment) const {
     auto& label = Node(name, parent, position, size)->AddComponent<bb::Text>();

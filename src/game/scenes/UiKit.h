@@ -76,6 +76,10 @@ public:
     // fill image. Not interactive.
     bb::Slider& Bar(const std::string& name, bb::GameObject* parent, glm::vec2 position, glm::vec2 size, glm::vec4 back,
                     glm::vec4 fill, const std::string& backSprite = "", const std::string& fillSprite = "") const;
+    // The game's title art (the name in gold between two dice, in the scene's language), `width`
+    // wide at its own proportions. Shared by the splash and the start screen.
+    bb::Image& TitleArt(const std::string& name, bb::GameObject* parent, glm::vec2 position, float width) const;
+    static constexpr glm::vec2 kTitleArtSize{610, 144};
     // Loads the sprite (as Image does); returns whether it was found.
     bool SetSprite(bb::Image& image, const std::string& sprite) const;
     static std::string SpritePath(const std::string& sprite);

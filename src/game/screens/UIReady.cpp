@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -17,6 +18,7 @@
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ScreenSprites.h"
 #include "game/screens/ScreenText.h"
+#include "game/screens/UIShop.h"
 #include "game/services/AudioManager.h"
 
 #include <algorithm>
@@ -102,6 +104,9 @@ void UIReady::StartPairing() {
         }
     if (thenImage) thenImage->SetColor(theirs);
     if (thenLoading) thenLoading->SetColor(theirs);
+    if (game) ShowPortrait(myName, game->P_My.mEnemyID);
+    ShowPortrait(thenName, -1);
+    ShowStatus(0);
 
     const ReqData& record = OnceData::Instance()._SaveData;
     SetText(ChildOf(ChildOf(myName, 0), 0), ScreenText::PlayerName(record.myPlayerName.value_or("")));
@@ -131,6 +136,11 @@ void UIReady::Pairing() {
         const int drawn = engine().random().RangeExclusive(std::max(0, t - 5), t + 7);
         if (game) game->P_Then.mTrophy = static_cast<float>(drawn);
         SetText(ChildOf(ChildOf(thenName, 1), 0), ScreenText::Number(static_cast<float>(drawn)));
+        // The opponent's portrait turns through the skins with the names and stops on its own.
+        const int skins = static_cast<int>(OnceData::Instance()._shopDate.size());
+        const int skin = game ? game->P_Then.mEnemyID : 0;
+        ShowPortrait(thenName, n == 7 || skins <= 1 ? skin : (skin + 5 * n) % skins);
+        ShowStatus(n);
     } else if (n == 8) {
         if (auto* animator = gameObject().GetComponent<bb::Animator>()) animator->SetBool(kStarParameter, true);
     } else if (n == 11) {
@@ -142,6 +152,32 @@ void UIReady::Pairing() {
         engine().scheduler().Cancel(pairingTimer_);
         SetHelpState(EnumHelpState::Waiting, 0);
     }
+}
+
+void UIReady::ShowPortrait(bb::GameObject* name, int skin) {
+    bb::GameObject* face = ChildOf(ChildOf(name, 0), 1);
+    auto* picture = Get<bb::RawImage>(ChildOf(face, 0));
+    if (!picture) return;
+    // Before the first pick, and for a skin without a rendered portrait, a "?" in the frame.
+    const bool shown = skin >= 0 && ScreenSprites::SetTexture(*picture, UIShop::kPortraitPath + std::to_string(skin));
+    picture->gameObject().SetActive(shown);
+    Show(ChildOf(face, 1), !shown);
+}
+
+void UIReady::ShowStatus(int pick) {
+    if (!status) return;
+    const bool chinese = GameManager::Instance ? GameManager::Instance->isChinese : true;
+    if (pick < 7) {
+        status->SetText(std::string(chinese ? "正在寻找对手" : "Finding an opponent") + std::string(pick % 3 + 1, '.'));
+        status->SetColor(glm::vec4(1.0f));
+        return;
+    }
+    status->SetText(chinese ? "找到对手!" : "Opponent found!");
+    status->SetColor({1.0f, 0.824f, 0.247f, 1.0f}); // the palette's gold
+    // "VS" punches in as the opponent is settled.
+    bb::GameObject* versus = status->gameObject().Parent();
+    versus->transform().SetLocalScale(glm::vec3(1.35f));
+    bb::Tween::Scale(versus, 1.0f, 0.3f).SetEase(bb::Ease::OutBack);
 }
 
 void UIReady::OnFixedStep() {

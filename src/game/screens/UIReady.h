@@ -22,8 +22,9 @@ class Text;
 // its child 1 the fill area whose child 0 is the fill image), 1 and 2 = the trophy change blocks
 // the result screen uses, 3 and 4 = the trophy labels moved in at the end of pairing. myName and
 // thenName: 0 = the name plate (its child 0 the name text), 1 = the trophy label (its child 0 the
-// trophy text). myImage and thenImage: 0 = lead marker, 1 = defeat marker. _HelpLayer: 0 = hand,
-// 1 = waiting panel, 2 = mask (its child 4 the instruction text, its child 5 the close button).
+// trophy text); the plate's child 1 the camp's portrait frame (its child 0 the picture, 1 the "?"). myImage and
+// thenImage: 0 = lead marker, 1 = defeat marker. _HelpLayer: 0 = hand, 1 = waiting panel, 2 = mask (its child 4 the
+// instruction text, its child 5 the close button).
 class UIReady : public bb::Component {
 public:
     using EnumHelpState = HelpPrompt::EnumHelpState;
@@ -50,6 +51,8 @@ public:
     // The hand's world position once laid out: its rest position.
     glm::vec3 _HelpHandDefaultVec{0.0f};
     bb::Text* _HelpText = nullptr;
+    // Under "VS": "finding an opponent" while the names roll, "found" when the last one stays.
+    bb::Text* status = nullptr;
 
     // One pairing tick of the repeating timer: seven opponent picks, the bar's entrance, the release.
     void Pairing();
@@ -70,6 +73,8 @@ private:
     void UpdateBar();
     void CloseClick();
     void CloseFaded();
+    void ShowPortrait(bb::GameObject* name, int skin);
+    void ShowStatus(int pick);
 
     bb::Scheduler::Id pairingTimer_ = 0;
 };
