@@ -73,7 +73,9 @@ TEST_F(Armies, TheLineUpStandsOnTheTiersOfTheStandFacingTheMenuCamera) {
         // Apart on each tier: shoulder to shoulder at most, never one inside another.
         for (int i = 1; i < c.number; ++i) {
             const glm::vec3 a = Offset(Mine()[i - 1]), b = Offset(Mine()[i]);
-            if (std::fabs(a.z - b.z) < 0.01f) EXPECT_GT(b.x - a.x, 0.3f * c.scale) << c.number << " at " << i;
+            if (std::fabs(a.z - b.z) < 0.01f) {
+                EXPECT_GT(b.x - a.x, 0.3f * c.scale) << c.number << " at " << i;
+            }
         }
     }
 }

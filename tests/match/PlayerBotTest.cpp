@@ -67,7 +67,9 @@ TEST_F(BotBoard, EachSkillReactsThrowsAndSeeksPadsAsItsPresetSays) {
                 10.0));
             // The finger goes down after the reaction time (the first drag step shows it).
             EXPECT_GE(down - inHand, skill.reactionMin - 0.05);
-            if (!releases.empty()) EXPECT_GE(engine->Time() - releases.back(), skill.cadence);
+            if (!releases.empty()) {
+                EXPECT_GE(engine->Time() - releases.back(), skill.cadence);
+            }
             releases.push_back(engine->Time());
             const glm::vec3 m = die->EndPoint();
             if (std::fabs(m.x - padAim.x) <= skill.aimError + 1e-3f &&
@@ -80,8 +82,12 @@ TEST_F(BotBoard, EachSkillReactsThrowsAndSeeksPadsAsItsPresetSays) {
             while (!Soldiers(true).empty())
                 Soldiers(true).back()->DestroyPut(false);
         }
-        if (skill.padChance == 0) EXPECT_LE(atPad, 3) << "only by chance near the pad";
-        if (skill.padChance >= 0.5f) EXPECT_GE(atPad, throws / 2);
+        if (skill.padChance == 0) {
+            EXPECT_LE(atPad, 3) << "only by chance near the pad";
+        }
+        if (skill.padChance >= 0.5f) {
+            EXPECT_GE(atPad, throws / 2);
+        }
         const double meanGap = (releases.back() - releases.front()) / (releases.size() - 1);
         EXPECT_GE(meanGap, skill.cadence);
         EXPECT_LE(meanGap, std::max<double>(skill.cadence, 1.0 + skill.reactionMax) + 0.5);
