@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace bb {
@@ -28,8 +29,14 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
     SetController(std::move(controller));
 }
 
+uint64_t Animator::NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    serial_ = NextSerial();
     Rebind();
 }
 

@@ -39,6 +39,15 @@ public:
 
     void SetFloat(std::string_view name, float value);
     void SetInteger(std::string_view name, int value);
+    // For a caller that sets one int parameter very often: its index, looked up (and an unknown name
+    // or wrong type logged) as SetInteger would, and SetIntegerAt(index, v), which does what
+    // SetInteger(name, v) does without the search (nothing for -1). The index holds while
+    // ControllerSerial() is unchanged; each SetController gives a serial no animator had before.
+    int IntegerIndex(std::string_view name) const { return Lookup(name, "SetInteger", AnimParamType::Int); }
+    void SetIntegerAt(int index, int value) {
+        if (index >= 0) values_[index] = static_cast<float>(value);
+    }
+    uint64_t ControllerSerial() const { return serial_; }
     void SetBool(std::string_view name, bool value);
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -90,9 +99,11 @@ private:
     bool Holds(const AnimTransition& t) const;
     void Enter(int state, float blend);
     float PhaseOf(int state, float time) const;
+    static uint64_t NextSerial();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> values_; // one per parameter; ints and bools stored exactly
+    uint64_t serial_ = NextSerial();
     int current_ = -1;
     int previous_ = -1;
     float stateTime_ = 0;

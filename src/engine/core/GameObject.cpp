@@ -41,6 +41,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         engine_.SetRoot(*this, false);
     }
     parent_ = parent;
+    transform_.rooted_ = !parent_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {

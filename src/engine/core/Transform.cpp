@@ -66,16 +66,12 @@ const glm::mat4& Transform::WorldMatrixAt(uint64_t stamp) const {
     return stampedWorld_;
 }
 
-glm::vec3 Transform::Position() const {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) return localPosition_;
-    return glm::vec3(parent->transform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
+glm::vec3 Transform::ParentedPosition() const {
+    return glm::vec3(owner_.Parent()->transform().WorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-glm::quat Transform::Rotation() const {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) return localRotation_;
-    return glm::normalize(parent->transform().Rotation() * localRotation_);
+glm::quat Transform::ParentedRotation() const {
+    return glm::normalize(owner_.Parent()->transform().Rotation() * localRotation_);
 }
 
 glm::vec3 Transform::LossyScale() const {

@@ -23,8 +23,9 @@ public:
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 Position() const;
-    glm::quat Rotation() const;
+    // Asked many times a step for every soldier, nearly all of them root objects: inline there.
+    glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
+    glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
     glm::vec3 LossyScale() const;
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
@@ -52,7 +53,12 @@ public:
     static glm::vec3 ToEuler(const glm::quat& q);
 
 private:
+    friend class GameObject; // keeps rooted_ equal to !owner_.Parent()
+    glm::vec3 ParentedPosition() const;
+    glm::quat ParentedRotation() const;
+
     GameObject& owner_;
+    bool rooted_ = true;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

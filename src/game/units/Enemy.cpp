@@ -202,7 +202,13 @@ void Enemy::SetAround() {
 }
 
 void Enemy::SetActionInt(int _id) {
-    if (_animator) _animator->SetInteger("ActionState", _id);
+    if (!_animator) return;
+    // Set ~1300 times a step in a crowd: the parameter's index is looked up once per controller.
+    if (_actionParamSerial != _animator->ControllerSerial()) {
+        _actionParam = _animator->IntegerIndex("ActionState");
+        _actionParamSerial = _animator->ControllerSerial();
+    }
+    _animator->SetIntegerAt(_actionParam, _id);
 }
 
 int Enemy::ActionValue() const {

@@ -32,6 +32,8 @@ public:
     // Created once per pooled soldier and never parented to it, so it stays where the soldier fell.
     bb::GameObject* effectDestory = nullptr;
     bb::Animator* _animator = nullptr;
+    uint64_t _actionParamSerial = 0; // the animator's controller serial _actionParam was found for
+    int _actionParam = -1;
     bool isMy = false;
     EnumAction mActionState = EnumAction::Idle;
     // Strictly beyond the wall toward +z.
