@@ -29,24 +29,13 @@ const char* KindName(const Json& v) {
     }
 }
 
-// The parser's message without its "[json.exception...]" prefix, kept on one line.
-std::string OneLine(std::string message) {
-    if (!message.empty() && message.front() == '[') {
-        const auto close = message.find("] ");
-        if (close != std::string::npos) message.erase(0, close + 2);
-    }
-    for (char& ch : message)
-        if (ch == '\n' || ch == '\r') ch = ' ';
-    return message;
-}
-
 class Rows {
 public:
     Rows(const std::string& resource, std::string_view text) : resource_(resource) {
         try {
             doc_ = Json::parse(text);
         } catch (const Json::exception& e) {
-            throw TableError(resource, "not valid JSON (" + OneLine(e.what()) + ")");
+            throw TableError(resource, "not valid JSON (" + TableReader::ParserMessage(e.what()) + ")");
         }
         if (!doc_.is_array())
             throw TableError(resource, "not a JSON array of rows (found " + std::string(KindName(doc_)) + ")");
@@ -207,4 +196,14 @@ void TableReader::CheckStageIndexes(const std::string& resource, const std::vect
                                            " is past the " + std::to_string(obstacleLayouts) + " obstacle layouts (0-" +
                                            std::to_string(obstacleLayouts - 1) + ", or negative for none)");
     }
+}
+
+std::string TableReader::ParserMessage(std::string message) {
+    if (!message.empty() && message.front() == '[') {
+        const auto close = message.find("] ");
+        if (close != std::string::npos) message.erase(0, close + 2);
+    }
+    for (char& ch : message)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    return message;
 }

@@ -30,6 +30,10 @@ public:
     static std::vector<ShopDate> ShopDates(const std::string& resource, std::string_view text);
     static std::vector<NameInfo> NameInfos(const std::string& resource, std::string_view text);
 
+    // A JSON parser's message on one line, without its "[json.exception...]" prefix: how a table
+    // fault quotes the parser.
+    static std::string ParserMessage(std::string message);
+
     // Stage columns that index the scene's AI difficulty and obstacle layout tables.
     static void CheckStageIndexes(const std::string& resource, const std::vector<StageDate>& stages,
                                   int difficultyLevels, int obstacleLayouts);

@@ -15,17 +15,6 @@
 
 namespace {
 
-// One line: the parser's "[json.exception...] " prefix and line breaks go.
-std::string WithoutParserPrefix(std::string message) {
-    if (!message.empty() && message.front() == '[') {
-        const auto close = message.find("] ");
-        if (close != std::string::npos) message.erase(0, close + 2);
-    }
-    for (char& ch : message)
-        if (ch == '\n' || ch == '\r') ch = ' ';
-    return message;
-}
-
 // A scene table's reader throws its own errors (naming the file and the row); at start-up they are
 // table faults like any other. The message already starts with the table's path.
 template <class Read> auto SceneTable(const std::string& path, Read read) {
@@ -34,7 +23,7 @@ template <class Read> auto SceneTable(const std::string& path, Read read) {
     } catch (const TableError&) {
         throw;
     } catch (const std::exception& e) {
-        std::string message = WithoutParserPrefix(e.what());
+        std::string message = TableReader::ParserMessage(e.what());
         if (message.rfind(path, 0) == 0) {
             message.erase(0, path.size());
             if (message.rfind(": ", 0) == 0)
