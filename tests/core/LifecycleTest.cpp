@@ -223,6 +223,99 @@ TEST(Lifecycle, FixedStepsKeepCreationOrderWhateverOrderObjectsAreShownIn) {
 }
 
 namespace {
+// Components that override one loop hook, the other or both, logging "name:fixed" / "name:frame".
+struct FixedOnly : Component {
+    explicit FixedOnly(std::vector<std::string>* log) : log(log) {}
+    std::vector<std::string>* log;
+    void OnFixedStep() override { log->push_back(gameObject().Name() + ":fixed"); }
+};
+struct FrameOnly : Component {
+    explicit FrameOnly(std::vector<std::string>* log) : log(log) {}
+    std::vector<std::string>* log;
+    void OnFrame() override { log->push_back(gameObject().Name() + ":frame"); }
+};
+struct BothHooks : FixedOnly {
+    using FixedOnly::FixedOnly;
+    void OnFrame() override { log->push_back(gameObject().Name() + ":frame"); }
+};
+} // namespace
+
+// Each loop leaves out the components whose class keeps that hook empty, and still calls the others
+// in creation order, across hiding, showing again, late components and removals.
+TEST(Lifecycle, EachLoopCallsTheComponentsThatOverrideItInCreationOrder) {
+    std::vector<std::string> log;
+    Engine engine;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 9; ++i) {
+        auto* o = engine.CreateObject("o" + std::to_string(i));
+        if (i % 3 == 0) o->AddComponent<FixedOnly>(&log);
+        if (i % 3 == 1) o->AddComponent<FrameOnly>(&log);
+        if (i % 3 == 2) o->AddComponent<BothHooks>(&log);
+        objects.push_back(o);
+    }
+    const auto expect = [&](const char* hook) {
+        std::vector<std::pair<uint64_t, std::string>> calls;
+        for (auto* o : objects) {
+            if (!o) continue;
+            for (const auto& c : o->Components()) {
+                if (!c->IsActiveAndEnabled()) continue;
+                const bool fixed = dynamic_cast<FixedOnly*>(c.get()) != nullptr;
+                const bool frame = dynamic_cast<FrameOnly*>(c.get()) || dynamic_cast<BothHooks*>(c.get());
+                if (std::string(hook) == "fixed" ? fixed : frame)
+                    calls.emplace_back(c->Sequence(), o->Name() + ":" + hook);
+            }
+        }
+        std::sort(calls.begin(), calls.end());
+        std::vector<std::string> want;
+        for (const auto& [sequence, line] : calls)
+            want.push_back(line);
+        return want;
+    };
+    const auto step = [&](int round) {
+        const std::vector<std::string> fixed = expect("fixed"), frame = expect("frame");
+        log.clear();
+        engine.FixedStep();
+        EXPECT_EQ(log, fixed) << "round " << round;
+        log.clear();
+        engine.Frame(Engine::kFixedStep);
+        EXPECT_EQ(log, frame) << "round " << round;
+    };
+    for (int round = 0; round < 8; ++round) {
+        step(round);
+        switch (round) {
+        case 0: // hidden after the loops learnt which hooks are empty, shown again in another order
+            objects[4]->SetActive(false);
+            objects[5]->SetActive(false);
+            objects[0]->SetActive(false);
+            break;
+        case 1:
+            objects[5]->SetActive(true);
+            objects[0]->SetActive(true);
+            break;
+        case 2: // a second component joins an object whose first one skips the frame loop
+            objects[3]->AddComponent<FrameOnly>(&log);
+            objects[4]->SetActive(true);
+            break;
+        case 3:
+            engine.Destroy(objects[2]);
+            objects[2] = nullptr;
+            objects[7]->GetComponent<FrameOnly>()->SetEnabled(false);
+            break;
+        case 4:
+            objects[7]->GetComponent<FrameOnly>()->SetEnabled(true);
+            objects[8]->SetParent(objects[1], false);
+            objects[1]->SetActive(false);
+            break;
+        case 5:
+            objects[1]->SetActive(true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
 // A component whose show and hide hooks change other objects while a change is being applied:
 // showing it hides the object named in `hides`, hiding it shows the one named in `shows`. The two
 // kinds of target never overlap, so a cascade only ever turns each flag one way and ends.

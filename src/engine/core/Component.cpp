@@ -15,6 +15,14 @@ void Component::SetEnabled(bool enabled) {
     engine_->RefreshShown(*this);
 }
 
+void Component::OnFixedStep() {
+    noFixedStep_ = true;
+}
+
+void Component::OnFrame() {
+    noFrame_ = true;
+}
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_->ActiveInHierarchy();
 }

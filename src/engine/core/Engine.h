@@ -144,7 +144,9 @@ private:
     void EndBuild(bool abandoned = false);
     void RunCreation(std::vector<Component*> list);
     void FlushStarts();
+    struct HookList;
     void UpdateActiveList();
+    void UpdateList(HookList& list, bool stale, bool Component::*listed, bool Component::*skips);
     void FlushDestroyed();
     void DestroyRoots(bool keepSurvivors);
     void RemoveNow(GameObject* root); // frees a subtree whose removal hooks have run
@@ -165,10 +167,15 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_; // creation order; removed entries are null until compacted
-    // Shown components in creation order: the step and frame loops walk only these, not the hidden
-    // pool copies and panels. Newly shown ones wait in activeAdds_ until the next loop begins.
-    std::vector<Component*> active_;
-    std::vector<Component*> activeAdds_;
+    // Shown components in creation order, one list per loop: the fixed-step and frame loops walk
+    // only these, not the hidden pool copies and panels, nor components whose class leaves that
+    // hook empty. Newly shown ones wait in `adds` until the next loop begins.
+    struct HookList {
+        std::vector<Component*> items;
+        std::vector<Component*> adds;
+    };
+    HookList fixedList_;
+    HookList frameList_;
     std::vector<Component*> pendingCreate_; // waiting for the build scope to close
     std::vector<Component*> pendingStart_;  // created, first activation not yet run
     std::vector<GameObject*> pendingDestroy_;
@@ -199,7 +206,7 @@ private:
     bool inFrame_ = false;
     bool compactNeeded_ = false;
     bool startsDue_ = false;   // a pending component may have become active since the last FlushStarts
-    bool activeStale_ = false; // active_ may hold a hidden or removed component
+    bool activeStale_ = false; // a hook list may hold a hidden or removed component, or one whose hook is empty
     Engine* previous_ = nullptr;
 };
 
