@@ -174,6 +174,57 @@ TEST(Lifecycle, FindsComponentsByTypeDepthFirst) {
 }
 
 namespace {
+// A small class tree for the type lookups: a base, two kinds of it, an unrelated component, and
+// an interface reached by a cross cast.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball : Round {};
+struct Plain : Component {};
+struct Bouncy {
+    virtual ~Bouncy() = default;
+};
+struct Spring : Plain, Bouncy {};
+} // namespace
+
+// The lookups remember which component types are not a T; remembering must never hide one that is,
+// whatever was asked before and on whichever object.
+TEST(Lifecycle, ComponentLookupsByTypeFindBasesKindsAndInterfaces) {
+    Engine engine;
+    auto* plain = engine.CreateObject("plain");
+    plain->AddComponent<Plain>();
+    auto* mixed = engine.CreateObject("mixed");
+    mixed->AddComponent<Plain>();
+    auto& ball = mixed->AddComponent<Ball>();
+    auto& round = mixed->AddComponent<Round>();
+    auto& spring = mixed->AddComponent<Spring>();
+    auto& shape = mixed->AddComponent<Shape>();
+    for (int pass = 0; pass < 3; ++pass) { // the first pass fills what is remembered, later ones read it
+        EXPECT_EQ(plain->GetComponent<Shape>(), nullptr);
+        EXPECT_EQ(plain->GetComponent<Bouncy>(), nullptr);
+        EXPECT_EQ(mixed->GetComponent<Shape>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Round>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Ball>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Bouncy>(), static_cast<Bouncy*>(&spring));
+        EXPECT_EQ(mixed->GetComponent<Plain>(), mixed->Components()[0].get());
+        EXPECT_EQ(mixed->GetComponents<Shape>(), (std::vector<Shape*>{&ball, &round, &shape}));
+        EXPECT_EQ(mixed->GetComponents<Round>(), (std::vector<Round*>{&ball, &round}));
+        EXPECT_EQ(mixed->GetComponents<Plain>().size(), 2u);
+        EXPECT_EQ(mixed->GetComponents<Bouncy>(), (std::vector<Bouncy*>{&spring}));
+    }
+    // More unrelated types than are remembered: the lookups still find what is there.
+    auto* crowd = engine.CreateObject("crowd");
+    crowd->AddComponent<Counter>();
+    crowd->AddComponent<Plain>();
+    crowd->AddComponent<Spring>();
+    auto& late = crowd->AddComponent<Round>();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(crowd->GetComponent<Shape>(), &late);
+        EXPECT_EQ(crowd->GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(mixed->GetComponent<Shape>(), &ball);
+    }
+}
+
+namespace {
 // Removes its own object as soon as it is made, as a duplicate singleton does.
 struct SelfRemover : Component {
     void OnCreate() override { engine().Destroy(&gameObject()); }

@@ -24,6 +24,8 @@ Engine::~Engine() {
     for (auto& [id, r] : routines_)
         r.handle.destroy();
     routines_.clear();
+    closing_ = true;
+    foundSystems_.clear();
     systems_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }

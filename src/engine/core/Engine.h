@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -180,6 +182,8 @@ private:
     std::vector<Component*> pendingStart_;  // created, first activation not yet run
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_; // see GetSystem
+    bool closing_ = false; // the destructor runs: systems are going
 
     struct RoutineEntry {
         Routine::Handle handle;
@@ -232,8 +236,16 @@ template <class T, class... Args> T& Engine::AddSystem(Args&&... args) {
 }
 
 template <class T> T* Engine::GetSystem() const {
+    // Asked every frame by many components. Systems are only ever appended, so the first one that
+    // is a T stays the first: found ones are remembered; a type not found is searched again.
+    const std::type_info* type = &typeid(T);
+    for (const auto& [key, system] : foundSystems_)
+        if (key == type) return static_cast<T*>(system);
     for (const auto& s : systems_)
-        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+            if (!closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
+            return t;
+        }
     return nullptr;
 }
 

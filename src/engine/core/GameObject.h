@@ -13,6 +13,39 @@ namespace bb {
 
 class Engine;
 
+namespace detail {
+// Dynamic types found not to be a T. Whether dynamic_cast<T*> succeeds on a component depends on
+// its dynamic type alone, and a failed cast is a search of the class tree: GetComponent on an
+// object with several components, asked every frame, spent most of its time failing. A type is
+// known by its type record's address; a second record of one type (across shared libraries) only
+// means the cast runs. Per thread, as each thread runs its own engine.
+template <class T> struct NotA {
+    static constexpr int kSize = 8;
+    static inline thread_local const std::type_info* types[kSize] = {};
+    static inline thread_local int next = 0;
+    static bool Has(const std::type_info* type) {
+        for (const std::type_info* t : types)
+            if (t == type) return true;
+        return false;
+    }
+    static void Add(const std::type_info* type) {
+        types[next] = type;
+        next = (next + 1) % kSize;
+    }
+};
+// The component as a T, or null.
+template <class T> T* CastComponent(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    // A component of exactly the type asked for needs no search either.
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (type == &typeid(T)) return static_cast<T*>(c);
+    if (NotA<T>::Has(type)) return nullptr;
+    auto* t = dynamic_cast<T*>(c);
+    if (!t) NotA<T>::Add(type);
+    return t;
+}
+} // namespace detail
+
 // A scene object: name, tag, active flag, parent and ordered children, transform, components.
 // The engine owns every object; pointers stay valid until the end of the step in which the object
 // is destroyed (destruction is deferred). Child order is creation or re-parenting order.
@@ -104,21 +137,15 @@ template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T> T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        // A component of exactly the type asked for needs no cast search (a contact handler asks
-        // for the other side's component on every touch). Comparing the type records' addresses
-        // may miss a match across shared libraries; the cast below still finds it then.
-        const Component& component = *c;
-        if (&typeid(component) == &typeid(T)) return static_cast<T*>(c.get());
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
+    for (const auto& c : components_)
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 
