@@ -74,7 +74,6 @@ void Engine::RegisterComponent(GameObject& owner, Component& c) {
     c.object_ = &owner;
     c.engine_ = this;
     c.sequence_ = nextSequence_++;
-    components_.push_back(&c);
     if (buildDepth_ > 0) {
         pendingCreate_.push_back(&c);
     } else {
@@ -199,10 +198,6 @@ void Engine::FlushDestroyed() {
         for (auto* root : going)
             RemoveNow(root);
     }
-    if (compactNeeded_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        compactNeeded_ = false;
-    }
 }
 
 void Engine::RemoveNow(GameObject* root) {
@@ -212,6 +207,7 @@ void Engine::RemoveNow(GameObject* root) {
     // The subtree's components, sorted, so each list is swept once per removal, not once per component.
     std::vector<Component*> gone;
     bool anyListed = false;
+    bool anyWaiting = false; // not yet started: may sit in pendingStart_ or pendingCreate_
     for (auto* o : subtree) {
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->ObjectRemoved(*o);
@@ -221,12 +217,12 @@ void Engine::RemoveNow(GameObject* root) {
         for (auto& c : o->components_) {
             gone.push_back(c.get());
             anyListed = anyListed || c->listedFixed_ || c->listedFrame_;
+            anyWaiting = anyWaiting || !c->started_;
         }
     }
     if (!gone.empty()) {
         std::sort(gone.begin(), gone.end());
         const auto isGone = [&gone](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
-        std::replace_if(components_.begin(), components_.end(), isGone, static_cast<Component*>(nullptr));
         if (anyListed) {
             for (HookList* list : {&fixedList_, &frameList_}) {
                 std::replace_if(list->items.begin(), list->items.end(), isGone, static_cast<Component*>(nullptr));
@@ -234,9 +230,11 @@ void Engine::RemoveNow(GameObject* root) {
             }
             activeStale_ = true;
         }
-        std::erase_if(pendingStart_, isGone);
-        std::erase_if(pendingCreate_, isGone);
-        compactNeeded_ = true;
+        // Started components left pendingStart_ in the FlushStarts that started them.
+        if (anyWaiting) {
+            std::erase_if(pendingStart_, isGone);
+            std::erase_if(pendingCreate_, isGone);
+        }
     }
     if (root->parent_) {
         auto& siblings = root->parent_->children_;
@@ -267,15 +265,20 @@ void Engine::FlushStarts() {
     // may have shown one. Cleared first, so a show from a first activation is seen next time.
     if (!startsDue_) return;
     startsDue_ = false;
+    // Started ones leave the list however the loop ends (a removal relies on it: see RemoveNow).
+    struct Tidy {
+        std::vector<Component*>& list;
+        ~Tidy() {
+            list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return !c || c->started_; }),
+                       list.end());
+        }
+    } tidy{pendingStart_};
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         c->OnFirstActive();
     }
-    pendingStart_.erase(
-        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c || c->started_; }),
-        pendingStart_.end());
 }
 
 void Engine::UpdateList(HookList& list, bool stale, bool Component::*listed, bool Component::*skips) {

@@ -168,7 +168,6 @@ private:
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_; // creation order; removed entries are null until compacted
     // Shown components in creation order, one list per loop: the fixed-step and frame loops walk
     // only these, not the hidden pool copies and panels, nor components whose class leaves that
     // hook empty. Newly shown ones wait in `adds` until the next loop begins.
@@ -208,7 +207,6 @@ private:
     bool suspended_ = false;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
-    bool compactNeeded_ = false;
     bool startsDue_ = false;   // a pending component may have become active since the last FlushStarts
     bool activeStale_ = false; // a hook list may hold a hidden or removed component, or one whose hook is empty
     Engine* previous_ = nullptr;

@@ -225,6 +225,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Sync() {
+        // Asked before every velocity read and write; almost always nothing is waiting.
+        if (dirtyColliders.empty() && dirtyBodies.empty() && retired.empty()) return;
         while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
             std::vector<ColliderSlot*> cs;
             cs.swap(dirtyColliders);
