@@ -211,7 +211,7 @@ TEST(Lifecycle, ComponentLookupsByTypeFindBasesKindsAndInterfaces) {
         EXPECT_EQ(mixed->GetComponents<Plain>().size(), 2u);
         EXPECT_EQ(mixed->GetComponents<Bouncy>(), (std::vector<Bouncy*>{&spring}));
     }
-    // More unrelated types than are remembered: the lookups still find what is there.
+    // More objects and types, some of which may share a remembered place: still found.
     auto* crowd = engine.CreateObject("crowd");
     crowd->AddComponent<Counter>();
     crowd->AddComponent<Plain>();

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,18 +22,15 @@ namespace detail {
 // known by its type record's address; a second record of one type (across shared libraries) only
 // means the cast runs. Per thread, as each thread runs its own engine.
 template <class T> struct NotA {
-    static constexpr int kSize = 8;
-    static inline thread_local const std::type_info* types[kSize] = {};
-    static inline thread_local int next = 0;
-    static bool Has(const std::type_info* type) {
-        for (const std::type_info* t : types)
-            if (t == type) return true;
-        return false;
+    // One place per type, by a hash of the record's address: two types that share a place only
+    // cost a cast now and then.
+    static constexpr int kBits = 6;
+    static inline thread_local const std::type_info* types[1 << kBits] = {};
+    static size_t Place(const std::type_info* type) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
     }
-    static void Add(const std::type_info* type) {
-        types[next] = type;
-        next = (next + 1) % kSize;
-    }
+    static bool Has(const std::type_info* type) { return types[Place(type)] == type; }
+    static void Add(const std::type_info* type) { types[Place(type)] = type; }
 };
 // The component as a T, or null.
 template <class T> T* CastComponent(Component* c) {
