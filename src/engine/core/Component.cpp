@@ -5,10 +5,6 @@
 
 namespace bb {
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

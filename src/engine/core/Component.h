@@ -27,7 +27,7 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
+    inline Transform& transform() const; // defined in GameObject.h
     Engine& engine() const { return *engine_; }
 
     bool Enabled() const { return enabled_; }

@@ -167,6 +167,10 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
     return out;
 }
 
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
+
 template <class T> T* GameObject::GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (auto* t = o->GetComponent<T>()) return t;
