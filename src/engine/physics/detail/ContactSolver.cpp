@@ -49,7 +49,7 @@ inline btScalar Residual(float delta, const btSolverConstraint& c) {
     return delta * (btScalar(1) / c.m_jacDiagABInv);
 }
 
-btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
                                  b.m_deltaAngularVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
@@ -70,7 +70,7 @@ btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
 }
 
 // Contact rows: pushing only, no upper bound.
-btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
                                  b.m_deltaAngularVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
@@ -88,7 +88,7 @@ btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstrain
 }
 
 // Penetration recovery kept apart from the velocities (split impulse): works on push and turn.
-btScalar RowSplitPenetration(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline btScalar RowSplitPenetration(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     if (!c.m_rhsPenetration) return 0;
     const float dv = RowVelocity(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
     float delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
@@ -133,6 +133,118 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     InstallKernels();
     return result;
+}
+
+bool ContactSolver::PlainPasses(const btContactSolverInfo& info) const {
+#ifdef BB_SOLVER_SSE
+    // Only while our kernels are the ones installed (a caller may have set others).
+    return ownKernels_ &&
+           !(info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) &&
+           m_resolveSingleConstraintRowGeneric == &RowGeneric &&
+           m_resolveSingleConstraintRowLowerLimit == &RowLowerLimit &&
+           m_resolveSplitPenetrationImpulse == &RowSplitPenetration;
+#else
+    (void)info;
+    return false;
+#endif
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                             btPersistentManifold** manifolds, int numManifolds,
+                                             btTypedConstraint** constraints, int numConstraints,
+                                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+#ifdef BB_SOLVER_SSE
+    if (!PlainPasses(info))
+#endif
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+#ifdef BB_SOLVER_SSE
+    btSolverBody* pool = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
+    btScalar residual = 0;
+    const int numJoints = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < numJoints; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < c.m_overrideNumSolverIterations) {
+            const btScalar r = RowGeneric(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = btMax(residual, r * r);
+        }
+    }
+    if (iteration >= info.m_numIterations) return residual;
+    for (int j = 0; j < numConstraints; ++j) {
+        if (!constraints[j]->isEnabled()) continue;
+        const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
+        const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
+        // The pool may have grown.
+        pool = &m_tmpSolverBodyPool[0];
+        constraints[j]->solveConstraintObsolete(pool[a], pool[b], info.m_timeStep);
+    }
+    const int numContacts = m_tmpSolverContactConstraintPool.size();
+    btSolverConstraint* contacts = numContacts ? &m_tmpSolverContactConstraintPool[0] : nullptr;
+    const int* contactOrder = numContacts ? &m_orderTmpConstraintPool[0] : nullptr;
+    for (int j = 0; j < numContacts; ++j) {
+        const btSolverConstraint& c = contacts[contactOrder[j]];
+        const btScalar r = RowLowerLimit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+        residual = btMax(residual, r * r);
+    }
+    const int numFriction = m_tmpSolverContactFrictionConstraintPool.size();
+    btSolverConstraint* friction = numFriction ? &m_tmpSolverContactFrictionConstraintPool[0] : nullptr;
+    const int* frictionOrder = numFriction ? &m_orderFrictionConstraintPool[0] : nullptr;
+    for (int j = 0; j < numFriction; ++j) {
+        btSolverConstraint& c = friction[frictionOrder[j]];
+        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            c.m_lowerLimit = -(c.m_friction * total);
+            c.m_upperLimit = c.m_friction * total;
+            const btScalar r = RowGeneric(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = btMax(residual, r * r);
+        }
+    }
+    const int numRolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    for (int j = 0; j < numRolling; ++j) {
+        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar total = contacts[c.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btScalar magnitude = c.m_friction * total;
+            if (magnitude > c.m_friction) magnitude = c.m_friction;
+            c.m_lowerLimit = -magnitude;
+            c.m_upperLimit = magnitude;
+            const btScalar r = RowGeneric(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = btMax(residual, r * r);
+        }
+    }
+    return residual;
+#endif
+}
+
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                                  btPersistentManifold** manifolds, int numManifolds,
+                                                                  btTypedConstraint** constraints, int numConstraints,
+                                                                  const btContactSolverInfo& info,
+                                                                  btIDebugDraw* debugDrawer) {
+#ifdef BB_SOLVER_SSE
+    if (!PlainPasses(info))
+#endif
+    {
+        btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        return;
+    }
+#ifdef BB_SOLVER_SSE
+    const int numContacts = m_tmpSolverContactConstraintPool.size();
+    if (!info.m_splitImpulse || numContacts == 0) return;
+    btSolverBody* pool = &m_tmpSolverBodyPool[0];
+    const btSolverConstraint* contacts = &m_tmpSolverContactConstraintPool[0];
+    const int* order = &m_orderTmpConstraintPool[0];
+    for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+        btScalar residual = 0;
+        for (int j = 0; j < numContacts; ++j) {
+            const btSolverConstraint& c = contacts[order[j]];
+            const btScalar r = RowSplitPenetration(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            residual = btMax(residual, r * r);
+        }
+        if (residual <= info.m_leastSquaresResidualThreshold || iteration >= info.m_numIterations - 1) break;
+    }
+#endif
 }
 
 } // namespace bb::detail
