@@ -96,4 +96,14 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     }
 }
 
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    if (!IslandSolve::Covers(*this)) {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        return;
+    }
+    // What the base does before the islands: nothing to sort without joints.
+    m_sortedConstraints.resize(0);
+    islands_.Run(*this, *m_constraintSolver, info);
+}
+
 } // namespace bb::detail
