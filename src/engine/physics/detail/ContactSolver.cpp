@@ -49,20 +49,43 @@ inline btScalar Residual(float delta, const btSolverConstraint& c) {
     return delta * (btScalar(1) / c.m_jacDiagABInv);
 }
 
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// The clamp of a row's accumulated impulse: below the lower limit the total becomes the limit and
+// the change what reaches it, else the total takes the change (the change itself is kept, not
+// recomputed from the totals). Selected instead of branched: whether a row clamps is data, and a
+// misguessed branch stalls the chain of rows through their shared bodies. A NaN sum takes the
+// unclamped side, as a branch on `sum < lower` does.
+inline void ClampLower(float& delta, btScalar& applied, float lower) {
+    const __m128 total = _mm_set_ss(applied);
+    const __m128 change = _mm_set_ss(delta);
+    const __m128 sum = _mm_add_ss(total, change);
+    const __m128 lo = _mm_set_ss(lower);
+    const __m128 below = _mm_cmplt_ss(sum, lo);
+    delta = _mm_cvtss_f32(Select(below, _mm_sub_ss(lo, total), change));
+    applied = _mm_cvtss_f32(Select(below, lo, sum));
+}
+
+// The same with an upper limit, checked after the lower one.
+inline void Clamp(float& delta, btScalar& applied, float lower, float upper) {
+    const __m128 total = _mm_set_ss(applied);
+    const __m128 change = _mm_set_ss(delta);
+    const __m128 sum = _mm_add_ss(total, change);
+    const __m128 lo = _mm_set_ss(lower);
+    const __m128 hi = _mm_set_ss(upper);
+    const __m128 below = _mm_cmplt_ss(sum, lo);
+    const __m128 above = _mm_cmpgt_ss(sum, hi);
+    delta = _mm_cvtss_f32(Select(below, _mm_sub_ss(lo, total), Select(above, _mm_sub_ss(hi, total), change)));
+    applied = _mm_cvtss_f32(Select(below, lo, Select(above, hi, sum)));
+}
+
 inline btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
                                  b.m_deltaAngularVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
-        delta = c.m_upperLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_upperLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
+    Clamp(delta, c.m_appliedImpulse, c.m_lowerLimit, c.m_upperLimit);
     const __m128 impulse = _mm_set1_ps(delta);
     Apply(a, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, c.m_contactNormal1, c.m_angularComponentA, impulse);
     Apply(b, b.m_deltaLinearVelocity, b.m_deltaAngularVelocity, c.m_contactNormal2, c.m_angularComponentB, impulse);
@@ -74,13 +97,7 @@ inline btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCo
     const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
                                  b.m_deltaAngularVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
+    ClampLower(delta, c.m_appliedImpulse, c.m_lowerLimit);
     const __m128 impulse = _mm_set1_ps(delta);
     Apply(a, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, c.m_contactNormal1, c.m_angularComponentA, impulse);
     Apply(b, b.m_deltaLinearVelocity, b.m_deltaAngularVelocity, c.m_contactNormal2, c.m_angularComponentB, impulse);
@@ -92,13 +109,7 @@ inline btScalar RowSplitPenetration(btSolverBody& a, btSolverBody& b, const btSo
     if (!c.m_rhsPenetration) return 0;
     const float dv = RowVelocity(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
     float delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
-    const float sum = c.m_appliedPushImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedPushImpulse;
-        c.m_appliedPushImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedPushImpulse = sum;
-    }
+    ClampLower(delta, c.m_appliedPushImpulse, c.m_lowerLimit);
     const __m128 impulse = _mm_set1_ps(delta);
     Apply(a, a.m_pushVelocity, a.m_turnVelocity, c.m_contactNormal1, c.m_angularComponentA, impulse);
     Apply(b, b.m_pushVelocity, b.m_turnVelocity, c.m_contactNormal2, c.m_angularComponentB, impulse);
