@@ -1,5 +1,7 @@
 #include "detail/ContactSolver.h"
 
+#include "detail/Prefetch.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define BB_SOLVER_SSE 1
@@ -256,6 +258,25 @@ void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObj
         if (residual <= info.m_leastSquaresResidualThreshold || iteration >= info.m_numIterations - 1) break;
     }
 #endif
+}
+
+void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                    const btContactSolverInfo& info) {
+    for (int i = 0; i < numManifolds; ++i) {
+        // The manifold further ahead (its first points and its bodies' pointers at the end), then
+        // the bodies of a nearer one, whose pointers are in the cache by then.
+        if (i + 2 * kFetchAhead < numManifolds) {
+            const btPersistentManifold* far = manifolds[i + 2 * kFetchAhead];
+            FetchBytes(far, 256);
+            FetchBytes(reinterpret_cast<const char*>(far) + sizeof(btPersistentManifold) - 128, 128);
+        }
+        if (i + kFetchAhead < numManifolds) {
+            const btPersistentManifold* near = manifolds[i + kFetchAhead];
+            FetchBody(static_cast<const btRigidBody*>(near->getBody0()));
+            FetchBody(static_cast<const btRigidBody*>(near->getBody1()));
+        }
+        convertContact(manifolds[i], info);
+    }
 }
 
 } // namespace bb::detail

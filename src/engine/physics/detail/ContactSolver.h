@@ -31,6 +31,8 @@ protected:
                                                        btTypedConstraint** constraints, int numConstraints,
                                                        const btContactSolverInfo& info,
                                                        btIDebugDraw* debugDrawer) override;
+    // Bullet's loop over the manifolds, with the manifolds and their bodies fetched a few ahead.
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
 
 private:
     bool PlainPasses(const btContactSolverInfo& info) const;

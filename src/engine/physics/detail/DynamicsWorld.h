@@ -29,11 +29,13 @@ private:
 //   prediction is the remembered one (see Body);
 // - predictive contacts: Bullet predicts every body's motion there and uses it only for bodies
 //   with continuous collision, which are the only ones it is worked out for here;
-// - islands: their manifolds are sorted on island tags read once (see IslandSolve).
+// - islands: their manifolds are sorted on island tags read once (see IslandSolve);
+// - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch).
 // Every non-static body of this world is a Body.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;

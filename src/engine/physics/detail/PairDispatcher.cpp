@@ -1,5 +1,7 @@
 #include "detail/PairDispatcher.h"
 
+#include "detail/Prefetch.h"
+
 namespace bb::detail {
 
 namespace {
@@ -7,13 +9,8 @@ namespace {
 // How far ahead the walk fetches: enough pairs to cover a miss to memory.
 constexpr int kAhead = 6;
 
-void Fetch(const void* p) {
-    __builtin_prefetch(p);
-}
-
-// The cache lines of a collision object the near callback and the contact tests read: the world
-// transform, the shape and activation fields, and the friction and collide-with fields.
-void FetchObject(const btBroadphaseProxy* proxy) {
+// The parts of a pair's object the near callback and the contact tests read.
+void FetchPairObject(const btBroadphaseProxy* proxy) {
     const char* object = static_cast<const char*>(proxy->m_clientObject);
     Fetch(object);
     Fetch(object + 64);
@@ -38,8 +35,8 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
     for (int i = 0; i < array.size(); ++i) {
         if (i + kAhead < array.size()) {
             const btBroadphasePair& next = array[i + kAhead];
-            FetchObject(next.m_pProxy0);
-            FetchObject(next.m_pProxy1);
+            FetchPairObject(next.m_pProxy0);
+            FetchPairObject(next.m_pProxy1);
             if (next.m_algorithm) Fetch(next.m_algorithm);
         }
         (*near)(array[i], *this, info);
