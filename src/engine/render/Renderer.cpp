@@ -96,6 +96,7 @@ void Renderer::Impl::Shutdown() {
     if (streamEbo) glDeleteBuffers(1, &streamEbo);
     depth.Release();
     immediate.Release();
+    dots.Release();
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -114,7 +115,18 @@ void Renderer::Impl::Gather() {
     // One stamp per frame: each object's world matrix is worked out once, shared by its children.
     static uint64_t stamps = 0;
     const uint64_t stamp = ++stamps;
-    for (RenderComponent* rc : RenderSet::Get(engine).Shown()) {
+    // A crowd's components and objects lie scattered in memory, and each is read once here: asking
+    // for them some entries ahead (the component first, then its object) hides most of the waits.
+    const std::vector<RenderComponent*>& shown = RenderSet::Get(engine).Shown();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i + 2 * kAhead < shown.size()) __builtin_prefetch(shown[i + 2 * kAhead]);
+        if (i + kAhead < shown.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&shown[i + kAhead]->gameObject().transform());
+            for (size_t line = 0; line < sizeof(Transform); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        RenderComponent* rc = shown[i];
         const GameObject& object = rc->gameObject();
         const glm::mat4& world = object.transform().WorldMatrixAt(stamp);
         switch (rc->RenderKind()) {
@@ -365,8 +377,10 @@ void Renderer::Impl::DrawBlobShadows(const Camera& camera, const glm::mat4& view
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    immediate.Use();
-    immediate.Set("u_mvp", viewProj);
+    if (!dots.Id())
+        dots.Build("dots", detail::kImmediateVertex, detail::kImmediateFragment, gles, "#define DOTS_ONLY\n");
+    dots.Use();
+    dots.Set("u_mvp", viewProj);
     stats.drawCalls += batch.Draw(atlasTexture);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

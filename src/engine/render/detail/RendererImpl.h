@@ -127,6 +127,7 @@ struct Renderer::Impl {
     std::array<GlProgram, 16> surface;
     std::array<uint64_t, 16> surfacePass{};
     GlProgram depth, immediate;
+    GlProgram dots; // the immediate program for dots alone (blob shadows); built on first use
     // Per-pass values every surface program gets once per pass.
     struct PassUniforms {
         glm::mat4 viewProj{1.0f}, lightViewProj{1.0f};

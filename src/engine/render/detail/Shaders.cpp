@@ -150,24 +150,32 @@ void main() {
 }
 )";
 
-// Modes: 0 flat colour, 1 RGBA texture, 2 glyph coverage from the atlas, 3 soft round dot.
+// Modes: 0 flat colour, 1 RGBA texture, 2 glyph coverage from the atlas, 3 soft round dot. With
+// DOTS_ONLY every vertex is a dot's (blob shadows): the software rasteriser runs every side of a
+// branch, so the general program would sample both textures at each of a crowd's shadow pixels.
 const char* const kImmediateFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
+#ifndef DOTS_ONLY
 in float v_mode;
 uniform sampler2D u_texture;
 uniform sampler2D u_atlas;
+#endif
 out vec4 o_color;
+float Dot() { return 1.0 - smoothstep(0.35, 1.0, length(v_uv * 2.0 - 1.0)); }
 void main() {
     vec4 c = v_color;
+#ifdef DOTS_ONLY
+    c.a *= Dot();
+#else
     if (v_mode > 2.5) {
-        float d = length(v_uv * 2.0 - 1.0);
-        c.a *= 1.0 - smoothstep(0.35, 1.0, d);
+        c.a *= Dot();
     } else if (v_mode > 1.5) {
         c.a *= texture(u_atlas, v_uv).r;
     } else if (v_mode > 0.5) {
         c *= texture(u_texture, v_uv);
     }
+#endif
     if (c.a <= 0.002) discard;
     o_color = c;
 }
