@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -182,6 +183,7 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
     mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_; // see GetSystem
+    std::thread::id loopThread_ = std::this_thread::get_id();                   // the only one using foundSystems_
     bool closing_ = false; // the destructor runs: systems are going
 
     struct RoutineEntry {
@@ -236,12 +238,16 @@ template <class T, class... Args> T& Engine::AddSystem(Args&&... args) {
 template <class T> T* Engine::GetSystem() const {
     // Asked every frame by many components. Systems are only ever appended, so the first one that
     // is a T stays the first: found ones are remembered; a type not found is searched again.
+    // Another thread (an SDK's callback) may ask too: it searches and leaves the memo to the game
+    // loop's thread, which alone reads and writes it.
     const std::type_info* type = &typeid(T);
-    for (const auto& [key, system] : foundSystems_)
-        if (key == type) return static_cast<T*>(system);
+    const bool loop = std::this_thread::get_id() == loopThread_;
+    if (loop)
+        for (const auto& [key, system] : foundSystems_)
+            if (key == type) return static_cast<T*>(system);
     for (const auto& s : systems_)
         if (auto* t = dynamic_cast<T*>(s.get())) {
-            if (!closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
+            if (loop && !closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
             return t;
         }
     return nullptr;
