@@ -27,8 +27,20 @@ public:
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
     glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
-    void SetPosition(const glm::vec3& world);
-    void SetRotation(const glm::quat& world);
+    void SetPosition(const glm::vec3& world) {
+        if (rooted_) {
+            localPosition_ = world;
+        } else {
+            SetParentedPosition(world);
+        }
+    }
+    void SetRotation(const glm::quat& world) {
+        if (rooted_) {
+            localRotation_ = glm::normalize(world);
+        } else {
+            SetParentedRotation(world);
+        }
+    }
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
 
@@ -57,6 +69,8 @@ private:
     glm::vec3 ParentedPosition() const;
     glm::vec3 ParentedLossyScale() const;
     glm::quat ParentedRotation() const;
+    void SetParentedPosition(const glm::vec3& world);
+    void SetParentedRotation(const glm::quat& world);
 
     GameObject& owner_;
     bool rooted_ = true;
