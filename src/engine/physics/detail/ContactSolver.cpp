@@ -272,8 +272,9 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
         }
         if (i + kFetchAhead < numManifolds) {
             const btPersistentManifold* near = manifolds[i + kFetchAhead];
-            FetchBody(static_cast<const btRigidBody*>(near->getBody0()));
-            FetchBody(static_cast<const btRigidBody*>(near->getBody1()));
+            // A side may be a plain collision object; a hint past its end is harmless.
+            FetchBytes(near->getBody0(), static_cast<int>(sizeof(btRigidBody)));
+            FetchBytes(near->getBody1(), static_cast<int>(sizeof(btRigidBody)));
         }
         convertContact(manifolds[i], info);
     }
