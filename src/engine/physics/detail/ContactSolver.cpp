@@ -272,7 +272,7 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
         }
         if (i + kFetchAhead < numManifolds) {
             const btPersistentManifold* near = manifolds[i + kFetchAhead];
-            // A side may be a plain collision object; a hint past its end is harmless.
+            // Either side may be a static object, not a rigid body: fetched as bytes, not cast.
             FetchBytes(near->getBody0(), static_cast<int>(sizeof(btRigidBody)));
             FetchBytes(near->getBody1(), static_cast<int>(sizeof(btRigidBody)));
         }
