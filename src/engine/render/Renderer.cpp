@@ -626,10 +626,6 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     glVertexAttrib4f(4, 1, 0, 0, 0);
     glVertexAttrib4f(5, 0, 1, 0, 0);
     glVertexAttrib4f(6, 0, 0, 1, 0);
-    glVertexAttrib4f(7, 0, 0, 0, 1);
-    glVertexAttrib3f(8, 1, 0, 0);
-    glVertexAttrib3f(9, 0, 1, 0);
-    glVertexAttrib3f(10, 0, 0, 1);
     // In pieces, each handed to the rasteriser's threads as soon as it is set up (see FlushEvery).
     const size_t piece = 3 * kFlushTriangles;
     for (size_t at = 0; at < count; at += piece) {
