@@ -74,10 +74,8 @@ glm::quat Transform::ParentedRotation() const {
     return glm::normalize(owner_.Parent()->transform().Rotation() * localRotation_);
 }
 
-glm::vec3 Transform::LossyScale() const {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) return localScale_;
-    return parent->transform().LossyScale() * localScale_;
+glm::vec3 Transform::ParentedLossyScale() const {
+    return owner_.Parent()->transform().LossyScale() * localScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {

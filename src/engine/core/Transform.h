@@ -26,7 +26,7 @@ public:
     // Asked many times a step for every soldier, nearly all of them root objects: inline there.
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
     glm::vec3 EulerAngles() const;
@@ -55,6 +55,7 @@ public:
 private:
     friend class GameObject; // keeps rooted_ equal to !owner_.Parent()
     glm::vec3 ParentedPosition() const;
+    glm::vec3 ParentedLossyScale() const;
     glm::quat ParentedRotation() const;
 
     GameObject& owner_;
