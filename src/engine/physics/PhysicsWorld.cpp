@@ -5,6 +5,7 @@
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
 #include "detail/PhysicsSlots.h"
+#include "detail/PooledDispatcher.h"
 #include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -154,8 +155,11 @@ struct WakeCallback : btBroadphaseAabbCallback {
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    // Bodies packed in blocks rather than spread over the heap: every step walks all of them several
+    // times. First, so it outlives everything that holds a body.
+    detail::BlockPool bodyPool{sizeof(detail::Body), 512};
+    btDefaultCollisionConfiguration config{detail::UnpooledConfiguration()};
+    detail::PooledDispatcher dispatcher{&config};
     // Bullet leaves sphere against box to its general convex test, whose penetration search runs for
     // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
@@ -437,7 +441,7 @@ struct PhysicsWorld::Impl {
         const Collider& first = *parts.front().slot->member.collider;
         info.m_friction = first.Friction();
         info.m_restitution = first.Restitution();
-        b.body = std::make_unique<detail::Body>(info);
+        b.body = detail::MakePooled<detail::Body>(bodyPool, info);
         btRigidBody& body = *b.body;
         body.setUserPointer(&b);
         body.setUserIndex(detail::kBodySlot);

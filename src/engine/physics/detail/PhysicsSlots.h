@@ -1,6 +1,8 @@
 #pragma once
 // Private to the physics layer: the Bullet objects behind the components.
+#include "detail/BlockPool.h"
 #include "detail/ContactTracker.h"
+#include "detail/DynamicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstddef>
@@ -29,7 +31,7 @@ struct BodySlot {
     bool dirty = false;
     bool hiddenSinceBuild = false;             // velocity of the old Bullet body must not carry over
     bool hasChildColliders = false;            // colliders on child objects: their placement is watched
-    std::unique_ptr<btRigidBody> body;         // null while out of the world
+    Pooled<Body> body;                         // null while out of the world
     std::unique_ptr<btCompoundShape> compound; // when the colliders do not reduce to one shape
     std::vector<ColliderSlot*> colliders;      // bound solid colliders, by creation sequence
     // Kept here while the body is out of the world, applied when it joins.

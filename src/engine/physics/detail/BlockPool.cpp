@@ -1,0 +1,46 @@
+#include "detail/BlockPool.h"
+
+#include <algorithm>
+#include <new>
+
+namespace bb::detail {
+
+namespace {
+// Blocks start on a cache line; pieces are rounded to the 16 bytes Bullet's objects want.
+constexpr size_t kAlign = 64;
+} // namespace
+
+BlockPool::BlockPool(size_t pieceSize, size_t piecesPerBlock)
+    : pieceSize_((std::max(pieceSize, sizeof(Free_)) + 15) / 16 * 16),
+      piecesPerBlock_(std::max<size_t>(1, piecesPerBlock)), blockBytes_(pieceSize_ * piecesPerBlock_) {}
+
+BlockPool::~BlockPool() = default;
+
+void BlockPool::BlockDelete::operator()(std::byte* block) const {
+    ::operator delete(block, std::align_val_t(kAlign));
+}
+
+void* BlockPool::Allocate() {
+    ++inUse_;
+    if (free_) {
+        Free_* piece = free_;
+        free_ = piece->next;
+        return piece;
+    }
+    if (untouched_ == 0) {
+        blocks_.emplace_back(static_cast<std::byte*>(::operator new(blockBytes_, std::align_val_t(kAlign))));
+        untouched_ = piecesPerBlock_;
+    }
+    // Pieces of a fresh block go out in address order.
+    return blocks_.back().get() + (piecesPerBlock_ - untouched_--) * pieceSize_;
+}
+
+void BlockPool::Free(void* piece) {
+    if (!piece) return;
+    --inUse_;
+    auto* f = static_cast<Free_*>(piece);
+    f->next = free_;
+    free_ = f;
+}
+
+} // namespace bb::detail
