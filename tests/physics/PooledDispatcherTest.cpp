@@ -21,9 +21,11 @@ TEST(BlockPool, PiecesAreDistinctAlignedAndReused) {
     struct Case {
         size_t size, perBlock, count;
     };
-    for (const Case& c : {Case{1, 1, 5}, Case{40, 3, 10}, Case{880, 256, 600}}) {
+    // The last one spans several blocks even where blocks are whole huge pages.
+    for (const Case& c : {Case{1, 1, 5}, Case{40, 3, 10}, Case{880, 256, 600}, Case{size_t(1) << 20, 1, 5}}) {
         BlockPool pool(c.size, c.perBlock);
         ASSERT_GE(pool.PieceSize(), c.size);
+        ASSERT_GE(pool.PiecesPerBlock(), c.perBlock);
         std::vector<std::byte*> pieces;
         for (size_t i = 0; i < c.count; ++i) {
             auto* p = static_cast<std::byte*>(pool.Allocate());
@@ -31,13 +33,16 @@ TEST(BlockPool, PiecesAreDistinctAlignedAndReused) {
             std::memset(p, int(i), c.size); // would corrupt a neighbour if pieces overlapped
             pieces.push_back(p);
         }
-        for (size_t i = 0; i < c.count; ++i)
-            for (size_t k = 0; k < c.size; ++k)
-                ASSERT_EQ(pieces[i][k], std::byte(i & 0xff)) << "piece " << i << " of size " << c.size;
+        for (size_t i = 0; i < c.count; ++i) {
+            const std::vector<std::byte> expected(c.size, std::byte(i & 0xff));
+            ASSERT_EQ(std::memcmp(pieces[i], expected.data(), c.size), 0) << "piece " << i << " of size " << c.size;
+        }
         EXPECT_EQ(pool.InUse(), c.count);
-        EXPECT_EQ(pool.Reserved(), (c.count + c.perBlock - 1) / c.perBlock * c.perBlock * pool.PieceSize());
+        const size_t blocks = (c.count + pool.PiecesPerBlock() - 1) / pool.PiecesPerBlock();
+        EXPECT_EQ(pool.Blocks(), blocks);
+        EXPECT_GE(pool.Reserved(), blocks * pool.PiecesPerBlock() * pool.PieceSize());
         // Freed pieces are handed out again before the pool grows.
-        const size_t reserved = pool.Reserved();
+        const size_t reserved = pool.Blocks();
         std::set<std::byte*> freed;
         for (size_t i = 0; i < c.count; i += 2) {
             pool.Free(pieces[i]);
@@ -45,7 +50,7 @@ TEST(BlockPool, PiecesAreDistinctAlignedAndReused) {
         }
         for (size_t i = 0; i < freed.size(); ++i)
             EXPECT_TRUE(freed.count(static_cast<std::byte*>(pool.Allocate())));
-        EXPECT_EQ(pool.Reserved(), reserved);
+        EXPECT_EQ(pool.Blocks(), reserved);
         EXPECT_EQ(pool.InUse(), c.count);
     }
 }

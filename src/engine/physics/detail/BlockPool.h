@@ -11,8 +11,8 @@ namespace bb::detail {
 // Fixed-size pieces carved from blocks that are allocated as the world grows and kept until the
 // pool goes. Whatever a step walks (manifolds, collision algorithms, bodies) then lies packed in a
 // few blocks instead of spread over the heap between everything else, and a freed piece is the next
-// one handed out. Blocks are reserved a whole block at a time but only the pieces in use are ever
-// touched, so a small world pays for little more than it uses.
+// one handed out. Blocks are reserved a whole block at a time but pieces are touched only once
+// handed out, so a small world pays for little more than it uses.
 class BlockPool {
 public:
     BlockPool(size_t pieceSize, size_t piecesPerBlock);
@@ -21,10 +21,13 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
 
     size_t PieceSize() const { return pieceSize_; }
+    // At least the number asked for; more where blocks are rounded up to whole huge pages.
+    size_t PiecesPerBlock() const { return piecesPerBlock_; }
     void* Allocate();
     void Free(void* piece);
     // Pieces handed out and not freed.
     size_t InUse() const { return inUse_; }
+    size_t Blocks() const { return blocks_.size(); }
     // Bytes reserved in blocks.
     size_t Reserved() const { return blocks_.size() * blockBytes_; }
 
