@@ -74,28 +74,25 @@ glm::quat Transform::ParentedRotation() const {
     return glm::normalize(owner_.Parent()->transform().Rotation() * localRotation_);
 }
 
-glm::vec3 Transform::LossyScale() const {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) return localScale_;
-    return parent->transform().LossyScale() * localScale_;
+glm::vec3 Transform::ParentedLossyScale() const {
+    return owner_.Parent()->transform().LossyScale() * localScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) {
+    if (rooted_) {
         localPosition_ = world;
         return;
     }
+    const GameObject* parent = owner_.Parent();
     localPosition_ = glm::vec3(glm::inverse(parent->transform().WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    const GameObject* parent = owner_.Parent();
-    if (!parent) {
+    if (rooted_) {
         localRotation_ = glm::normalize(world);
         return;
     }
-    localRotation_ = glm::normalize(glm::inverse(parent->transform().Rotation()) * world);
+    localRotation_ = glm::normalize(glm::inverse(owner_.Parent()->transform().Rotation()) * world);
 }
 
 glm::vec3 Transform::EulerAngles() const {

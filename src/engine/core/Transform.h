@@ -26,7 +26,9 @@ public:
     // Asked many times a step for every soldier, nearly all of them root objects: inline there.
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
+    // No parent: world and local are one (read without touching the owner).
+    bool Rooted() const { return rooted_; }
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
     glm::vec3 EulerAngles() const;
@@ -56,6 +58,7 @@ private:
     friend class GameObject; // keeps rooted_ equal to !owner_.Parent()
     glm::vec3 ParentedPosition() const;
     glm::quat ParentedRotation() const;
+    glm::vec3 ParentedLossyScale() const;
 
     GameObject& owner_;
     bool rooted_ = true;

@@ -15,6 +15,7 @@
 namespace bb {
 class Collider;
 class RigidBody;
+class Transform;
 } // namespace bb
 
 namespace bb::detail {
@@ -25,13 +26,18 @@ enum SlotTag { kBodySlot = 1, kColliderSlot = 2 };
 struct ColliderSlot;
 
 struct BodySlot {
+    // What every step reads of each body first, together: the object's transform (the component's
+    // object never changes), the Bullet body, and the collider a contact on it stands for.
+    Transform* transform = nullptr;
+    Pooled<Body> body;            // null while out of the world
+    ColliderSlot* solo = nullptr; // the only solid collider, when the body is no compound
+    bool kinematic = false;       // as the body was built
     RigidBody* component = nullptr;
     uint64_t sequence = 0;
     bool shown = false;
     bool dirty = false;
     bool hiddenSinceBuild = false;             // velocity of the old Bullet body must not carry over
     bool hasChildColliders = false;            // colliders on child objects: their placement is watched
-    Pooled<Body> body;                         // null while out of the world
     std::unique_ptr<btCompoundShape> compound; // when the colliders do not reduce to one shape
     std::vector<ColliderSlot*> colliders;      // bound solid colliders, by creation sequence
     // Kept here while the body is out of the world, applied when it joins.
