@@ -11,30 +11,27 @@
 namespace bb::detail {
 
 namespace {
-#ifdef BB_HUGE_PAGES
-// Blocks of whole huge pages where the kernel offers them on request: a crowd's bodies and pairs
-// then sit in a few pages instead of thousands, and the step walking them at random misses the
-// address translation caches far less. Pages are only backed once touched.
-constexpr size_t kAlign = size_t(2) << 20;
-#else
 // Blocks start on a cache line; pieces are rounded to the 16 bytes Bullet's objects want.
 constexpr size_t kAlign = 64;
+#ifdef BB_HUGE_PAGES
+constexpr size_t kHugePage = size_t(2) << 20;
 #endif
 } // namespace
 
 BlockPool::BlockPool(size_t pieceSize, size_t piecesPerBlock)
     : pieceSize_((std::max(pieceSize, sizeof(Free_)) + 15) / 16 * 16),
-      piecesPerBlock_(std::max<size_t>(1, piecesPerBlock)), blockBytes_(pieceSize_ * piecesPerBlock_) {
+      piecesPerBlock_(std::max<size_t>(1, piecesPerBlock)) {}
+
+BlockPool::~BlockPool() {
+    for (const Block& b : blocks_) {
 #ifdef BB_HUGE_PAGES
-    piecesPerBlock_ = std::max(piecesPerBlock_, kAlign / pieceSize_);
-    blockBytes_ = (pieceSize_ * piecesPerBlock_ + kAlign - 1) / kAlign * kAlign;
+        if (b.huge) {
+            ::operator delete(b.memory, std::align_val_t(kHugePage));
+            continue;
+        }
 #endif
-}
-
-BlockPool::~BlockPool() = default;
-
-void BlockPool::BlockDelete::operator()(std::byte* block) const {
-    ::operator delete(block, std::align_val_t(kAlign));
+        ::operator delete(b.memory, std::align_val_t(kAlign));
+    }
 }
 
 void* BlockPool::Allocate() {
@@ -45,14 +42,25 @@ void* BlockPool::Allocate() {
         return piece;
     }
     if (untouched_ == 0) {
-        blocks_.emplace_back(static_cast<std::byte*>(::operator new(blockBytes_, std::align_val_t(kAlign))));
+        Block block{nullptr, piecesPerBlock_, false};
+        size_t bytes = pieceSize_ * block.pieces;
 #ifdef BB_HUGE_PAGES
-        madvise(blocks_.back().get(), blockBytes_, MADV_HUGEPAGE); // a hint: without it, plain pages
+        if (reserved_ >= kHugePage) {
+            bytes = (std::max(bytes, kHugePage) + kHugePage - 1) / kHugePage * kHugePage;
+            block.pieces = bytes / pieceSize_;
+            block.huge = true;
+            block.memory = static_cast<std::byte*>(::operator new(bytes, std::align_val_t(kHugePage)));
+            madvise(block.memory, bytes, MADV_HUGEPAGE); // a hint: without it, plain pages
+        }
 #endif
-        untouched_ = piecesPerBlock_;
+        if (!block.memory) block.memory = static_cast<std::byte*>(::operator new(bytes, std::align_val_t(kAlign)));
+        blocks_.push_back(block);
+        reserved_ += bytes;
+        untouched_ = block.pieces;
     }
     // Pieces of a fresh block go out in address order.
-    return blocks_.back().get() + (piecesPerBlock_ - untouched_--) * pieceSize_;
+    const Block& block = blocks_.back();
+    return block.memory + (block.pieces - untouched_--) * pieceSize_;
 }
 
 void BlockPool::Free(void* piece) {
