@@ -41,6 +41,9 @@ void MatchTally::Settles() {
 void MatchTally::Arrivals(const std::vector<Enemy*>& list, int camp) {
     // A soldier set up since the last look is one not listed then (a pooled copy is released and set
     // up again only in a later step than the one that ended it). Sorted lists, reused every step.
+    // Most steps neither set up nor end a soldier: the list as it was adds nobody.
+    if (std::equal(list.begin(), list.end(), looked_[camp].begin(), looked_[camp].end())) return;
+    looked_[camp].assign(list.begin(), list.end());
     now_.assign(list.begin(), list.end());
     std::sort(now_.begin(), now_.end());
     const std::vector<const Enemy*>& seen = seen_[camp];

@@ -23,6 +23,7 @@ private:
 
     const DicePlayer* counted_[2] = {nullptr, nullptr};
     std::vector<const DicePlayer*> flying_;
-    std::vector<const Enemy*> seen_[2];
+    std::vector<const Enemy*> seen_[2];   // sorted
+    std::vector<const Enemy*> looked_[2]; // the list as it stood at the last look, in its order
     std::vector<const Enemy*> now_;
 };

@@ -174,6 +174,57 @@ TEST(Lifecycle, FindsComponentsByTypeDepthFirst) {
 }
 
 namespace {
+// A small class tree for the type lookups: a base, two kinds of it, an unrelated component, and
+// an interface reached by a cross cast.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball : Round {};
+struct Plain : Component {};
+struct Bouncy {
+    virtual ~Bouncy() = default;
+};
+struct Spring : Plain, Bouncy {};
+} // namespace
+
+// The lookups remember which component types are not a T; remembering must never hide one that is,
+// whatever was asked before and on whichever object.
+TEST(Lifecycle, ComponentLookupsByTypeFindBasesKindsAndInterfaces) {
+    Engine engine;
+    auto* plain = engine.CreateObject("plain");
+    plain->AddComponent<Plain>();
+    auto* mixed = engine.CreateObject("mixed");
+    mixed->AddComponent<Plain>();
+    auto& ball = mixed->AddComponent<Ball>();
+    auto& round = mixed->AddComponent<Round>();
+    auto& spring = mixed->AddComponent<Spring>();
+    auto& shape = mixed->AddComponent<Shape>();
+    for (int pass = 0; pass < 3; ++pass) { // the first pass fills what is remembered, later ones read it
+        EXPECT_EQ(plain->GetComponent<Shape>(), nullptr);
+        EXPECT_EQ(plain->GetComponent<Bouncy>(), nullptr);
+        EXPECT_EQ(mixed->GetComponent<Shape>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Round>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Ball>(), &ball);
+        EXPECT_EQ(mixed->GetComponent<Bouncy>(), static_cast<Bouncy*>(&spring));
+        EXPECT_EQ(mixed->GetComponent<Plain>(), mixed->Components()[0].get());
+        EXPECT_EQ(mixed->GetComponents<Shape>(), (std::vector<Shape*>{&ball, &round, &shape}));
+        EXPECT_EQ(mixed->GetComponents<Round>(), (std::vector<Round*>{&ball, &round}));
+        EXPECT_EQ(mixed->GetComponents<Plain>().size(), 2u);
+        EXPECT_EQ(mixed->GetComponents<Bouncy>(), (std::vector<Bouncy*>{&spring}));
+    }
+    // More objects and types, some of which may share a remembered place: still found.
+    auto* crowd = engine.CreateObject("crowd");
+    crowd->AddComponent<Counter>();
+    crowd->AddComponent<Plain>();
+    crowd->AddComponent<Spring>();
+    auto& late = crowd->AddComponent<Round>();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(crowd->GetComponent<Shape>(), &late);
+        EXPECT_EQ(crowd->GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(mixed->GetComponent<Shape>(), &ball);
+    }
+}
+
+namespace {
 // Removes its own object as soon as it is made, as a duplicate singleton does.
 struct SelfRemover : Component {
     void OnCreate() override { engine().Destroy(&gameObject()); }
@@ -220,6 +271,99 @@ TEST(Lifecycle, FixedStepsKeepCreationOrderWhateverOrderObjectsAreShownIn) {
     for (const auto& line : log)
         if (line.find(":fixed") != std::string::npos) fixed.push_back(line);
     EXPECT_EQ(fixed, (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed"}));
+}
+
+namespace {
+// Components that override one loop hook, the other or both, logging "name:fixed" / "name:frame".
+struct FixedOnly : Component {
+    explicit FixedOnly(std::vector<std::string>* log) : log(log) {}
+    std::vector<std::string>* log;
+    void OnFixedStep() override { log->push_back(gameObject().Name() + ":fixed"); }
+};
+struct FrameOnly : Component {
+    explicit FrameOnly(std::vector<std::string>* log) : log(log) {}
+    std::vector<std::string>* log;
+    void OnFrame() override { log->push_back(gameObject().Name() + ":frame"); }
+};
+struct BothHooks : FixedOnly {
+    using FixedOnly::FixedOnly;
+    void OnFrame() override { log->push_back(gameObject().Name() + ":frame"); }
+};
+} // namespace
+
+// Each loop leaves out the components whose class keeps that hook empty, and still calls the others
+// in creation order, across hiding, showing again, late components and removals.
+TEST(Lifecycle, EachLoopCallsTheComponentsThatOverrideItInCreationOrder) {
+    std::vector<std::string> log;
+    Engine engine;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 9; ++i) {
+        auto* o = engine.CreateObject("o" + std::to_string(i));
+        if (i % 3 == 0) o->AddComponent<FixedOnly>(&log);
+        if (i % 3 == 1) o->AddComponent<FrameOnly>(&log);
+        if (i % 3 == 2) o->AddComponent<BothHooks>(&log);
+        objects.push_back(o);
+    }
+    const auto expect = [&](const char* hook) {
+        std::vector<std::pair<uint64_t, std::string>> calls;
+        for (auto* o : objects) {
+            if (!o) continue;
+            for (const auto& c : o->Components()) {
+                if (!c->IsActiveAndEnabled()) continue;
+                const bool fixed = dynamic_cast<FixedOnly*>(c.get()) != nullptr;
+                const bool frame = dynamic_cast<FrameOnly*>(c.get()) || dynamic_cast<BothHooks*>(c.get());
+                if (std::string(hook) == "fixed" ? fixed : frame)
+                    calls.emplace_back(c->Sequence(), o->Name() + ":" + hook);
+            }
+        }
+        std::sort(calls.begin(), calls.end());
+        std::vector<std::string> want;
+        for (const auto& [sequence, line] : calls)
+            want.push_back(line);
+        return want;
+    };
+    const auto step = [&](int round) {
+        const std::vector<std::string> fixed = expect("fixed"), frame = expect("frame");
+        log.clear();
+        engine.FixedStep();
+        EXPECT_EQ(log, fixed) << "round " << round;
+        log.clear();
+        engine.Frame(Engine::kFixedStep);
+        EXPECT_EQ(log, frame) << "round " << round;
+    };
+    for (int round = 0; round < 8; ++round) {
+        step(round);
+        switch (round) {
+        case 0: // hidden after the loops learnt which hooks are empty, shown again in another order
+            objects[4]->SetActive(false);
+            objects[5]->SetActive(false);
+            objects[0]->SetActive(false);
+            break;
+        case 1:
+            objects[5]->SetActive(true);
+            objects[0]->SetActive(true);
+            break;
+        case 2: // a second component joins an object whose first one skips the frame loop
+            objects[3]->AddComponent<FrameOnly>(&log);
+            objects[4]->SetActive(true);
+            break;
+        case 3:
+            engine.Destroy(objects[2]);
+            objects[2] = nullptr;
+            objects[7]->GetComponent<FrameOnly>()->SetEnabled(false);
+            break;
+        case 4:
+            objects[7]->GetComponent<FrameOnly>()->SetEnabled(true);
+            objects[8]->SetParent(objects[1], false);
+            objects[1]->SetActive(false);
+            break;
+        case 5:
+            objects[1]->SetActive(true);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 namespace {

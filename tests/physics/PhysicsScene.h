@@ -49,7 +49,7 @@ struct ContactLog : bb::Component, ContactRecord {
     ContactRecord* target = this;
 
     void Add(Kind kind, const bb::Contact& c) {
-        target->entries.push_back({kind, c.other ? c.other->Name() : "", c.otherTag, c.otherCollider,
+        target->entries.push_back({kind, c.other ? c.other->Name() : "", std::string(c.otherTag), c.otherCollider,
                                    engine().FixedStepCount(), c.point, c.normal});
     }
     void OnContactBegin(const bb::Contact& c) override { Add(Kind::Begin, c); }

@@ -5,14 +5,18 @@
 
 namespace bb {
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     engine_->RefreshShown(*this);
+}
+
+void Component::OnFixedStep() {
+    noFixedStep_ = true;
+}
+
+void Component::OnFrame() {
+    noFrame_ = true;
 }
 
 bool Component::IsActiveAndEnabled() const {

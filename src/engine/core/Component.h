@@ -27,7 +27,7 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
+    inline Transform& transform() const; // defined in GameObject.h
     Engine& engine() const { return *engine_; }
 
     bool Enabled() const { return enabled_; }
@@ -39,8 +39,10 @@ public:
     virtual void OnCreate() {}
     virtual void OnShow() {}
     virtual void OnFirstActive() {}
-    virtual void OnFixedStep() {}
-    virtual void OnFrame() {}
+    // The empty defaults note that the class does not override them, and the engine stops
+    // calling them for this component: the loops then walk only components that do something.
+    virtual void OnFixedStep();
+    virtual void OnFrame();
     virtual void OnHide() {}
     virtual void OnDestroyed() {}
 
@@ -71,7 +73,12 @@ private:
     // instead of walking up the parents.
     bool shown_ = false;
     bool destroyed_ = false;
-    bool listedActive_ = false;  // in the engine's list of shown components
+    // In the engine's list of shown components for the fixed step / the frame (or waiting to join).
+    bool listedFixed_ = false;
+    bool listedFrame_ = false;
+    // The empty OnFixedStep / OnFrame ran: the class does not override it.
+    bool noFixedStep_ = false;
+    bool noFrame_ = false;
     bool hearsContinue_ = false; // HearsContactContinue(), read once when attached
 };
 

@@ -24,6 +24,8 @@ Engine::~Engine() {
     for (auto& [id, r] : routines_)
         r.handle.destroy();
     routines_.clear();
+    closing_ = true;
+    foundSystems_.clear();
     systems_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -72,7 +74,6 @@ void Engine::RegisterComponent(GameObject& owner, Component& c) {
     c.object_ = &owner;
     c.engine_ = this;
     c.sequence_ = nextSequence_++;
-    components_.push_back(&c);
     if (buildDepth_ > 0) {
         pendingCreate_.push_back(&c);
     } else {
@@ -108,12 +109,18 @@ void Engine::RefreshShown(Component& c) {
     const bool shouldShow = c.IsActiveAndEnabled();
     if (shouldShow == c.shown_) return;
     c.shown_ = shouldShow;
-    if (shouldShow && !c.listedActive_) {
-        c.listedActive_ = true;
-        activeAdds_.push_back(&c);
+    if (shouldShow) {
+        if (!c.listedFixed_ && !c.noFixedStep_) {
+            c.listedFixed_ = true;
+            fixedList_.adds.push_back(&c);
+        }
+        if (!c.listedFrame_ && !c.noFrame_) {
+            c.listedFrame_ = true;
+            frameList_.adds.push_back(&c);
+        }
     }
     if (shouldShow && !c.started_) startsDue_ = true;
-    if (!shouldShow && c.listedActive_) activeStale_ = true;
+    if (!shouldShow && (c.listedFixed_ || c.listedFrame_)) activeStale_ = true;
     if (shouldShow) {
         c.OnShow();
     } else {
@@ -138,7 +145,7 @@ void Engine::Destroy(GameObject* object) {
         for (auto& c : (*it)->components_)
             if (c->shown_) {
                 c->shown_ = false;
-                if (c->listedActive_) activeStale_ = true;
+                if (c->listedFixed_ || c->listedFrame_) activeStale_ = true;
                 c->OnHide();
             }
     for (auto* o : subtree) {
@@ -191,10 +198,6 @@ void Engine::FlushDestroyed() {
         for (auto* root : going)
             RemoveNow(root);
     }
-    if (compactNeeded_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        compactNeeded_ = false;
-    }
 }
 
 void Engine::RemoveNow(GameObject* root) {
@@ -204,6 +207,7 @@ void Engine::RemoveNow(GameObject* root) {
     // The subtree's components, sorted, so each list is swept once per removal, not once per component.
     std::vector<Component*> gone;
     bool anyListed = false;
+    bool anyWaiting = false; // not yet started: may sit in pendingStart_ or pendingCreate_
     for (auto* o : subtree) {
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->ObjectRemoved(*o);
@@ -212,21 +216,25 @@ void Engine::RemoveNow(GameObject* root) {
         pool_.Forget(o);
         for (auto& c : o->components_) {
             gone.push_back(c.get());
-            anyListed = anyListed || c->listedActive_;
+            anyListed = anyListed || c->listedFixed_ || c->listedFrame_;
+            anyWaiting = anyWaiting || !c->started_;
         }
     }
     if (!gone.empty()) {
         std::sort(gone.begin(), gone.end());
         const auto isGone = [&gone](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
-        std::replace_if(components_.begin(), components_.end(), isGone, static_cast<Component*>(nullptr));
         if (anyListed) {
-            std::replace_if(active_.begin(), active_.end(), isGone, static_cast<Component*>(nullptr));
+            for (HookList* list : {&fixedList_, &frameList_}) {
+                std::replace_if(list->items.begin(), list->items.end(), isGone, static_cast<Component*>(nullptr));
+                std::erase_if(list->adds, isGone);
+            }
             activeStale_ = true;
-            std::erase_if(activeAdds_, isGone);
         }
-        std::erase_if(pendingStart_, isGone);
-        std::erase_if(pendingCreate_, isGone);
-        compactNeeded_ = true;
+        // Started components left pendingStart_ in the FlushStarts that started them.
+        if (anyWaiting) {
+            std::erase_if(pendingStart_, isGone);
+            std::erase_if(pendingCreate_, isGone);
+        }
     }
     if (root->parent_) {
         auto& siblings = root->parent_->children_;
@@ -257,45 +265,49 @@ void Engine::FlushStarts() {
     // may have shown one. Cleared first, so a show from a first activation is seen next time.
     if (!startsDue_) return;
     startsDue_ = false;
+    // Started ones leave the list however the loop ends (a removal relies on it: see RemoveNow).
+    struct Tidy {
+        std::vector<Component*>& list;
+        ~Tidy() {
+            list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return !c || c->started_; }),
+                       list.end());
+        }
+    } tidy{pendingStart_};
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         c->OnFirstActive();
     }
-    pendingStart_.erase(
-        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c || c->started_; }),
-        pendingStart_.end());
+}
+
+void Engine::UpdateList(HookList& list, bool stale, bool Component::*listed, bool Component::*skips) {
+    // Drop what was hidden or removed since the last loop, or whose hook turned out to be the empty
+    // default, then merge the newly shown in creation order.
+    const auto leaves = [&](Component* c) {
+        if (!c) return true;
+        if (c->shown_ && !(c->*skips)) return false;
+        c->*listed = false;
+        return true;
+    };
+    if (stale) list.items.erase(std::remove_if(list.items.begin(), list.items.end(), leaves), list.items.end());
+    if (list.adds.empty()) return;
+    std::vector<Component*> adds;
+    adds.swap(list.adds);
+    adds.erase(std::remove_if(adds.begin(), adds.end(), leaves), adds.end());
+    const auto bySequence = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
+    std::sort(adds.begin(), adds.end(), bySequence);
+    const size_t old = list.items.size();
+    list.items.insert(list.items.end(), adds.begin(), adds.end());
+    std::inplace_merge(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(old), list.items.end(),
+                       bySequence);
 }
 
 void Engine::UpdateActiveList() {
-    // Drop what was hidden or removed since the last loop, then merge the newly shown in creation order.
-    if (activeStale_) {
-        activeStale_ = false;
-        active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                     [](Component* c) {
-                                         if (!c) return true;
-                                         if (c->shown_) return false;
-                                         c->listedActive_ = false;
-                                         return true;
-                                     }),
-                      active_.end());
-    }
-    if (activeAdds_.empty()) return;
-    std::vector<Component*> adds;
-    adds.swap(activeAdds_);
-    adds.erase(std::remove_if(adds.begin(), adds.end(),
-                              [](Component* c) {
-                                  if (c->shown_) return false;
-                                  c->listedActive_ = false;
-                                  return true;
-                              }),
-               adds.end());
-    const auto bySequence = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
-    std::sort(adds.begin(), adds.end(), bySequence);
-    const size_t old = active_.size();
-    active_.insert(active_.end(), adds.begin(), adds.end());
-    std::inplace_merge(active_.begin(), active_.begin() + static_cast<std::ptrdiff_t>(old), active_.end(), bySequence);
+    const bool stale = activeStale_;
+    activeStale_ = false;
+    UpdateList(fixedList_, stale, &Component::listedFixed_, &Component::noFixedStep_);
+    UpdateList(frameList_, stale, &Component::listedFrame_, &Component::noFrame_);
 }
 
 void Engine::FixedStep() {
@@ -305,10 +317,13 @@ void Engine::FixedStep() {
         systems_[i]->BeforeFixedStep(kFixedStep);
     FlushStarts();
     UpdateActiveList();
-    const size_t n = active_.size();
+    const size_t n = fixedList_.items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = active_[i];
-        if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFixedStep();
+        Component* c = fixedList_.items[i];
+        if (c && c->started_ && c->shown_ && !c->destroyed_) {
+            c->OnFixedStep();
+            if (c->noFixedStep_) activeStale_ = true;
+        }
     }
     // By index: a system may be added lazily (first tween, first body) from inside a step.
     for (size_t i = 0; i < systems_.size(); ++i)
@@ -325,10 +340,13 @@ void Engine::Frame(double dt) {
     frameDelta_ = dt;
     FlushStarts();
     UpdateActiveList();
-    const size_t n = active_.size();
+    const size_t n = frameList_.items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = active_[i];
-        if (c && c->started_ && c->shown_ && !c->destroyed_) c->OnFrame();
+        Component* c = frameList_.items[i];
+        if (c && c->started_ && c->shown_ && !c->destroyed_) {
+            c->OnFrame();
+            if (c->noFrame_) activeStale_ = true;
+        }
     }
     scheduler_.Run(Time());
     for (size_t i = 0; i < systems_.size(); ++i)

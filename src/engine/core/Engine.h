@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -144,7 +146,9 @@ private:
     void EndBuild(bool abandoned = false);
     void RunCreation(std::vector<Component*> list);
     void FlushStarts();
+    struct HookList;
     void UpdateActiveList();
+    void UpdateList(HookList& list, bool stale, bool Component::*listed, bool Component::*skips);
     void FlushDestroyed();
     void DestroyRoots(bool keepSurvivors);
     void RemoveNow(GameObject* root); // frees a subtree whose removal hooks have run
@@ -164,15 +168,21 @@ private:
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_; // creation order; removed entries are null until compacted
-    // Shown components in creation order: the step and frame loops walk only these, not the hidden
-    // pool copies and panels. Newly shown ones wait in activeAdds_ until the next loop begins.
-    std::vector<Component*> active_;
-    std::vector<Component*> activeAdds_;
+    // Shown components in creation order, one list per loop: the fixed-step and frame loops walk
+    // only these, not the hidden pool copies and panels, nor components whose class leaves that
+    // hook empty. Newly shown ones wait in `adds` until the next loop begins.
+    struct HookList {
+        std::vector<Component*> items;
+        std::vector<Component*> adds;
+    };
+    HookList fixedList_;
+    HookList frameList_;
     std::vector<Component*> pendingCreate_; // waiting for the build scope to close
     std::vector<Component*> pendingStart_;  // created, first activation not yet run
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_; // see GetSystem
+    bool closing_ = false; // the destructor runs: systems are going
 
     struct RoutineEntry {
         Routine::Handle handle;
@@ -197,9 +207,8 @@ private:
     bool suspended_ = false;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
-    bool compactNeeded_ = false;
     bool startsDue_ = false;   // a pending component may have become active since the last FlushStarts
-    bool activeStale_ = false; // active_ may hold a hidden or removed component
+    bool activeStale_ = false; // a hook list may hold a hidden or removed component, or one whose hook is empty
     Engine* previous_ = nullptr;
 };
 
@@ -225,8 +234,16 @@ template <class T, class... Args> T& Engine::AddSystem(Args&&... args) {
 }
 
 template <class T> T* Engine::GetSystem() const {
+    // Asked every frame by many components. Systems are only ever appended, so the first one that
+    // is a T stays the first: found ones are remembered; a type not found is searched again.
+    const std::type_info* type = &typeid(T);
+    for (const auto& [key, system] : foundSystems_)
+        if (key == type) return static_cast<T*>(system);
     for (const auto& s : systems_)
-        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+            if (!closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
+            return t;
+        }
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +14,36 @@
 namespace bb {
 
 class Engine;
+
+namespace detail {
+// Dynamic types found not to be a T. Whether dynamic_cast<T*> succeeds on a component depends on
+// its dynamic type alone, and a failed cast is a search of the class tree: GetComponent on an
+// object with several components, asked every frame, spent most of its time failing. A type is
+// known by its type record's address; a second record of one type (across shared libraries) only
+// means the cast runs. Per thread, as each thread runs its own engine.
+template <class T> struct NotA {
+    // One place per type, by a hash of the record's address: two types that share a place only
+    // cost a cast now and then.
+    static constexpr int kBits = 6;
+    static inline thread_local const std::type_info* types[1 << kBits] = {};
+    static size_t Place(const std::type_info* type) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    }
+    static bool Has(const std::type_info* type) { return types[Place(type)] == type; }
+    static void Add(const std::type_info* type) { types[Place(type)] = type; }
+};
+// The component as a T, or null.
+template <class T> T* CastComponent(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    // A component of exactly the type asked for needs no search either.
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (type == &typeid(T)) return static_cast<T*>(c);
+    if (NotA<T>::Has(type)) return nullptr;
+    auto* t = dynamic_cast<T*>(c);
+    if (!t) NotA<T>::Add(type);
+    return t;
+}
+} // namespace detail
 
 // A scene object: name, tag, active flag, parent and ordered children, transform, components.
 // The engine owns every object; pointers stay valid until the end of the step in which the object
@@ -104,21 +136,15 @@ template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T> T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        // A component of exactly the type asked for needs no cast search (a contact handler asks
-        // for the other side's component on every touch). Comparing the type records' addresses
-        // may miss a match across shared libraries; the cast below still finds it then.
-        const Component& component = *c;
-        if (&typeid(component) == &typeid(T)) return static_cast<T*>(c.get());
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
+    for (const auto& c : components_)
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -139,6 +165,10 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
         for (auto* t : child->GetComponentsInChildren<T>(includeInactive))
             out.push_back(t);
     return out;
+}
+
+inline Transform& Component::transform() const {
+    return object_->transform();
 }
 
 template <class T> T* GameObject::GetComponentInParent() const {

@@ -57,8 +57,8 @@ public:
 private:
     friend class GameObject; // keeps rooted_ equal to !owner_.Parent()
     glm::vec3 ParentedPosition() const;
-    glm::quat ParentedRotation() const;
     glm::vec3 ParentedLossyScale() const;
+    glm::quat ParentedRotation() const;
 
     GameObject& owner_;
     bool rooted_ = true;

@@ -231,7 +231,14 @@ struct PhysicsWorld::Impl {
             if (c->slot_) MarkDirty(c->slot_);
     }
 
+    // Asked before every velocity read and write; almost always nothing is waiting, so the test is
+    // kept apart from the work, where a call costs next to nothing.
     void Sync() {
+        if (dirtyColliders.empty() && dirtyBodies.empty() && retired.empty()) return;
+        SyncNow();
+    }
+
+    [[gnu::noinline]] void SyncNow() {
         while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
             std::vector<ColliderSlot*> cs;
             cs.swap(dirtyColliders);

@@ -201,11 +201,17 @@ void DicePlayer::DelatePlayer() {
 int DicePlayer::GetNum() const {
     const bb::GameObject* faces = gameObject().ChildCount() > 0 ? gameObject().Child(0) : nullptr;
     if (!faces || faces->ChildCount() == 0) return 0;
+    // A face's world position is its parent's world matrix times its local position (what
+    // Transform::Position works out for a parented object): the matrix is worked out once here.
+    const glm::mat4 world = faces->transform().WorldMatrix();
+    const auto height = [&world](const bb::GameObject* face) {
+        return (world * glm::vec4(face->transform().LocalPosition(), 1.0f)).y;
+    };
     const bb::GameObject* best = faces->Child(0);
-    float bestY = best->transform().Position().y;
+    float bestY = height(best);
     for (int i = 1; i < faces->ChildCount(); ++i) {
         const bb::GameObject* face = faces->Child(i);
-        const float y = face->transform().Position().y;
+        const float y = height(face);
         if (y > bestY) {
             best = face;
             bestY = y;

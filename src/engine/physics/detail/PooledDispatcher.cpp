@@ -32,7 +32,7 @@ struct alignas(16) Header {
 } // namespace
 
 PooledDispatcher::PooledDispatcher(btCollisionConfiguration* configuration)
-    : btCollisionDispatcher(configuration), manifolds_(sizeof(btPersistentManifold), kManifoldsPerBlock),
+    : PairDispatcher(configuration), manifolds_(sizeof(btPersistentManifold), kManifoldsPerBlock),
       algorithms_(sizeof(Header) + kAlgorithmSize, kAlgorithmsPerBlock) {}
 
 PooledDispatcher::~PooledDispatcher() = default;

@@ -1,17 +1,18 @@
 #pragma once
 // Private to the physics layer.
 #include "detail/BlockPool.h"
+#include "detail/PairDispatcher.h"
 
 #include <btBulletCollisionCommon.h>
 
 namespace bb::detail {
 
-// Bullet's dispatcher with its contact manifolds and collision algorithms in block pools that grow
-// with the crowd. Bullet's own pools are fixed (4096 of each by default) and every pair past them
+// The pair-walking dispatcher with its contact manifolds and collision algorithms in block pools
+// that grow with the crowd. Bullet's own pools are fixed (4096 of each by default) and every pair past them
 // is a separate heap allocation; a crowd of 3200 soldiers keeps about 10 000 pairs, each with an
 // algorithm and a manifold (880 bytes), which the step walks several times. Manifolds are numbered
 // and listed exactly as Bullet does it, so the order of everything downstream is unchanged.
-class PooledDispatcher : public btCollisionDispatcher {
+class PooledDispatcher : public PairDispatcher {
 public:
     explicit PooledDispatcher(btCollisionConfiguration* configuration);
     ~PooledDispatcher() override;
