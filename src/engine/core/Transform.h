@@ -27,6 +27,8 @@ public:
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
     glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
+    // No parent: world and local are one (read without touching the owner).
+    bool Rooted() const { return rooted_; }
     void SetPosition(const glm::vec3& world) {
         if (rooted_) {
             localPosition_ = world;

@@ -25,7 +25,7 @@ void Unlink(ContactTracker::Member* m, const ContactTracker::Pair* p) {
 ContactTracker::Pair* ContactTracker::NewPair(Member* a, Member* b) {
     Pair* p;
     if (spare_.empty()) {
-        store_.push_back(std::make_unique<Pair>());
+        store_.push_back(MakePooled<Pair>(pairPool_));
         p = store_.back().get();
     } else {
         p = spare_.back();
