@@ -8,11 +8,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/asan"
 jobs="${BRAWLBOX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  # -O1: the sanitizers' usual level, fast to build and still quick to run.
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DBRAWLBOX_SANITIZE=ON -DBRAWLBOX_BENCH=OFF >/dev/null
-fi
+# -Og: the instrumented tree compiles in about 60 % of the time it takes at -O1 (the sanitizers'
+# checks make GCC's -O1 passes slow on the tests' and the game's templates) and its tests run about
+# as fast (within 10 %: most of a windowed test's time is the software GL driver's). -g1: reports
+# name functions, files and lines. Configured every time, so a tree made with other flags follows.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-Og -g1" -DBRAWLBOX_SANITIZE=ON -DBRAWLBOX_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 args=()

@@ -4,6 +4,7 @@
 
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
+#include "detail/PairDispatcher.h"
 #include "detail/PhysicsSlots.h"
 #include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
@@ -155,7 +156,7 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    detail::PairDispatcher dispatcher{&config};
     // Bullet leaves sphere against box to its general convex test, whose penetration search runs for
     // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;

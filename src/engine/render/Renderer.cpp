@@ -20,7 +20,7 @@ void Renderer::Impl::Init() {
 
     depth.Build("depth", detail::kDepthVertex, detail::kDepthFragment, gles);
     immediate.Build("immediate", detail::kImmediateVertex, detail::kImmediateFragment, gles);
-    Surface(true, false, false);
+    Surface(true, false, false, false);
     immediate.Use();
     immediate.Set("u_texture", 0);
     immediate.Set("u_atlas", 2);
@@ -96,6 +96,7 @@ void Renderer::Impl::Shutdown() {
     if (streamEbo) glDeleteBuffers(1, &streamEbo);
     depth.Release();
     immediate.Release();
+    dots.Release();
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -114,7 +115,18 @@ void Renderer::Impl::Gather() {
     // One stamp per frame: each object's world matrix is worked out once, shared by its children.
     static uint64_t stamps = 0;
     const uint64_t stamp = ++stamps;
-    for (RenderComponent* rc : RenderSet::Get(engine).Shown()) {
+    // A crowd's components and objects lie scattered in memory, and each is read once here: asking
+    // for them some entries ahead (the component first, then its object) hides most of the waits.
+    const std::vector<RenderComponent*>& shown = RenderSet::Get(engine).Shown();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i + 2 * kAhead < shown.size()) __builtin_prefetch(shown[i + 2 * kAhead]);
+        if (i + kAhead < shown.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&shown[i + kAhead]->gameObject().transform());
+            for (size_t line = 0; line < sizeof(Transform); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        RenderComponent* rc = shown[i];
         const GameObject& object = rc->gameObject();
         const glm::mat4& world = object.transform().WorldMatrixAt(stamp);
         switch (rc->RenderKind()) {
@@ -249,7 +261,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     std::vector<DrawItem>& transparent = transparentItems;
     opaque.clear();
     transparent.clear();
-    SortVisible(camera, detail::Frustum(viewProj), opaque, transparent);
+    SortVisible(camera, viewProj, px.w, opaque, transparent);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -307,22 +319,30 @@ void Renderer::Impl::ClearViewport(const Camera& camera, const glm::vec4& px, gl
     glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::Impl::SortVisible(const Camera& camera, const detail::Frustum& frustum, std::vector<DrawItem>& opaque,
-                                 std::vector<DrawItem>& transparent) {
+void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj, float viewportHeight,
+                                 std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent) {
     static const std::shared_ptr<Material> fallback = Material::Create(glm::vec4(1.0f));
+    const detail::Frustum frustum(viewProj);
     const glm::vec3 eye = camera.transform().Position();
     const glm::vec3 forward = camera.transform().Forward();
+    // Pixels per world unit at clip w = 1: the projection's vertical scale over half the viewport.
+    const float pixelsAtUnitW =
+        glm::length(glm::vec3(viewProj[0][1], viewProj[1][1], viewProj[2][1])) * 0.5f * viewportHeight;
     for (const MeshItem& m : meshes) {
         if (!camera.Sees(m.layer) || !frustum.Intersects(m.bounds)) continue;
         const auto& mesh = m.renderer->GetMesh();
         const auto& mats = m.renderer->Materials();
         const size_t subs = mesh->SubMeshes().size();
+        const glm::vec3 centre = m.bounds.Center();
+        const float w = (viewProj * glm::vec4(centre, 1.0f)).w;
+        const float span = 2.0f * glm::length(m.bounds.Extents()) * pixelsAtUnitW;
+        const bool pixelLit = w <= 0 || span > kVertexLitPixels * w;
         for (uint32_t s = 0; s < subs; ++s) {
             const Material* mat = mats.empty() ? fallback.get() : mats[std::min<size_t>(s, mats.size() - 1)].get();
             if (!mat) mat = fallback.get();
-            const float d = glm::dot(m.bounds.Center() - eye, forward);
+            const float d = glm::dot(centre - eye, forward);
             (mat->Transparent() ? transparent : opaque)
-                .push_back({&m, &mesh, mat, s, d, mat->Id(), mesh->Id(), m.renderer->ReceiveShadows()});
+                .push_back({&m, &mesh, mat, s, d, mat->Id(), mesh->Id(), m.renderer->ReceiveShadows(), pixelLit});
         }
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -357,8 +377,10 @@ void Renderer::Impl::DrawBlobShadows(const Camera& camera, const glm::mat4& view
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
-    immediate.Use();
-    immediate.Set("u_mvp", viewProj);
+    if (!dots.Id())
+        dots.Build("dots", detail::kImmediateVertex, detail::kImmediateFragment, gles, "#define DOTS_ONLY\n");
+    dots.Use();
+    dots.Set("u_mvp", viewProj);
     stats.drawCalls += batch.Draw(atlasTexture);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -526,14 +548,17 @@ void Renderer::Impl::DrawCasters(std::vector<const MeshItem*> casters, const glm
     stats.shadowCasters += static_cast<int>(casters.size());
 }
 
-GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed) {
-    const int v = (litSurface ? 1 : 0) | (textured ? 2 : 0) | (litSurface && shadowed ? 4 : 0);
+GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit) {
+    const int v =
+        (litSurface ? 1 : 0) | (textured ? 2 : 0) | (litSurface && shadowed ? 4 : 0) | (litSurface && pixelLit ? 8 : 0);
     GlProgram& p = surface[v];
     if (!p.Id()) {
         std::string defines;
         if (v & 1) defines += "#define LIT\n";
         if (v & 2) defines += "#define TEXTURED\n";
         if (v & 4) defines += "#define SHADOWED\n";
+        if (v & 12) defines += "#define PIXEL_LIT\n";
+        defines += detail::kLighting;
         p.Build("surface", detail::kLitVertex, detail::kLitFragment, gles, defines);
         p.Use();
         p.Set("u_texture", 0);
@@ -620,6 +645,10 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
 void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows) {
     if (items.empty()) return;
     auto receives = [](const DrawItem& d) { return d.receives; };
+    // Drawn with the same program variant.
+    auto alike = [](const DrawItem& a, const DrawItem& b) {
+        return a.receives == b.receives && a.pixelLit == b.pixelLit;
+    };
     auto small = [](const DrawItem& d) { return IsSmall(**d.mesh); };
     if (!transparent) {
         // Grouped by material, then by mesh, so each mesh a material shows many times is one instanced
@@ -628,6 +657,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.materialId != b.materialId) return a.materialId < b.materialId;
             if (a.receives != b.receives) return a.receives < b.receives;
+            if (a.pixelLit != b.pixelLit) return a.pixelLit < b.pixelLit;
             if (a.meshId != b.meshId) return a.meshId < b.meshId;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
             return a.depth < b.depth;
@@ -650,11 +680,11 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         size_t e = k + 1;
         float nearest = a.depth;
         while (e < items.size() && items[e].material == a.material && *items[e].mesh == *a.mesh &&
-               items[e].subMesh == a.subMesh && receives(items[e]) == receives(a))
+               items[e].subMesh == a.subMesh && alike(items[e], a))
             nearest = std::min(nearest, items[e++].depth);
         if (openBatch != SIZE_MAX) {
             const DrawItem& head = items[groups[openBatch].item];
-            if (head.material != a.material || receives(head) != receives(a)) openBatch = SIZE_MAX;
+            if (head.material != a.material || !alike(head, a)) openBatch = SIZE_MAX;
         }
         if (!transparent && small(a) && e - k < kInstanceRun) {
             if (openBatch == SIZE_MAX) {
@@ -688,7 +718,8 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
     for (const Group& g : groups) {
         const DrawItem& first = items[g.item];
         const Material* mat = first.material;
-        GlProgram& p = Surface(mat->Lit(), mat->GetTexture() != nullptr, shadows && receives(first));
+        GlProgram& p = Surface(mat->Lit(), mat->GetTexture() != nullptr, shadows && receives(first),
+                               mat->DoubleSided() || first.pixelLit);
         p.Set("u_color", mat->Color());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, mat->GetTexture() ? cache.UseTexture(mat->GetTexture()) : whiteTexture);

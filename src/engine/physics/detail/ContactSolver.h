@@ -19,8 +19,23 @@ protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    // Bullet's passes with the kernels called directly instead of through its per-row pointers, in
+    // the same order (contacts, then friction), for the plain mode the world runs in; any other mode
+    // goes to Bullet's own loops.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override;
+    void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info,
+                                                       btIDebugDraw* debugDrawer) override;
+    // Bullet's loop over the manifolds, with the manifolds and their bodies fetched a few ahead.
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
 
 private:
+    bool PlainPasses(const btContactSolverInfo& info) const;
     void InstallKernels();
     bool ownKernels_ = false;
 };

@@ -1,5 +1,7 @@
 #include "detail/DynamicsWorld.h"
 
+#include "detail/Prefetch.h"
+
 #include <cstring>
 
 namespace bb::detail {
@@ -46,7 +48,9 @@ void DynamicsWorld::Predict(Body& body, btScalar timeStep, btTransform& predicte
 // sets the bodies' additional damping, the only other thing it does) and the prediction from the
 // body's memo.
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (body->isStaticOrKinematicObject()) continue;
         btVector3 linear = body->getLinearVelocity();
@@ -68,7 +72,9 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         return;
     }
     btTransform predicted;
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
             btRigidBody* one = body;
@@ -93,6 +99,26 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
             continue;
         }
         body->setHitFraction(1.f);
+    }
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    if (!IslandSolve::Covers(*this)) {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        return;
+    }
+    // What the base does before the islands: nothing to sort without joints.
+    m_sortedConstraints.resize(0);
+    islands_.Run(*this, *m_constraintSolver, info);
+}
+
+// btCollisionWorld::updateAabbs.
+void DynamicsWorld::updateAabbs() {
+    const int n = m_collisionObjects.size();
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < n) FetchObject(m_collisionObjects[i + kFetchAhead]);
+        btCollisionObject* object = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
     }
 }
 

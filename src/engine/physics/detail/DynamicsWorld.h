@@ -1,5 +1,7 @@
 #pragma once
 // Private to the physics layer.
+#include "detail/IslandSolve.h"
+
 #include <btBulletDynamicsCommon.h>
 
 namespace bb::detail {
@@ -20,22 +22,26 @@ private:
     btMatrix3x3 turnTo_;
 };
 
-// Bullet's discrete world with two costs taken out of its step, both with the very same numbers:
+// Bullet's discrete world with costs taken out of its step, all with the very same numbers:
 // - damping: Bullet raises each body's (1 - damping) to the step's length twice per body and step;
 //   a crowd shares a handful of values, so the powers are remembered;
 // - the predicted rotation of a body whose basis and angular velocity are those of its last
 //   prediction is the remembered one (see Body);
 // - predictive contacts: Bullet predicts every body's motion there and uses it only for bodies
-//   with continuous collision, which are the only ones it is worked out for here.
+//   with continuous collision, which are the only ones it is worked out for here;
+// - islands: their manifolds are sorted on island tags read once (see IslandSolve);
+// - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch).
 // Every non-static body of this world is a Body.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void solveConstraints(btContactSolverInfo& info) override;
 
 private:
     // (1 - damping)^step for the last few (damping, step) pairs met.
@@ -47,6 +53,7 @@ private:
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
     Power powers_[4];
     int nextPower_ = 0;
+    IslandSolve islands_;
 };
 
 } // namespace bb::detail

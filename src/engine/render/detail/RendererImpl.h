@@ -85,6 +85,7 @@ struct DrawItem {
     // Copies of what the opaque sort compares, so thousands of items sort without chasing pointers.
     uint64_t materialId, meshId;
     bool receives;
+    bool pixelLit; // lit per pixel: large on screen (see kVertexLitPixels)
 };
 
 struct Placed {
@@ -121,10 +122,12 @@ struct Renderer::Impl {
     GLuint screenFramebuffer = 0;
     glm::ivec2 screenSize{1, 1};
 
-    // Surface programs by variant: bit 0 lit, bit 1 textured, bit 2 shadowed; built on first use.
-    std::array<GlProgram, 8> surface;
-    std::array<uint64_t, 8> surfacePass{};
+    // Surface programs by variant: bit 0 lit, bit 1 textured, bit 2 shadowed, bit 3 lit per pixel
+    // (shadowed ones always are); built on first use.
+    std::array<GlProgram, 16> surface;
+    std::array<uint64_t, 16> surfacePass{};
     GlProgram depth, immediate;
+    GlProgram dots; // the immediate program for dots alone (blob shadows); built on first use
     // Per-pass values every surface program gets once per pass.
     struct PassUniforms {
         glm::mat4 viewProj{1.0f}, lightViewProj{1.0f};
@@ -138,6 +141,11 @@ struct Renderer::Impl {
     // more than the batch.
     static constexpr size_t kBatchVertices = 300;
     static constexpr size_t kInstanceRun = 8;
+    // Meshes whose bounds span at most this many pixels are lit at their vertices: their triangles
+    // are a few pixels across, where lighting per pixel looks the same, and on the software
+    // rasteriser every varying costs each triangle's set-up and each pixel. Larger ones (a tree's
+    // broad facets, a die held up close) are lit per pixel.
+    static constexpr float kVertexLitPixels = 100.0f;
     // The software rasteriser sets up and bins every triangle on this thread, and its own threads
     // start filling only at a flush: flushing after every so many triangles lets them fill the
     // first pieces while the rest are still set up, instead of one after the other. A flush now
@@ -203,8 +211,8 @@ struct Renderer::Impl {
     void ClearViewport(const Camera& camera, const glm::vec4& px, glm::ivec2 targetSize);
     // The gathered meshes the camera sees, split by material into opaque and transparent draws (the
     // latter in drawing order).
-    void SortVisible(const Camera& camera, const detail::Frustum& frustum, std::vector<DrawItem>& opaque,
-                     std::vector<DrawItem>& transparent);
+    void SortVisible(const Camera& camera, const glm::mat4& viewProj, float viewportHeight,
+                     std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent);
     void DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj);
     void DrawWorldOverlay(Camera& camera, float viewportHeight, const glm::mat4& viewProj);
     // The light's depth map over the camera's view; false when nothing casts into it.
@@ -214,7 +222,8 @@ struct Renderer::Impl {
                                                const glm::vec3& hi) const;
     void DrawCasters(std::vector<const MeshItem*> casters, const glm::mat4& lightViewProj);
     void DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows);
-    GlProgram& Surface(bool litSurface, bool textured, bool shadowed);
+    // Lit at the vertices unless `pixelLit` or shadowed.
+    GlProgram& Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit);
     static bool IsSmall(const Mesh& mesh);
     void AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount);
     void UploadStream();

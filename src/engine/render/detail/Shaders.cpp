@@ -2,6 +2,23 @@
 
 namespace bb::detail {
 
+// The light, shared by both stages: hemisphere ambient plus the light's diffuse share.
+const char* const kLighting = R"(
+#ifdef LIT
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+vec3 Ambient(vec3 n) { return mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5); }
+float Diffuse(vec3 n) { return max(dot(n, u_toLight), 0.0); }
+#endif
+)";
+
+// Lit surfaces are lit at their vertices unless PIXEL_LIT: on the software rasteriser every
+// varying costs each triangle's set-up and each pixel, and the crowd's parts are a few pixels
+// across, where lighting per pixel shows no difference. Two-sided surfaces (which side faces the
+// camera is known only per pixel) and shadowed ones (the shadow lookup wants the normal) are lit
+// per pixel.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -15,39 +32,51 @@ layout(location = 8) in vec3 i_normal0;
 layout(location = 9) in vec3 i_normal1;
 layout(location = 10) in vec3 i_normal2;
 uniform mat4 u_viewProj;
+uniform vec4 u_color;
+#ifdef SHADOWED
 uniform mat4 u_lightViewProj;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
 out vec3 v_shadow;
+#endif
+#ifdef PIXEL_LIT
+out vec3 v_normal;
+#endif
+#ifdef TEXTURED
+out vec2 v_uv;
+#endif
+out vec4 v_color;
 void main() {
     vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    v_color = u_color * a_color;
+#ifdef PIXEL_LIT
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+#elif defined(LIT)
+    vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+    v_color.rgb *= Ambient(n) + u_lightColor * Diffuse(n);
+#endif
+#ifdef TEXTURED
     v_uv = a_uv;
-    v_color = a_color;
+#endif
+#ifdef SHADOWED
     v_shadow = (u_lightViewProj * world).xyz * 0.5 + 0.5;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 
-// Variants come from #defines (LIT, TEXTURED, SHADOWED) rather than uniform branches: the software
-// rasteriser runs both sides of a branch, so an unused shadow lookup would cost every pixel.
+// Variants come from #defines (LIT, PIXEL_LIT, TEXTURED, SHADOWED) rather than uniform branches:
+// the software rasteriser runs both sides of a branch, so an unused shadow lookup would cost every
+// pixel.
 const char* const kLitFragment = R"(
+#ifdef PIXEL_LIT
 in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec3 v_shadow;
-uniform vec4 u_color;
+#endif
 #ifdef TEXTURED
+in vec2 v_uv;
 uniform sampler2D u_texture;
 #endif
-#ifdef LIT
-uniform vec3 u_toLight;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-#endif
+in vec4 v_color;
 #ifdef SHADOWED
+in vec3 v_shadow;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
 uniform vec2 u_shadowTexel;
@@ -70,19 +99,18 @@ float Shadow(float ndl) {
 #endif
 
 void main() {
-    vec4 base = u_color * v_color;
+    vec4 base = v_color;
 #ifdef TEXTURED
     base *= texture(u_texture, v_uv);
 #endif
-#ifdef LIT
+#ifdef PIXEL_LIT
     vec3 n = normalize(v_normal);
     n = gl_FrontFacing ? n : -n;
-    float ndl = max(dot(n, u_toLight), 0.0);
+    float ndl = Diffuse(n);
 #ifdef SHADOWED
     ndl *= mix(1.0, Shadow(ndl), u_shadowStrength);
 #endif
-    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    base.rgb *= ambient + u_lightColor * ndl;
+    base.rgb *= Ambient(n) + u_lightColor * ndl;
 #endif
     o_color = base;
 }
@@ -122,24 +150,32 @@ void main() {
 }
 )";
 
-// Modes: 0 flat colour, 1 RGBA texture, 2 glyph coverage from the atlas, 3 soft round dot.
+// Modes: 0 flat colour, 1 RGBA texture, 2 glyph coverage from the atlas, 3 soft round dot. With
+// DOTS_ONLY every vertex is a dot's (blob shadows): the software rasteriser runs every side of a
+// branch, so the general program would sample both textures at each of a crowd's shadow pixels.
 const char* const kImmediateFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
+#ifndef DOTS_ONLY
 in float v_mode;
 uniform sampler2D u_texture;
 uniform sampler2D u_atlas;
+#endif
 out vec4 o_color;
+float Dot() { return 1.0 - smoothstep(0.35, 1.0, length(v_uv * 2.0 - 1.0)); }
 void main() {
     vec4 c = v_color;
+#ifdef DOTS_ONLY
+    c.a *= Dot();
+#else
     if (v_mode > 2.5) {
-        float d = length(v_uv * 2.0 - 1.0);
-        c.a *= 1.0 - smoothstep(0.35, 1.0, d);
+        c.a *= Dot();
     } else if (v_mode > 1.5) {
         c.a *= texture(u_atlas, v_uv).r;
     } else if (v_mode > 0.5) {
         c *= texture(u_texture, v_uv);
     }
+#endif
     if (c.a <= 0.002) discard;
     o_color = c;
 }
