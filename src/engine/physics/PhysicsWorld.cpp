@@ -4,8 +4,8 @@
 
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
-#include "detail/PairDispatcher.h"
 #include "detail/PhysicsSlots.h"
+#include "detail/PooledDispatcher.h"
 #include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -155,8 +155,14 @@ struct WakeCallback : btBroadphaseAabbCallback {
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    detail::PairDispatcher dispatcher{&config};
+    // Bodies packed in blocks rather than spread over the heap: every step walks all of them several
+    // times. First, so it outlives everything that holds a body.
+    detail::BlockPool bodyPool{sizeof(detail::Body), 512};
+    // Their slots likewise, in the order the components came.
+    detail::BlockPool bodySlotPool{sizeof(BodySlot), 512};
+    detail::BlockPool colliderSlotPool{sizeof(ColliderSlot), 512};
+    btDefaultCollisionConfiguration config{detail::UnpooledConfiguration()};
+    detail::PooledDispatcher dispatcher{&config};
     // Bullet leaves sphere against box to its general convex test, whose penetration search runs for
     // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
@@ -173,8 +179,8 @@ struct PhysicsWorld::Impl {
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     ContactTracker tracker;
-    std::vector<std::unique_ptr<BodySlot>> bodies;
-    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<detail::Pooled<BodySlot>> bodies;
+    std::vector<detail::Pooled<ColliderSlot>> colliders;
     std::vector<BodySlot*> dirtyBodies;
     std::vector<ColliderSlot*> dirtyColliders;
     // Shapes a Bullet body may still point at until it is rebuilt; freed at the end of a sync.
@@ -258,6 +264,7 @@ struct PhysicsWorld::Impl {
             c.object.reset();
         }
         if (c.body) {
+            if (c.body->solo == &c) c.body->solo = nullptr;
             EraseValue(c.body->colliders, &c);
             MarkDirty(c.body);
             c.body = nullptr;
@@ -366,6 +373,7 @@ struct PhysicsWorld::Impl {
             RemoveBody(b);
         }
         b.hiddenSinceBuild = false;
+        b.solo = nullptr;
         for (auto* c : b.colliders)
             if (!c->member.trigger && c->shape) {
                 retired.push_back(std::move(c->shape));
@@ -427,6 +435,7 @@ struct PhysicsWorld::Impl {
         if (single) {
             shape = parts[0].slot->shape.get();
             b.centerOfMass = parts[0].center;
+            b.solo = parts[0].slot;
         } else {
             b.compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
             for (size_t i = 0; i < parts.size(); ++i) {
@@ -437,6 +446,7 @@ struct PhysicsWorld::Impl {
         }
 
         const bool kinematic = rb.IsKinematic();
+        b.kinematic = kinematic;
         const btScalar mass = kinematic ? btScalar(0) : btScalar(std::max(rb.Mass(), 1e-4f));
         btVector3 inertia(0, 0, 0);
         if (!kinematic) shape->calculateLocalInertia(mass, inertia);
@@ -445,7 +455,7 @@ struct PhysicsWorld::Impl {
         const Collider& first = *parts.front().slot->member.collider;
         info.m_friction = first.Friction();
         info.m_restitution = first.Restitution();
-        b.body = std::make_unique<detail::Body>(info);
+        b.body = detail::MakePooled<detail::Body>(bodyPool, info);
         btRigidBody& body = *b.body;
         body.setUserPointer(&b);
         body.setUserIndex(detail::kBodySlot);
@@ -524,7 +534,7 @@ struct PhysicsWorld::Impl {
         for (auto& slot : bodies) {
             BodySlot& b = *slot;
             if (!b.body) continue;
-            const Transform& t = b.component->gameObject().transform();
+            const Transform& t = *b.transform;
             if (t.LossyScale() != b.lastScale || ChildPartsMoved(b)) {
                 MarkDirty(&b); // rebuilt below at the object's current pose
                 continue;
@@ -536,7 +546,7 @@ struct PhysicsWorld::Impl {
             b.body->setWorldTransform(pose);
             // A kinematic body keeps its previous interpolation pose: Bullet derives the velocity it
             // pushes with from the difference.
-            if (!b.component->IsKinematic()) {
+            if (!b.kinematic) {
                 b.body->setInterpolationWorldTransform(pose);
                 b.body->activate(true);
             }
@@ -575,9 +585,9 @@ struct PhysicsWorld::Impl {
 
     bool ChildPartsMoved(const BodySlot& b) const {
         if (!b.hasChildColliders) return false;
-        const Transform& bt = b.component->gameObject().transform();
+        const Transform& bt = *b.transform;
         for (auto* c : b.colliders) {
-            if (c->member.trigger || &c->member.collider->gameObject() == &b.component->gameObject()) continue;
+            if (c->member.trigger || &c->member.collider->gameObject().transform() == &bt) continue;
             const Transform& ct = c->member.collider->gameObject().transform();
             glm::vec3 pos;
             glm::quat rot;
@@ -593,12 +603,12 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         for (auto& slot : bodies) {
             BodySlot& b = *slot;
-            if (!b.body || b.component->IsKinematic() || !b.body->isActive()) continue;
+            if (!b.body || b.kinematic || !b.body->isActive()) continue;
             const btTransform& pose = b.body->getWorldTransform();
-            Transform& t = b.component->gameObject().transform();
+            Transform& t = *b.transform;
             // The same basis as last time gives the same rotation; a root object that still has
             // it needs neither the conversion nor the write (most bodies of a crowd never turn).
-            const bool root = !b.component->gameObject().Parent();
+            const bool root = t.Rooted();
             const bool kept = root && b.writtenBasis && SameBits(pose.getBasis(), *b.writtenBasis) &&
                               SameBits(t.Rotation(), b.writtenRotation);
             if (!kept) {
@@ -623,6 +633,7 @@ struct PhysicsWorld::Impl {
             return static_cast<ColliderSlot*>(object->getUserPointer());
         if (object->getUserIndex() != detail::kBodySlot) return nullptr;
         auto* b = static_cast<BodySlot*>(object->getUserPointer());
+        if (b->solo) return b->solo;
         ColliderSlot* only = nullptr;
         for (auto* c : b->colliders) {
             if (c->member.trigger) continue;
@@ -796,8 +807,9 @@ void PhysicsWorld::FixedStep(double dt) {
 }
 
 void PhysicsWorld::Register(RigidBody& rb) {
-    auto slot = std::make_unique<BodySlot>();
+    auto slot = detail::MakePooled<BodySlot>(impl_->bodySlotPool);
     slot->component = &rb;
+    slot->transform = &rb.gameObject().transform();
     slot->sequence = rb.Sequence();
     slot->index = impl_->bodies.size();
     slot->velocity = rb.earlyVelocity_;
@@ -850,7 +862,7 @@ void PhysicsWorld::Refresh(RigidBody& rb) {
 }
 
 void PhysicsWorld::Register(Collider& collider) {
-    auto slot = std::make_unique<ColliderSlot>();
+    auto slot = detail::MakePooled<ColliderSlot>(impl_->colliderSlotPool);
     slot->member.collider = &collider;
     slot->member.sequence = collider.Sequence();
     slot->member.trigger = collider.IsTrigger();

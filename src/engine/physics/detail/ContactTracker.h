@@ -1,4 +1,5 @@
 #pragma once
+#include "detail/BlockPool.h"
 #include "engine/core/GameObject.h"
 
 #include <cstdint>
@@ -84,7 +85,9 @@ private:
     std::vector<Pair*> pairs_;  // begun pairs in the order they began (closed ones until the scan ends)
     std::vector<Pair*> fresh_;  // touched for the first time in this scan (closed ones likewise)
     std::vector<Event> queued_; // ends of colliders that left
-    std::vector<std::unique_ptr<Pair>> store_;
+    // Pairs packed in blocks: the scan and its end walk thousands of them in a crowd.
+    BlockPool pairPool_{sizeof(Pair), 1024};
+    std::vector<Pooled<Pair>> store_;
     std::vector<Pair*> spare_;
     std::vector<Pair*> closing_;
     size_t open_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Private to the physics layer: the Bullet objects behind the components.
+#include "detail/BlockPool.h"
 #include "detail/ContactTracker.h"
+#include "detail/DynamicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstddef>
@@ -13,6 +15,7 @@
 namespace bb {
 class Collider;
 class RigidBody;
+class Transform;
 } // namespace bb
 
 namespace bb::detail {
@@ -22,27 +25,35 @@ enum SlotTag { kBodySlot = 1, kColliderSlot = 2 };
 
 struct ColliderSlot;
 
-struct BodySlot {
+// On cache lines of its own, the fields every step reads first.
+struct alignas(64) BodySlot {
+    // Read for each body every step (moves pushed in, poses written back, contacts resolved): the
+    // object's transform (a component's object never changes), the Bullet body, the collider a
+    // contact on it stands for, and the pose last synchronised.
+    Transform* transform = nullptr;
+    Pooled<Body> body;              // null while out of the world
+    ColliderSlot* solo = nullptr;   // the only solid collider, when the body is no compound
+    bool kinematic = false;         // as the body was built
+    bool hasChildColliders = false; // colliders on child objects: their placement is watched
+    // The object's pose as last synchronised; any difference is a move by game code.
+    glm::vec3 lastPosition{0.0f}, lastScale{1.0f};
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Centre of mass relative to the object, in the object's rotated frame (scale applied).
+    glm::vec3 centerOfMass{0.0f};
+    // The basis last written back as the object's rotation, and that rotation as it read back.
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<btMatrix3x3> writtenBasis;
+
     RigidBody* component = nullptr;
     uint64_t sequence = 0;
     bool shown = false;
     bool dirty = false;
     bool hiddenSinceBuild = false;             // velocity of the old Bullet body must not carry over
-    bool hasChildColliders = false;            // colliders on child objects: their placement is watched
-    std::unique_ptr<btRigidBody> body;         // null while out of the world
     std::unique_ptr<btCompoundShape> compound; // when the colliders do not reduce to one shape
     std::vector<ColliderSlot*> colliders;      // bound solid colliders, by creation sequence
     // Kept here while the body is out of the world, applied when it joins.
     glm::vec3 velocity{0.0f}, angularVelocity{0.0f}, force{0.0f}, torque{0.0f};
-    // Centre of mass relative to the object, in the object's rotated frame (scale applied).
-    glm::vec3 centerOfMass{0.0f};
-    // The object's pose as last synchronised; any difference is a move by game code.
-    glm::vec3 lastPosition{0.0f}, lastScale{1.0f};
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     size_t index = 0; // in the world's body list
-    // The basis last written back as the object's rotation, and that rotation as it read back.
-    std::optional<btMatrix3x3> writtenBasis;
-    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct ColliderSlot {
