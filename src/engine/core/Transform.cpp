@@ -79,20 +79,21 @@ glm::vec3 Transform::ParentedLossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    if (rooted_) {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) {
         localPosition_ = world;
         return;
     }
-    const GameObject* parent = owner_.Parent();
     localPosition_ = glm::vec3(glm::inverse(parent->transform().WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    if (rooted_) {
+    const GameObject* parent = owner_.Parent();
+    if (!parent) {
         localRotation_ = glm::normalize(world);
         return;
     }
-    localRotation_ = glm::normalize(glm::inverse(owner_.Parent()->transform().Rotation()) * world);
+    localRotation_ = glm::normalize(glm::inverse(parent->transform().Rotation()) * world);
 }
 
 glm::vec3 Transform::EulerAngles() const {

@@ -27,8 +27,6 @@ public:
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
     glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
-    // No parent: world and local are one (read without touching the owner).
-    bool Rooted() const { return rooted_; }
     void SetPosition(const glm::vec3& world);
     void SetRotation(const glm::quat& world);
     glm::vec3 EulerAngles() const;
@@ -37,6 +35,8 @@ public:
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    // No parent: world and local are one (read without touching the owner).
+    bool Rooted() const { return rooted_; }
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
