@@ -228,6 +228,57 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehind) {
     EXPECT_EQ(q.g, 0);
 }
 
+// A crowd's copies of a part are lit by normals the shader works out from each copy's matrix; a
+// part shown alone is put into world space on the CPU with the inverse-transpose. Both must light
+// a turned, stretched or mirrored part alike.
+TEST_F(RenderTest, InstancedCopiesAreLitLikeALonePartWhateverTheirScale) {
+    struct Case {
+        const char* name;
+        glm::vec3 scale, euler;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, {0, 0, 0}},
+        {"turned and stretched", {2.5f, 0.4f, 1.0f}, {30, 40, 10}},
+        {"mirrored", {-1.2f, 1.0f, 0.8f}, {20, -35, 0}},
+    };
+    bb::GameObject* sun = engine->CreateObject("Sun");
+    sun->transform().SetEulerAngles({50, -30, 0});
+    sun->AddComponent<bb::Light>().SetShadowMode(bb::Light::Shadows::None);
+    AddCamera({0, 1.5f, 0}, glm::normalize(glm::vec3(0, -1.5f, 5)));
+    auto ball = bb::Primitives::Sphere(0.5f, 10, 8); // normals in every direction, unlike a box's
+    auto mat = bb::Material::Create({0.9f, 0.6f, 0.3f, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bb::GameObject*> copies;
+        auto add = [&] {
+            bb::GameObject* o = AddMesh("Part", ball, mat, {0, 0, 5});
+            o->transform().SetEulerAngles(c.euler);
+            o->transform().SetLocalScale(c.scale);
+            copies.push_back(o);
+        };
+        add();
+        const bb::PixelImage alone = Draw();
+        const int lone = renderer->LastStats().instances;
+        while (copies.size() < 8) // enough of one mesh to be drawn instanced
+            add();
+        const bb::PixelImage crowd = Draw();
+        EXPECT_EQ(lone, 1);
+        EXPECT_EQ(renderer->LastStats().instances, 8);
+        int compared = 0;
+        for (int y = kHeight / 2 - 40; y < kHeight / 2 + 40; y += 4)
+            for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; x += 4) {
+                const glm::u8vec4 a = alone.At(x, y), b = crowd.At(x, y);
+                if (a.b > 200) continue; // the sky round the part
+                ++compared;
+                ASSERT_TRUE(Near(b, glm::vec3(a) / 255.0f, 3)) << "at " << x << "," << y;
+            }
+        EXPECT_GT(compared, 20) << "the part is in the picture";
+        for (bb::GameObject* o : copies)
+            engine->Destroy(o);
+        engine->StepHeadless();
+    }
+}
+
 TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {
     auto mesh = bb::Primitives::Capsule(0.3f, 1.2f);
     auto mat = bb::Material::Create({0.2f, 0.4f, 0.9f, 1});

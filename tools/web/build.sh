@@ -48,6 +48,9 @@ brawlbox_web_build() {
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     emcmake cmake -S "$BRAWLBOX_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DBRAWLBOX_WEB_PREFIX="$BRAWLBOX_WEB_PREFIX" -DBRAWLBOX_WEB_ASSETS="$assets" >/dev/null
+  elif ! grep -qxF "BRAWLBOX_WEB_PREFIX:UNINITIALIZED=$BRAWLBOX_WEB_PREFIX" "$dir/CMakeCache.txt"; then
+    # A new library recipe (or cache folder) made another prefix: the tree follows it.
+    cmake "$dir" -DBRAWLBOX_WEB_PREFIX="$BRAWLBOX_WEB_PREFIX" >/dev/null
   fi
   local jobs="${BRAWLBOX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   cmake --build "$dir" -j "$jobs" >&2

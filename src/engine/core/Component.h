@@ -41,6 +41,7 @@ public:
     virtual void OnFirstActive() {}
     // The empty defaults note that the class does not override them, and the engine stops
     // calling them for this component: the loops then walk only components that do something.
+    // So an override never calls Component::OnFixedStep or Component::OnFrame.
     virtual void OnFixedStep();
     virtual void OnFrame();
     virtual void OnHide() {}

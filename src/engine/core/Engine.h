@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -182,7 +183,8 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
     mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_; // see GetSystem
-    bool closing_ = false; // the destructor runs: systems are going
+    bool closing_ = false;                                // the destructor runs: systems are going
+    std::thread::id thread_ = std::this_thread::get_id(); // the thread that made the engine
 
     struct RoutineEntry {
         Routine::Handle handle;
@@ -235,13 +237,17 @@ template <class T, class... Args> T& Engine::AddSystem(Args&&... args) {
 
 template <class T> T* Engine::GetSystem() const {
     // Asked every frame by many components. Systems are only ever appended, so the first one that
-    // is a T stays the first: found ones are remembered; a type not found is searched again.
+    // is a T stays the first: found ones are remembered; a type not found is searched again. Only
+    // the engine's own thread reads and writes what is remembered; a service's thread that looks a
+    // system up (an analytics charge) searches the list, which it only reads, as before.
+    const bool own = std::this_thread::get_id() == thread_;
     const std::type_info* type = &typeid(T);
-    for (const auto& [key, system] : foundSystems_)
-        if (key == type) return static_cast<T*>(system);
+    if (own)
+        for (const auto& [key, system] : foundSystems_)
+            if (key == type) return static_cast<T*>(system);
     for (const auto& s : systems_)
         if (auto* t = dynamic_cast<T*>(s.get())) {
-            if (!closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
+            if (own && !closing_) foundSystems_.emplace_back(type, static_cast<void*>(t));
             return t;
         }
     return nullptr;

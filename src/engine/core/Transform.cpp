@@ -78,21 +78,13 @@ glm::vec3 Transform::ParentedLossyScale() const {
     return owner_.Parent()->transform().LossyScale() * localScale_;
 }
 
-void Transform::SetPosition(const glm::vec3& world) {
+void Transform::SetParentedPosition(const glm::vec3& world) {
     const GameObject* parent = owner_.Parent();
-    if (!parent) {
-        localPosition_ = world;
-        return;
-    }
     localPosition_ = glm::vec3(glm::inverse(parent->transform().WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
-void Transform::SetRotation(const glm::quat& world) {
+void Transform::SetParentedRotation(const glm::quat& world) {
     const GameObject* parent = owner_.Parent();
-    if (!parent) {
-        localRotation_ = glm::normalize(world);
-        return;
-    }
     localRotation_ = glm::normalize(glm::inverse(parent->transform().Rotation()) * world);
 }
 

@@ -27,16 +27,28 @@ public:
     glm::vec3 Position() const { return rooted_ ? localPosition_ : ParentedPosition(); }
     glm::quat Rotation() const { return rooted_ ? localRotation_ : ParentedRotation(); }
     glm::vec3 LossyScale() const { return rooted_ ? localScale_ : ParentedLossyScale(); }
-    void SetPosition(const glm::vec3& world);
-    void SetRotation(const glm::quat& world);
+    // No parent: world and local are one (read without touching the owner).
+    bool Rooted() const { return rooted_; }
+    void SetPosition(const glm::vec3& world) {
+        if (rooted_) {
+            localPosition_ = world;
+        } else {
+            SetParentedPosition(world);
+        }
+    }
+    void SetRotation(const glm::quat& world) {
+        if (rooted_) {
+            localRotation_ = glm::normalize(world);
+        } else {
+            SetParentedRotation(world);
+        }
+    }
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
 
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-    // No parent: world and local are one (read without touching the owner).
-    bool Rooted() const { return rooted_; }
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
@@ -59,6 +71,8 @@ private:
     glm::vec3 ParentedPosition() const;
     glm::vec3 ParentedLossyScale() const;
     glm::quat ParentedRotation() const;
+    void SetParentedPosition(const glm::vec3& world);
+    void SetParentedRotation(const glm::quat& world);
 
     GameObject& owner_;
     bool rooted_ = true;

@@ -328,7 +328,14 @@ void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj
     // Pixels per world unit at clip w = 1: the projection's vertical scale over half the viewport.
     const float pixelsAtUnitW =
         glm::length(glm::vec3(viewProj[0][1], viewProj[1][1], viewProj[2][1])) * 0.5f * viewportHeight;
-    for (const MeshItem& m : meshes) {
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        // Each renderer's fields are read once more here, from scattered components: asked for ahead.
+        if (k + 8 < meshes.size()) {
+            const char* ahead = reinterpret_cast<const char*>(meshes[k + 8].renderer);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        const MeshItem& m = meshes[k];
         if (!camera.Sees(m.layer) || !frustum.Intersects(m.bounds)) continue;
         const auto& mesh = m.renderer->GetMesh();
         const auto& mats = m.renderer->Materials();
@@ -626,10 +633,6 @@ void Renderer::Impl::DrawStream(size_t firstIndex, size_t count) {
     glVertexAttrib4f(4, 1, 0, 0, 0);
     glVertexAttrib4f(5, 0, 1, 0, 0);
     glVertexAttrib4f(6, 0, 0, 1, 0);
-    glVertexAttrib4f(7, 0, 0, 0, 1);
-    glVertexAttrib3f(8, 1, 0, 0);
-    glVertexAttrib3f(9, 0, 1, 0);
-    glVertexAttrib3f(10, 0, 0, 1);
     // In pieces, each handed to the rasteriser's threads as soon as it is set up (see FlushEvery).
     const size_t piece = 3 * kFlushTriangles;
     for (size_t at = 0; at < count; at += piece) {

@@ -56,8 +56,12 @@ void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const g
     Pair* p = last_;
     if (!p || p->a != a || p->b != b) {
         p = nullptr;
-        for (const Member::Link& link : a->links)
-            if (link.other == b) { // a pair's sides are ordered by sequence, so this is (a, b)
+        // Both sides link the pair: look through the shorter list (a wall or a floor touches a whole
+        // crowd, each soldier a handful). A pair's sides are ordered by sequence, so this is (a, b).
+        const bool fromA = a->links.size() <= b->links.size();
+        const Member* other = fromA ? b : a;
+        for (const Member::Link& link : (fromA ? a : b)->links)
+            if (link.other == other) {
                 p = link.pair;
                 break;
             }

@@ -36,7 +36,7 @@ GpuCache::MeshEntry& GpuCache::UseMesh(const std::shared_ptr<const Mesh>& meshPt
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (GLuint a = 4; a <= 10; ++a) {
+        for (GLuint a = 4; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -56,12 +56,9 @@ GpuCache::MeshEntry& GpuCache::UseMesh(const std::shared_ptr<const Mesh>& meshPt
 void GpuCache::BindInstances(size_t offset) const {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const GLsizei stride = sizeof(InstanceData);
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
+    for (GLuint r = 0; r < 3; ++r)
+        glVertexAttribPointer(4 + r, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + offsetof(InstanceData, rows) + r * 4 * sizeof(float)));
 }
 
 GLuint GpuCache::UseTexture(const std::shared_ptr<const Texture>& texturePtr) {

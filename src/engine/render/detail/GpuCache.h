@@ -15,10 +15,11 @@ class Texture;
 
 namespace bb::detail {
 
-// One instance of a mesh as the lit and depth shaders read it: model matrix, then normal matrix.
+// One instance of a mesh as the lit and depth shaders read it: the model matrix's first three rows
+// (its last row of an affine transform is always 0 0 0 1). The shaders work the normals out from
+// them: fewer attributes are fewer fetches for each vertex on the software rasteriser.
 struct InstanceData {
-    float model[16];
-    float normal[9];
+    float rows[12];
 };
 
 // GL copies of meshes, textures and render targets, keyed by their never-reused ids, re-uploaded

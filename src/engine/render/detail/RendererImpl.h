@@ -95,9 +95,9 @@ struct Placed {
 };
 
 inline void StoreInstance(InstanceData& out, const glm::mat4& world) {
-    std::memcpy(out.model, &world[0][0], sizeof(out.model));
-    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(world)));
-    std::memcpy(out.normal, &n[0][0], sizeof(out.normal));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.rows[r * 4 + c] = world[c][r];
 }
 
 inline glm::vec2 GlViewportOrigin(const glm::vec4& px, glm::ivec2 target) {

@@ -24,13 +24,9 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-layout(location = 4) in vec4 i_model0;
-layout(location = 5) in vec4 i_model1;
-layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
-layout(location = 8) in vec3 i_normal0;
-layout(location = 9) in vec3 i_normal1;
-layout(location = 10) in vec3 i_normal2;
+layout(location = 4) in vec4 i_row0;
+layout(location = 5) in vec4 i_row1;
+layout(location = 6) in vec4 i_row2;
 uniform mat4 u_viewProj;
 uniform vec4 u_color;
 #ifdef SHADOWED
@@ -44,13 +40,21 @@ out vec3 v_normal;
 out vec2 v_uv;
 #endif
 out vec4 v_color;
+// The normal through the model's cofactors: its inverse transpose times its determinant, whose
+// sign keeps a mirrored part's normals outward. Normalised later, so the scale does not matter.
+vec3 WorldNormal() {
+    vec3 a = i_row0.xyz, b = i_row1.xyz, c = i_row2.xyz;
+    vec3 bc = cross(b, c);
+    return vec3(dot(bc, a_normal), dot(cross(c, a), a_normal), dot(cross(a, b), a_normal)) * sign(dot(a, bc));
+}
 void main() {
-    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    vec4 p = vec4(a_position, 1.0);
+    vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
     v_color = u_color * a_color;
 #ifdef PIXEL_LIT
-    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_normal = WorldNormal();
 #elif defined(LIT)
-    vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+    vec3 n = normalize(WorldNormal());
     v_color.rgb *= Ambient(n) + u_lightColor * Diffuse(n);
 #endif
 #ifdef TEXTURED
@@ -118,13 +122,13 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 4) in vec4 i_model0;
-layout(location = 5) in vec4 i_model1;
-layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
+layout(location = 4) in vec4 i_row0;
+layout(location = 5) in vec4 i_row1;
+layout(location = 6) in vec4 i_row2;
 uniform mat4 u_viewProj;
 void main() {
-    gl_Position = u_viewProj * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    vec4 p = vec4(a_position, 1.0);
+    gl_Position = u_viewProj * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 }
 )";
 

@@ -3,7 +3,7 @@
 namespace bb::detail {
 
 // GLSL bodies kept to the ES 3.00 subset; GlProgram adds the version line. Attribute locations:
-// 0 position, 1 normal, 2 uv, 3 colour, 4-7 instance model matrix, 8-10 instance normal matrix.
+// 0 position, 1 normal, 2 uv, 3 colour, 4-6 the instance model matrix's first three rows.
 // The light's functions, put before both stages of the lit programs.
 extern const char* const kLighting;
 extern const char* const kLitVertex;
