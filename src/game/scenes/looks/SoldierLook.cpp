@@ -24,6 +24,28 @@ constexpr float kHeadPoint = SoldierLook::kHeadCentre + 0.06f;
 using bb::Mesh;
 using bb::Primitives;
 
+// The mesh without its triangles whose corners all lie above `y`, and without the vertices only
+// those used (each vertex costs the rasteriser's vertex stage once per drawn copy).
+std::shared_ptr<Mesh> BelowHeight(const Mesh& mesh, float y) {
+    const auto& v = mesh.Vertices();
+    const auto& in = mesh.Indices();
+    constexpr uint32_t kUnused = ~0u;
+    std::vector<uint32_t> remap(v.size(), kUnused);
+    std::vector<bb::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    for (size_t t = 0; t + 2 < in.size(); t += 3) {
+        if (v[in[t]].position.y > y && v[in[t + 1]].position.y > y && v[in[t + 2]].position.y > y) continue;
+        for (size_t k = t; k < t + 3; ++k) {
+            if (remap[in[k]] == kUnused) {
+                remap[in[k]] = static_cast<uint32_t>(vertices.size());
+                vertices.push_back(v[in[k]]);
+            }
+            indices.push_back(remap[in[k]]);
+        }
+    }
+    return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
 } // namespace
 
 // One sub-mesh a part: the renderer streams a small mesh's vertices once per sub-mesh, and a crowd
@@ -55,8 +77,11 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     const glm::vec4 dark = LookPalette::kInk / LookPalette::kFace;
     const auto eye = Primitives::Quad({0.05f, 0.07f});
     const float front = kHeadRadius * 0.97f;
+    // The crown's fan lies under the beanie, and its faceted top would poke through the six-sided
+    // beanie in specks of skin: the head keeps only triangles reaching below the beanie's rim.
+    const float rim = kBandAbove - kBandHeight * 0.5f;
     kit->head = Mesh::Merge({
-        {Primitives::Sphere(kHeadRadius, 8, 5), glm::mat4(1.0f)},
+        {BelowHeight(*Primitives::Sphere(kHeadRadius, 8, 5), rim), glm::mat4(1.0f)},
         {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
         {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
     });
