@@ -153,10 +153,11 @@ const cases = {
   // touches there (the browser's touches, through SDL, the pump and the UI). A gesture takes the
   // test over a second; the bot offers again while its die waits, so offers made before the test's
   // last release are stale (that die may be thrown, and the offer would then be made on the next
-  // one): only the newest offer made after the release is touched.
+  // one): only the newest offer made after the release is touched. The expert player: a casual
+  // one's matches run from half a minute to past four, in real time here.
   async match(browser, url) {
     const ratio = 2;
-    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --mute --seed 11',
+    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --bot-skill expert --mute --seed 11',
                                                    width: 405, height: 720, ratio});
     const steps = async () => Number(field(await status(page), 'steps'));
     // Two frames: the one that takes the touches in has run its steps.
