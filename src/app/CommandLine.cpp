@@ -172,7 +172,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
              return std::string();
          }},
         {"--bot-aim", "",
-         "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y\", drawable "
+         "the player bot prints each gesture it would make (\"bot-aim DOWN_X DOWN_Y UP_X UP_Y step=STEP\", drawable "
          "pixels) instead of making it, for a finger outside the game to make it",
          [](AppOptions& o, const std::string&) {
              o.bot = true;

@@ -81,8 +81,10 @@ void GameSession::AfterStep() {
         if (options_.botSkill)
             if (const auto skill = BotSkill::Named(*options_.botSkill)) bot.skill = *skill;
         if (options_.botAim)
-            bot.gestureOut = [](glm::vec2 down, glm::vec2 up) {
-                std::printf("bot-aim %.1f %.1f %.1f %.1f\n", down.x, down.y, up.x, up.y);
+            // The step tells a finger that is late which offers came after its last release.
+            bot.gestureOut = [this](glm::vec2 down, glm::vec2 up) {
+                std::printf("bot-aim %.1f %.1f %.1f %.1f step=%llu\n", down.x, down.y, up.x, up.y,
+                            static_cast<unsigned long long>(engine_.FixedStepCount()));
                 std::fflush(stdout);
             };
     }

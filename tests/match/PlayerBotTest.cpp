@@ -2,9 +2,13 @@
 
 #include "game/data/OnceData.h"
 #include "game/match/PlayerBot.h"
+#include "game/match/onTouch.h"
 #include "game/screens/UIManager.h"
 #include "game/units/DJ.h"
 #include "game/units/DJManager.h"
+
+#include <optional>
+#include <string>
 
 using namespace dice_testing;
 using State = DicePlayer::EnumDiceState;
@@ -91,5 +95,66 @@ TEST_F(BotBoard, EachSkillReactsThrowsAndSeeksPadsAsItsPresetSays) {
         const double meanGap = (releases.back() - releases.front()) / (releases.size() - 1);
         EXPECT_GE(meanGap, skill.cadence);
         EXPECT_LE(meanGap, std::max<double>(skill.cadence, 1.0 + skill.reactionMax) + 0.5);
+    }
+}
+
+// With `gestureOut` a finger outside the game makes the bot's gestures, late by however long it
+// takes (a browser's touches: about 1.6 s), and takes the next offer made after its release. Every
+// die that finger throws must land where the bot aimed for that die: an offer worked out for a die
+// already launched, still in hand for a moment, would be made on the next die from the wrong place.
+TEST_F(BotBoard, AFingerThatIsLateThrowsEachDieWhereTheBotAimedIt) {
+    for (const double late : {0.0, 0.8, 1.6, 1.9, 2.5}) {
+        SCOPED_TRACE("finger late by " + std::to_string(late) + " s");
+        engine.reset();
+        SetUp();
+        auto& bot = engine->CreateObject("Bot")->AddComponent<PlayerBot>();
+        struct Offer {
+            glm::vec3 from;
+            glm::vec2 down, up;
+            double at;
+        };
+        std::optional<Offer> taken;
+        double freeAt = 0; // the finger's last release
+        bot.gestureOut = [&](glm::vec2 down, glm::vec2 up) {
+            if (taken || engine->Time() < freeAt) return; // busy with a gesture
+            taken = Offer{Side(true)._Dice->transform().Position(), down, up, engine->Time()};
+        };
+        int thrown = 0;
+        for (int step = 0; step < 3000 && thrown < 8; ++step) {
+            if (Side(true)._DiceList.empty()) Game().p1Trans->AddPlayer(true);
+            // Their soldiers would push the wall to the end and stop the match.
+            while (!Soldiers(true).empty())
+                Soldiers(true).back()->DestroyPut(false);
+            if (taken && engine->Time() >= taken->at + late) {
+                DicePlayer* die = Side(true)._Dice;
+                bb::PointerEvent e;
+                e.kind = bb::PointerEvent::Kind::Down;
+                e.position = taken->down;
+                pointer.Dispatch(e);
+                for (int i = 1; i <= bot.dragSteps; ++i) {
+                    e.kind = bb::PointerEvent::Kind::Drag;
+                    e.position = taken->down + (taken->up - taken->down) * (static_cast<float>(i) / bot.dragSteps);
+                    pointer.Dispatch(e);
+                }
+                e.kind = bb::PointerEvent::Kind::Up;
+                pointer.Dispatch(e);
+                // The touches reach the die in the next step, the launch in the one after.
+                engine->StepHeadless();
+                engine->StepHeadless();
+                if (die && die->mState == State::Move) {
+                    ++thrown;
+                    const glm::vec2 drag = taken->up - taken->down;
+                    const glm::vec3 meant =
+                        DicePlayer::LimitMarker(taken->from + glm::vec3(drag.x, 0, -drag.y) / onTouch::kPixelsPerUnit);
+                    EXPECT_NEAR(die->EndPoint().x, meant.x, 0.05f) << "throw " << thrown;
+                    EXPECT_NEAR(die->EndPoint().z, meant.z, 0.05f) << "throw " << thrown;
+                }
+                taken.reset();
+                freeAt = engine->Time();
+                continue;
+            }
+            engine->StepHeadless();
+        }
+        EXPECT_EQ(thrown, 8) << "the finger's throws did not keep the match going";
     }
 }

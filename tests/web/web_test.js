@@ -150,26 +150,38 @@ const cases = {
   },
 
   // A whole match with touches: the player bot only says where it would put its finger, the test
-  // touches there (the browser's touch events, through SDL, the pump and the UI).
+  // touches there (the browser's touches, through SDL, the pump and the UI). A gesture takes the
+  // test over a second; the bot offers again while its die waits, so offers made before the test's
+  // last release are stale (that die may be thrown, and the offer would then be made on the next
+  // one): only the newest offer made after the release is touched. The expert player: a casual
+  // one's matches run from half a minute to past four, in real time here.
   async match(browser, url) {
     const ratio = 2;
-    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --mute --seed 11',
+    const page = await web.openGame(browser, url, {args: '--quick-match --bot-aim --bot-skill expert --mute --seed 11',
                                                    width: 405, height: 720, ratio});
-    let gestures = 0, seen = 0, line = '';
+    const steps = async () => Number(field(await status(page), 'steps'));
+    // Two frames: the one that takes the touches in has run its steps.
+    const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    let gestures = 0, seen = 0, line = '', releasedAt = -1;
     const deadline = Date.now() + 240000;
     while (Date.now() < deadline) {
       const failure = await page.evaluate(() => Module.brawlboxError || '');
       if (failure) throw new Error('the game stopped: ' + failure);
+      let aim = null;
       for (; seen < page.brawlboxLog.length; ++seen) {
-        const m = page.brawlboxLog[seen].match(/^bot-aim (\S+) (\S+) (\S+) (\S+)/);
-        if (!m) continue;
-        const [dx, dy, ux, uy] = m.slice(1).map((v) => Number(v) / ratio);
+        const m = page.brawlboxLog[seen].match(/^bot-aim (\S+) (\S+) (\S+) (\S+) step=(\d+)/);
+        if (m && Number(m[5]) > releasedAt) aim = m;
+      }
+      if (aim) {
+        const [dx, dy, ux, uy] = aim.slice(1, 5).map((v) => Number(v) / ratio);
         await page.touchscreen.touchStart(dx, dy);
         for (let i = 1; i <= 6; ++i) {
           await page.touchscreen.touchMove(dx + (ux - dx) * i / 6, dy + (uy - dy) * i / 6);
           await sleep(20);
         }
         await page.touchscreen.touchEnd();
+        await frames();
+        releasedAt = await steps();
         ++gestures;
       }
       line = await page.evaluate(() => (Module.calledRun ? Module.ccall('brawlbox_status', 'string', [], []) : ''));

@@ -106,7 +106,10 @@ void PlayerBot::OnFixedStep() {
         phase_ = Phase::Waiting;
         return;
     case Phase::Waiting: {
-        if (hand != die_) {
+        // A die launched stays in hand for a moment: an aim worked out from where it flies or lies
+        // would be made, by a finger that is late, on the next die.
+        if (hand != die_ ||
+            (die_->mState != DicePlayer::EnumDiceState::Wait && die_->mState != DicePlayer::EnumDiceState::Aim)) {
             phase_ = Phase::Idle;
             return;
         }
