@@ -3,8 +3,14 @@
 # headless Chromium. Usage: tools/web/test.sh [case...]   (same start match audio video; default all)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+# The tests' node modules come from npm while the game builds (a network wait beside the compiles);
+# a failure there shows again, with its message, when the tests ask for them below.
+brawlbox_web_install
+(brawlbox_web_node) >/dev/null 2>&1 &
+node_modules=$!
 brawlbox_web_build
 brawlbox_web_export "$BRAWLBOX_WEB_OUT/site" 2>/dev/null
+wait $node_modules || true
 brawlbox_web_node
 started=$SECONDS
 node "$BRAWLBOX_ROOT/tests/web/web_test.js" "$BRAWLBOX_WEB_OUT/site" "$BRAWLBOX_BUILD_DIR/src/app/brawlbox" "$@"
