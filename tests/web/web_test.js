@@ -241,37 +241,23 @@ const cases = {
   },
 };
 
-// Two lanes side by side: `match` plays a whole match at the game's own pace, in real time (its
-// frames take whatever processor the other lane leaves), then the short `audio`; the others take
-// turns in the second lane. Each case has a browser context of its own, so no case sees another's
-// saved record.
-const lanes = [['match', 'audio'], ['same', 'start', 'video']];
-
 (async () => {
   const {server, url} = await web.startServer(site);
   process.env.BRAWLBOX_CHROMIUM_PROFILE = fs.mkdtempSync(path.join(scratch, 'profile-'));
   const browser = await web.launch();
   let failed = 0;
-  const runLane = async (names) => {
-    for (const name of names) {
+  try {
+    for (const [name, run] of Object.entries(cases)) {
       if (only.length && !only.includes(name)) continue;
       const started = Date.now();
-      const context = await browser.createBrowserContext();
       try {
-        await cases[name](context, url);
+        await run(browser, url);
         console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
       } catch (e) {
         ++failed;
         console.log(`FAILED ${name}: ${e.stack || e}`);
-      } finally {
-        await context.close();
       }
     }
-  };
-  try {
-    for (const name of only) assert(name in cases, `no web case named ${name}`);
-    assert.deepStrictEqual(lanes.flat().sort(), Object.keys(cases).sort(), 'every case runs in one lane');
-    await Promise.all(lanes.map(runLane));
   } finally {
     await browser.close();
     server.close();
