@@ -21,6 +21,12 @@ constexpr float kArmLength = 0.28f;
 // The head attachment point sits a little above the head's centre, where hats and crowns rest.
 constexpr float kHeadPoint = SoldierLook::kHeadCentre + 0.06f;
 
+// Where each part takes its distant form: the diagonal of its box on screen, in pixels.
+constexpr float kDistantBody = 60.0f;
+constexpr float kDistantHead = 40.0f;
+constexpr float kDistantArm = 30.0f;
+constexpr float kDistantRing = 60.0f;
+
 using bb::Mesh;
 using bb::Primitives;
 
@@ -66,13 +72,18 @@ struct SoldierLook::Kit {
 std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     auto kit = std::make_shared<Kit>();
     const float torsoCentre = 0.48f - kHip;
-    // The torso and the beanie over the crown of the head, its rim just above the eyes: both in
-    // the skin, one sub-mesh.
-    kit->body = Mesh::Merge({
-        {Primitives::Capsule(0.17f, 0.44f, 6, 2), LookKit::At({0, torsoCentre, 0})},
-        {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
-         LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
-    });
+    // Each part in the detail seen up close and, as its distant form, in the fewer facets that
+    // look the same where the part is a few pixels across: a crowd of hundreds is mostly such.
+    // `Sides` and `rings` are the round parts' facets at that detail.
+    auto body = [&](int rings) {
+        // The torso and the beanie over the crown of the head, its rim just above the eyes: both
+        // in the skin, one sub-mesh.
+        return Mesh::Merge({
+            {Primitives::Capsule(0.17f, 0.44f, 6, rings), LookKit::At({0, torsoCentre, 0})},
+            {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
+             LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
+        });
+    };
     // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
     const glm::vec4 dark = LookPalette::kInk / LookPalette::kFace;
     const auto eye = Primitives::Quad({0.05f, 0.07f});
@@ -80,16 +91,26 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     // The crown's fan lies under the beanie, and its faceted top would poke through the six-sided
     // beanie in specks of skin: the head keeps only triangles reaching below the beanie's rim.
     const float rim = kBandAbove - kBandHeight * 0.5f;
-    kit->head = Mesh::Merge({
-        {BelowHeight(*Primitives::Sphere(kHeadRadius, 8, 5), rim), glm::mat4(1.0f)},
-        {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
-        {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
-    });
-    kit->arm = Mesh::Merge({
-        {Primitives::Capsule(0.06f, 0.26f, 5, 1), LookKit::At({0, -0.12f, 0})},
-        // The fist a shade lighter than the sleeve.
-        {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
-    });
+    auto head = [&](int sides) {
+        return Mesh::Merge({
+            {BelowHeight(*Primitives::Sphere(kHeadRadius, sides, 5), rim), glm::mat4(1.0f)},
+            {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
+            {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
+        });
+    };
+    auto arm = [&](int sides) {
+        return Mesh::Merge({
+            {Primitives::Capsule(0.06f, 0.26f, sides, 1), LookKit::At({0, -0.12f, 0})},
+            // The fist a shade lighter than the sleeve.
+            {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
+        });
+    };
+    kit->body = body(2);
+    kit->body->SetDistantForm(body(1), kDistantBody);
+    kit->head = head(8);
+    kit->head->SetDistantForm(head(6), kDistantHead);
+    kit->arm = arm(5);
+    kit->arm->SetDistantForm(arm(3), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     kit->leg = Mesh::Merge({
         {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
@@ -97,6 +118,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     });
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
     kit->ring = Primitives::Ring(kRingInner, kRingOuter, 10);
+    kit->ring->SetDistantForm(Primitives::Ring(kRingInner, kRingOuter, 7), kDistantRing);
     return kit;
 }
 
