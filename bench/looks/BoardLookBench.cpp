@@ -105,6 +105,12 @@ void BoardLookFrame(benchmark::State& state) {
         return;
     }
     FillBoard(*engine, static_cast<int>(state.range(0)));
+    // The pairing screen's "VS" panel and its veil cover the board for its first 2.5 s, then slide
+    // away: stepped past undrawn, so every measured frame is the board itself.
+    for (int i = 0; i < 240; ++i) {
+        GameManager::Instance->isPause = true;
+        engine->Advance(1.0 / 60.0);
+    }
     renderer.SetRenderEachFrame(true);
     for (int i = 0; i < 20; ++i) { // uploads and glyphs out of the way
         GameManager::Instance->isPause = true;

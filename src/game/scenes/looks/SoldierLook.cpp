@@ -22,7 +22,7 @@ constexpr float kArmLength = 0.28f;
 constexpr float kHeadPoint = SoldierLook::kHeadCentre + 0.06f;
 
 // Where each part takes its distant form: the diagonal of its box on screen, in pixels.
-constexpr float kDistantBody = 60.0f;
+constexpr float kDistantBody = 48.0f;
 constexpr float kDistantHead = 40.0f;
 constexpr float kDistantArm = 30.0f;
 constexpr float kDistantRing = 60.0f;
