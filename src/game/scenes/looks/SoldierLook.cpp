@@ -11,6 +11,8 @@
 #include "game/scenes/looks/SoldierPose.h"
 #include "game/units/Enemy.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kHip = SoldierLook::kHipHeight;
@@ -50,6 +52,29 @@ std::shared_ptr<Mesh> BelowHeight(const Mesh& mesh, float y) {
         }
     }
     return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+// The mesh with its vertices that differ only in their uv made one (a round part's seam and poles
+// repeat a vertex for each uv): the soldier's materials carry no texture, and each vertex costs
+// the rasteriser's vertex stage once per drawn copy.
+std::shared_ptr<Mesh> Welded(const Mesh& mesh) {
+    auto same = [](const bb::Vertex& a, const bb::Vertex& b) {
+        return glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), glm::vec3(1e-5f))) &&
+               glm::all(glm::lessThanEqual(glm::abs(a.normal - b.normal), glm::vec3(1e-4f))) && a.color == b.color;
+    };
+    std::vector<bb::Vertex> vertices;
+    std::vector<uint32_t> remap;
+    for (const bb::Vertex& v : mesh.Vertices()) {
+        const auto it = std::find_if(vertices.begin(), vertices.end(), [&](const bb::Vertex& w) { return same(v, w); });
+        remap.push_back(static_cast<uint32_t>(it - vertices.begin()));
+        if (it == vertices.end()) vertices.push_back(v);
+    }
+    std::vector<uint32_t> indices;
+    for (uint32_t i : mesh.Indices())
+        indices.push_back(remap[i]);
+    auto welded = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+    welded->SetSubMeshes(mesh.SubMeshes());
+    return welded;
 }
 
 } // namespace
@@ -105,20 +130,20 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
             {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
         });
     };
-    kit->body = body(2);
-    kit->body->SetDistantForm(body(1), kDistantBody);
-    kit->head = head(8);
-    kit->head->SetDistantForm(head(6), kDistantHead);
-    kit->arm = arm(5);
-    kit->arm->SetDistantForm(arm(3), kDistantArm);
+    kit->body = Welded(*body(2));
+    kit->body->SetDistantForm(Welded(*body(1)), kDistantBody);
+    kit->head = Welded(*head(8));
+    kit->head->SetDistantForm(Welded(*head(6)), kDistantHead);
+    kit->arm = Welded(*arm(5));
+    kit->arm->SetDistantForm(Welded(*arm(3)), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     kit->leg = Mesh::Merge({
         {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
-    kit->ring = Primitives::Ring(kRingInner, kRingOuter, 10);
-    kit->ring->SetDistantForm(Primitives::Ring(kRingInner, kRingOuter, 7), kDistantRing);
+    kit->ring = Welded(*Primitives::Ring(kRingInner, kRingOuter, 10));
+    kit->ring->SetDistantForm(Welded(*Primitives::Ring(kRingInner, kRingOuter, 7)), kDistantRing);
     return kit;
 }
 
