@@ -1,0 +1,347 @@
+#include "detail/GridBroadphase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace bb::detail {
+
+namespace {
+
+constexpr uint32_t kWideKey = 0xFFFFFFFFu;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr int kBeyond = 1 << 16; // above every 16-bit edge
+
+// The cell in quanta: the power of two nearest to cellSize world units.
+int ShiftFor(btScalar quantaPerUnit, float cellSize) {
+    const double quanta = double(quantaPerUnit) * double(cellSize);
+    return std::clamp(int(std::lround(std::log2(std::max(quanta, 2.0)))), 1, 15);
+}
+
+template <class Box> bool Overlap(const Box& a, const Box& b) {
+    return a.min[0] <= b.max[0] && b.min[0] <= a.max[0] && a.min[1] <= b.max[1] && b.min[1] <= a.max[1] &&
+           a.min[2] <= b.max[2] && b.min[2] <= a.max[2];
+}
+
+// btAxisSweep3Internal::testOverlap2D on values: with mins even and maxes odd, comparing two edges'
+// places in the sorted list is comparing their values.
+template <class Box> bool Overlap2D(const Box& a, const Box& b, int axis1, int axis2) {
+    return !(a.max[axis1] < b.min[axis1] || b.max[axis1] < a.min[axis1] || a.max[axis2] < b.min[axis2] ||
+             b.max[axis2] < a.min[axis2]);
+}
+
+template <class T> void EraseAt(std::vector<T>& list, std::vector<uint32_t>& slots, T id) {
+    const uint32_t slot = slots[id];
+    const T moved = list.back();
+    list[slot] = moved;
+    slots[moved] = slot;
+    list.pop_back();
+    slots[id] = kNone;
+}
+
+} // namespace
+
+GridBroadphase::GridBroadphase(const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles,
+                               float cellSize)
+    : btAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true), shiftX_(ShiftFor(m_quantize.getX(), cellSize)),
+      shiftZ_(ShiftFor(m_quantize.getZ(), cellSize)), boxes_(m_maxHandles), stamps_(m_maxHandles),
+      places_(m_maxHandles), liveSlot_(m_maxHandles, kNone), freshSlot_(m_maxHandles, kNone), table_(64, {0, -1}) {
+    // Removal as it happens, not deferred to a sort of the pairs (the hashed cache).
+    btAssert(!m_pairCache->hasDeferredRemoval());
+}
+
+int32_t GridBroadphase::FindCell(uint32_t key) const {
+    const size_t mask = table_.size() - 1;
+    for (size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+        if (table_[i].cell < 0) return -1;
+        if (table_[i].key == key) return table_[i].cell;
+    }
+}
+
+int32_t GridBroadphase::MakeCell(uint32_t key, int cx, int cz) {
+    if ((cells_.size() + 1) * 2 > table_.size()) {
+        std::vector<Slot> old(table_.size() * 2, Slot{0, -1});
+        old.swap(table_);
+        const size_t mask = table_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.cell < 0) continue;
+            size_t i = (s.key * 0x9E3779B1u) & mask;
+            while (table_[i].cell >= 0)
+                i = (i + 1) & mask;
+            table_[i] = s;
+        }
+    }
+    const int32_t cell = int32_t(cells_.size());
+    cells_.push_back(Cell{key, {}});
+    const size_t mask = table_.size() - 1;
+    size_t i = (key * 0x9E3779B1u) & mask;
+    while (table_[i].cell >= 0)
+        i = (i + 1) & mask;
+    table_[i] = Slot{key, cell};
+    minCx_ = std::min(minCx_, cx);
+    maxCx_ = std::max(maxCx_, cx);
+    minCz_ = std::min(minCz_, cz);
+    maxCz_ = std::max(maxCz_, cz);
+    return cell;
+}
+
+uint32_t GridBroadphase::KeyOf(const Box& box) const {
+    if (box.max[0] - box.min[0] >= (1 << shiftX_) || box.max[2] - box.min[2] >= (1 << shiftZ_)) return kWideKey;
+    return uint32_t(CellX(box.min[0])) << 16 | CellZ(box.min[2]);
+}
+
+void GridBroadphase::Insert(Index id) {
+    const uint32_t key = KeyOf(boxes_[id]);
+    Place& place = places_[id];
+    if (key == kWideKey) {
+        place = {kWide, uint32_t(wide_.size())};
+        wide_.push_back(id);
+        return;
+    }
+    int32_t cell = FindCell(key);
+    if (cell < 0) cell = MakeCell(key, int(key >> 16), int(key & 0xFFFF));
+    place = {cell, uint32_t(cells_[size_t(cell)].ids.size())};
+    cells_[size_t(cell)].ids.push_back(id);
+}
+
+void GridBroadphase::Erase(Index id) {
+    const Place place = places_[id];
+    std::vector<Index>& list = place.cell == kWide ? wide_ : cells_[size_t(place.cell)].ids;
+    const Index moved = list.back();
+    list[place.slot] = moved;
+    places_[moved].slot = place.slot;
+    list.pop_back();
+}
+
+void GridBroadphase::Gather(const Box& region, Index skip) {
+    candidates_.clear();
+    for (Index id : wide_)
+        if (id != skip && Overlap(boxes_[id], region)) candidates_.push_back(id);
+    // A small box's cell is its min corner's, so the boxes reaching into the region start at most a
+    // cell short of it.
+    const int reachX = (1 << shiftX_) - 1, reachZ = (1 << shiftZ_) - 1;
+    const int cx0 = std::max(minCx_, int(CellX(Index(std::max(0, region.min[0] - reachX)))));
+    const int cx1 = std::min(maxCx_, int(CellX(region.max[0])));
+    const int cz0 = std::max(minCz_, int(CellZ(Index(std::max(0, region.min[2] - reachZ)))));
+    const int cz1 = std::min(maxCz_, int(CellZ(region.max[2])));
+    if (cx0 > cx1 || cz0 > cz1) return;
+    auto take = [&](const Cell& cell) {
+        for (Index id : cell.ids)
+            if (id != skip && Overlap(boxes_[id], region)) candidates_.push_back(id);
+    };
+    const size_t span = size_t(cx1 - cx0 + 1) * size_t(cz1 - cz0 + 1);
+    if (span > std::max<size_t>(16, cells_.size())) {
+        for (const Cell& cell : cells_) {
+            const int cx = int(cell.key >> 16), cz = int(cell.key & 0xFFFF);
+            if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1) take(cell);
+        }
+        return;
+    }
+    for (int cx = cx0; cx <= cx1; ++cx)
+        for (int cz = cz0; cz <= cz1; ++cz) {
+            const int32_t cell = FindCell(uint32_t(cx) << 16 | uint32_t(cz));
+            if (cell >= 0) take(cells_[size_t(cell)]);
+        }
+}
+
+void GridBroadphase::Between(int axis, bool maxEdges, int lo, int hi, bool up, const Box& box) {
+    passed_.clear();
+    const int axis1 = (1 << axis) & 3, axis2 = (1 << axis1) & 3;
+    for (Index id : candidates_) {
+        const Box& other = boxes_[id];
+        const int pos = maxEdges ? other.max[axis] : other.min[axis];
+        if (pos <= lo || pos >= hi || !Overlap2D(box, other, axis1, axis2)) continue;
+        passed_.push_back({Index(pos), maxEdges ? stamps_[id].max[axis] : stamps_[id].min[axis], id});
+    }
+    if (passed_.size() < 2) return;
+    std::sort(passed_.begin(), passed_.end(), [up](const Passed& a, const Passed& b) {
+        return up ? (a.pos != b.pos ? a.pos < b.pos : a.stamp < b.stamp)
+                  : (a.pos != b.pos ? a.pos > b.pos : a.stamp > b.stamp);
+    });
+}
+
+void GridBroadphase::Add(Handle* a, Index b) {
+    Handle* other = getHandle(b);
+    m_pairCache->addOverlappingPair(a, other);
+    if (m_userPairCallback) m_userPairCallback->addOverlappingPair(a, other);
+}
+
+void GridBroadphase::Remove(Handle* a, Index b, btDispatcher* dispatcher) {
+    Handle* other = getHandle(b);
+    m_pairCache->removeOverlappingPair(a, other, dispatcher);
+    if (m_userPairCallback) m_userPairCallback->removeOverlappingPair(a, other, dispatcher);
+}
+
+// btAxisSweep3Internal::addHandle: the new edges go in at the top and sort down. Only the last axis
+// looks for overlaps: its min edge adds everybody whose max it passes (every max above it) that
+// overlaps on the first two axes, then its max edge removes those whose min it passes.
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* userPtr,
+                                               int collisionFilterGroup, int collisionFilterMask,
+                                               btDispatcher* dispatcher) {
+    (void)dispatcher;
+    Box box;
+    quantize(box.min, aabbMin, 0);
+    quantize(box.max, aabbMax, 1);
+    const Index id = allocHandle();
+    Handle* handle = getHandle(id);
+    handle->m_uniqueId = int(id);
+    handle->m_clientObject = userPtr;
+    handle->m_collisionFilterGroup = collisionFilterGroup;
+    handle->m_collisionFilterMask = collisionFilterMask;
+    boxes_[id] = box;
+    for (int axis = 0; axis < 3; ++axis) {
+        stamps_[id].min[axis] = ++clock_;
+        stamps_[id].max[axis] = ++clock_;
+    }
+    Box column = box;
+    column.max[2] = 0xFFFF;
+    Gather(column, id);
+    if (!candidates_.empty()) {
+        Between(2, true, box.min[2], kBeyond, false, box);
+        for (const Passed& p : passed_)
+            Add(handle, p.id);
+        Between(2, false, box.max[2], kBeyond, false, box);
+        for (const Passed& p : passed_)
+            Remove(handle, p.id, dispatcher);
+    }
+    Insert(id);
+    liveSlot_[id] = uint32_t(live_.size());
+    live_.push_back(id);
+    freshSlot_[id] = uint32_t(fresh_.size());
+    fresh_.push_back(id);
+    return handle;
+}
+
+// btAxisSweep3Internal::removeHandle: the pairs go first, then the edges (without looking at overlaps).
+void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    Handle* handle = static_cast<Handle*>(proxy);
+    const Index id = Index(handle->m_uniqueId);
+    RemovePairsOf(handle, dispatcher);
+    Erase(id);
+    EraseAt(live_, liveSlot_, id);
+    if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
+    freeHandle(id);
+}
+
+// The cache walks its pairs from the front and removes those with the handle, each time moving its
+// last pair into the gap and looking at that place again. The handle's pairs are those with the
+// bodies its box overlaps; the walk meets them at the lowest place each time.
+void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
+    const Index id = Index(handle->m_uniqueId);
+    Gather(boxes_[id], id);
+    btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
+    pairPlaces_.clear();
+    for (Index other : candidates_)
+        if (const btBroadphasePair* pair = m_pairCache->findPair(handle, getHandle(other)))
+            pairPlaces_.push_back(int(pair - &pairs[0]));
+    while (!pairPlaces_.empty()) {
+        const auto lowest = std::min_element(pairPlaces_.begin(), pairPlaces_.end());
+        const int at = *lowest;
+        const int last = pairs.size() - 1;
+        m_pairCache->removeOverlappingPair(pairs[at].m_pProxy0, pairs[at].m_pProxy1, dispatcher);
+        *lowest = pairPlaces_.back();
+        pairPlaces_.pop_back();
+        for (int& place : pairPlaces_)
+            if (place == last) place = at;
+    }
+}
+
+// btAxisSweep3Internal::updateHandle: per axis, the min edge moving down and the max moving up add
+// the pairs they make, then the min moving up and the max moving down remove the pairs they end.
+void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* dispatcher) {
+    Handle* handle = static_cast<Handle*>(proxy);
+    handle->m_aabbMin = aabbMin;
+    handle->m_aabbMax = aabbMax;
+    const Index id = Index(handle->m_uniqueId);
+    if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
+    Box next;
+    quantize(next.min, aabbMin, 0);
+    quantize(next.max, aabbMax, 1);
+    Box& box = boxes_[id];
+    if (std::memcmp(&box, &next, sizeof(Box)) == 0) return;
+    Box swept;
+    for (int axis = 0; axis < 3; ++axis) {
+        swept.min[axis] = std::min(box.min[axis], next.min[axis]);
+        swept.max[axis] = std::max(box.max[axis], next.max[axis]);
+    }
+    Gather(swept, id);
+    // The handle's own box as the sweep holds it: axes before this one moved, later ones not yet.
+    Box now = box;
+    Stamps& stamps = stamps_[id];
+    for (int axis = 0; axis < 3; ++axis) {
+        const Index oldMin = now.min[axis], oldMax = now.max[axis];
+        const Index newMin = next.min[axis], newMax = next.max[axis];
+        now.min[axis] = newMin;
+        now.max[axis] = newMax;
+        if (!candidates_.empty()) {
+            if (newMin < oldMin) {
+                Between(axis, true, newMin, oldMin, false, now);
+                for (const Passed& p : passed_)
+                    Add(handle, p.id);
+            }
+            if (newMax > oldMax) {
+                Between(axis, false, oldMax, newMax, true, now);
+                for (const Passed& p : passed_)
+                    Add(handle, p.id);
+            }
+            if (newMin > oldMin) {
+                Between(axis, true, oldMin, newMin, true, now);
+                for (const Passed& p : passed_)
+                    Remove(handle, p.id, dispatcher);
+            }
+            if (newMax < oldMax) {
+                Between(axis, false, newMax, oldMax, false, now);
+                for (const Passed& p : passed_)
+                    Remove(handle, p.id, dispatcher);
+            }
+        }
+        if (newMin != oldMin) stamps.min[axis] = ++clock_;
+        if (newMax != oldMax) stamps.max[axis] = ++clock_;
+    }
+    const uint32_t oldKey = KeyOf(box);
+    box = next;
+    if (KeyOf(box) != oldKey) {
+        Erase(id);
+        Insert(id);
+    }
+}
+
+void GridBroadphase::SortAlongFirstAxis(std::vector<Index>& ids) const {
+    std::sort(ids.begin(), ids.end(), [this](Index a, Index b) {
+        const Index pa = boxes_[a].max[0], pb = boxes_[b].max[0];
+        return pa != pb ? pa < pb : stamps_[a].max[0] < stamps_[b].max[0];
+    });
+}
+
+void GridBroadphase::rayTest(const btVector3&, const btVector3&, btBroadphaseRayCallback& rayCallback, const btVector3&,
+                             const btVector3&) {
+    std::vector<Index> order = live_;
+    SortAlongFirstAxis(order);
+    for (Index id : order)
+        rayCallback.process(getHandle(id));
+}
+
+void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    // The grid holds the bounds as last set; a handle that was never moved is tested on the float
+    // bounds it still carries, whatever they are, as Bullet's walk does.
+    Box region;
+    quantize(region.min, aabbMin, 0);
+    quantize(region.max, aabbMax, 1);
+    Gather(region, 0);
+    std::vector<Index> hits;
+    for (Index id : candidates_) {
+        const Handle* h = getHandle(id);
+        if (freshSlot_[id] == kNone && TestAabbAgainstAabb2(aabbMin, aabbMax, h->m_aabbMin, h->m_aabbMax))
+            hits.push_back(id);
+    }
+    for (Index id : fresh_) {
+        const Handle* h = getHandle(id);
+        if (TestAabbAgainstAabb2(aabbMin, aabbMax, h->m_aabbMin, h->m_aabbMax)) hits.push_back(id);
+    }
+    SortAlongFirstAxis(hits);
+    for (Index id : hits)
+        callback.process(getHandle(id));
+}
+
+} // namespace bb::detail
