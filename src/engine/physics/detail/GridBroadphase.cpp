@@ -18,9 +18,14 @@ int ShiftFor(btScalar quantaPerUnit, float cellSize) {
     return std::clamp(int(std::lround(std::log2(std::max(quanta, 2.0)))), 1, 15);
 }
 
+// Fibonacci hashing: the high bits of the product mix both cell coordinates.
+size_t Hash(uint32_t key) {
+    return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 40);
+}
+
 template <class Box> bool Overlap(const Box& a, const Box& b) {
-    return a.min[0] <= b.max[0] && b.min[0] <= a.max[0] && a.min[1] <= b.max[1] && b.min[1] <= a.max[1] &&
-           a.min[2] <= b.max[2] && b.min[2] <= a.max[2];
+    return (a.min[0] <= b.max[0]) & (b.min[0] <= a.max[0]) & (a.min[1] <= b.max[1]) & (b.min[1] <= a.max[1]) &
+           (a.min[2] <= b.max[2]) & (b.min[2] <= a.max[2]);
 }
 
 // btAxisSweep3Internal::testOverlap2D on values: with mins even and maxes odd, comparing two edges'
@@ -52,7 +57,7 @@ GridBroadphase::GridBroadphase(const btVector3& worldMin, const btVector3& world
 
 int32_t GridBroadphase::FindCell(uint32_t key) const {
     const size_t mask = table_.size() - 1;
-    for (size_t i = (key * 0x9E3779B1u) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
         if (table_[i].cell < 0) return -1;
         if (table_[i].key == key) return table_[i].cell;
     }
@@ -65,7 +70,7 @@ int32_t GridBroadphase::MakeCell(uint32_t key, int cx, int cz) {
         const size_t mask = table_.size() - 1;
         for (const Slot& s : old) {
             if (s.cell < 0) continue;
-            size_t i = (s.key * 0x9E3779B1u) & mask;
+            size_t i = Hash(s.key) & mask;
             while (table_[i].cell >= 0)
                 i = (i + 1) & mask;
             table_[i] = s;
@@ -74,7 +79,7 @@ int32_t GridBroadphase::MakeCell(uint32_t key, int cx, int cz) {
     const int32_t cell = int32_t(cells_.size());
     cells_.push_back(Cell{key, {}});
     const size_t mask = table_.size() - 1;
-    size_t i = (key * 0x9E3779B1u) & mask;
+    size_t i = Hash(key) & mask;
     while (table_[i].cell >= 0)
         i = (i + 1) & mask;
     table_[i] = Slot{key, cell};
@@ -95,60 +100,68 @@ void GridBroadphase::Insert(Index id) {
     Place& place = places_[id];
     if (key == kWideKey) {
         place = {kWide, uint32_t(wide_.size())};
-        wide_.push_back(id);
+        wide_.push_back({boxes_[id], id});
         return;
     }
+    reachX_ = std::max(reachX_, int(boxes_[id].max[0] - boxes_[id].min[0]));
+    reachZ_ = std::max(reachZ_, int(boxes_[id].max[2] - boxes_[id].min[2]));
     int32_t cell = FindCell(key);
     if (cell < 0) cell = MakeCell(key, int(key >> 16), int(key & 0xFFFF));
-    place = {cell, uint32_t(cells_[size_t(cell)].ids.size())};
-    cells_[size_t(cell)].ids.push_back(id);
+    place = {cell, uint32_t(cells_[size_t(cell)].entries.size())};
+    cells_[size_t(cell)].entries.push_back({boxes_[id], id});
 }
 
 void GridBroadphase::Erase(Index id) {
     const Place place = places_[id];
-    std::vector<Index>& list = place.cell == kWide ? wide_ : cells_[size_t(place.cell)].ids;
-    const Index moved = list.back();
+    std::vector<Entry>& list = List(place);
+    const Entry moved = list.back();
     list[place.slot] = moved;
-    places_[moved].slot = place.slot;
+    places_[moved.id].slot = place.slot;
     list.pop_back();
 }
 
 void GridBroadphase::Gather(const Box& region, Index skip) {
     candidates_.clear();
-    for (Index id : wide_)
-        if (id != skip && Overlap(boxes_[id], region)) candidates_.push_back(id);
-    // A small box's cell is its min corner's, so the boxes reaching into the region start at most a
-    // cell short of it.
-    const int reachX = (1 << shiftX_) - 1, reachZ = (1 << shiftZ_) - 1;
-    const int cx0 = std::max(minCx_, int(CellX(Index(std::max(0, region.min[0] - reachX)))));
+    // Without branches: which neighbours overlap is a coin toss the predictor loses.
+    auto take = [&](const std::vector<Entry>& list) {
+        size_t n = candidates_.size();
+        candidates_.resize(n + list.size());
+        Entry* out = candidates_.data();
+        for (const Entry& e : list) {
+            out[n] = e;
+            n += size_t((e.id != skip) & Overlap(e.box, region));
+        }
+        candidates_.resize(n);
+    };
+    take(wide_);
+    // A small box's cell is its min corner's, so the boxes reaching into the region start at most
+    // the widest small box short of it.
+    const int cx0 = std::max(minCx_, int(CellX(Index(std::max(0, region.min[0] - reachX_)))));
     const int cx1 = std::min(maxCx_, int(CellX(region.max[0])));
-    const int cz0 = std::max(minCz_, int(CellZ(Index(std::max(0, region.min[2] - reachZ)))));
+    const int cz0 = std::max(minCz_, int(CellZ(Index(std::max(0, region.min[2] - reachZ_)))));
     const int cz1 = std::min(maxCz_, int(CellZ(region.max[2])));
     if (cx0 > cx1 || cz0 > cz1) return;
-    auto take = [&](const Cell& cell) {
-        for (Index id : cell.ids)
-            if (id != skip && Overlap(boxes_[id], region)) candidates_.push_back(id);
-    };
     const size_t span = size_t(cx1 - cx0 + 1) * size_t(cz1 - cz0 + 1);
     if (span > std::max<size_t>(16, cells_.size())) {
         for (const Cell& cell : cells_) {
             const int cx = int(cell.key >> 16), cz = int(cell.key & 0xFFFF);
-            if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1) take(cell);
+            if (cx >= cx0 && cx <= cx1 && cz >= cz0 && cz <= cz1) take(cell.entries);
         }
         return;
     }
     for (int cx = cx0; cx <= cx1; ++cx)
         for (int cz = cz0; cz <= cz1; ++cz) {
             const int32_t cell = FindCell(uint32_t(cx) << 16 | uint32_t(cz));
-            if (cell >= 0) take(cells_[size_t(cell)]);
+            if (cell >= 0) take(cells_[size_t(cell)].entries);
         }
 }
 
 void GridBroadphase::Between(int axis, bool maxEdges, int lo, int hi, bool up, const Box& box) {
     passed_.clear();
     const int axis1 = (1 << axis) & 3, axis2 = (1 << axis1) & 3;
-    for (Index id : candidates_) {
-        const Box& other = boxes_[id];
+    for (const Entry& e : candidates_) {
+        const Box& other = e.box;
+        const Index id = e.id;
         const int pos = maxEdges ? other.max[axis] : other.min[axis];
         if (pos <= lo || pos >= hi || !Overlap2D(box, other, axis1, axis2)) continue;
         passed_.push_back({Index(pos), maxEdges ? stamps_[id].max[axis] : stamps_[id].min[axis], id});
@@ -231,8 +244,8 @@ void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
     Gather(boxes_[id], id);
     btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
     pairPlaces_.clear();
-    for (Index other : candidates_)
-        if (const btBroadphasePair* pair = m_pairCache->findPair(handle, getHandle(other)))
+    for (const Entry& e : candidates_)
+        if (const btBroadphasePair* pair = m_pairCache->findPair(handle, getHandle(e.id)))
             pairPlaces_.push_back(int(pair - &pairs[0]));
     while (!pairPlaces_.empty()) {
         const auto lowest = std::min_element(pairPlaces_.begin(), pairPlaces_.end());
@@ -304,6 +317,8 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     if (KeyOf(box) != oldKey) {
         Erase(id);
         Insert(id);
+    } else {
+        List(places_[id])[places_[id].slot].box = next;
     }
 }
 
@@ -330,7 +345,8 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
     quantize(region.max, aabbMax, 1);
     Gather(region, 0);
     std::vector<Index> hits;
-    for (Index id : candidates_) {
+    for (const Entry& e : candidates_) {
+        const Index id = e.id;
         const Handle* h = getHandle(id);
         if (freshSlot_[id] == kNone && TestAabbAgainstAabb2(aabbMin, aabbMax, h->m_aabbMin, h->m_aabbMax))
             hits.push_back(id);

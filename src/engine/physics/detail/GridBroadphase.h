@@ -47,9 +47,14 @@ private:
     struct Stamps {
         uint64_t min[3], max[3];
     };
+    // The grid holds a copy of each box, so a cell's bodies are tested in one run of memory.
+    struct Entry {
+        Box box;
+        Index id;
+    };
     struct Cell {
         uint32_t key;
-        std::vector<Index> ids;
+        std::vector<Entry> entries;
     };
     static constexpr int32_t kWide = -1;
     struct Place {
@@ -77,6 +82,9 @@ private:
     // The cell of a box's min corner, or the wide list's key.
     uint32_t KeyOf(const Box& box) const;
     void SortAlongFirstAxis(std::vector<Index>& ids) const;
+    std::vector<Entry>& List(const Place& place) {
+        return place.cell == kWide ? wide_ : cells_[size_t(place.cell)].entries;
+    }
     void Insert(Index id);
     void Erase(Index id);
     int32_t FindCell(uint32_t key) const;
@@ -92,16 +100,17 @@ private:
     std::vector<Index> live_;
     // Joined but never moved: Bullet leaves their float bounds as they were, which a query still reads.
     std::vector<Index> fresh_;
-    std::vector<Index> wide_;
+    std::vector<Entry> wide_;
     std::vector<Cell> cells_;
     struct Slot {
         uint32_t key;
         int32_t cell; // -1: empty
     };
-    std::vector<Slot> table_; // cells by key, open addressing
+    std::vector<Slot> table_;     // cells by key, open addressing
+    int reachX_ = 0, reachZ_ = 0; // the widest small box so far, less than a cell
     int minCx_ = 1 << 16, maxCx_ = -1, minCz_ = 1 << 16, maxCz_ = -1;
     uint64_t clock_ = 0;
-    std::vector<Index> candidates_;
+    std::vector<Entry> candidates_;
     std::vector<Passed> passed_;
     std::vector<int> pairPlaces_;
 };
