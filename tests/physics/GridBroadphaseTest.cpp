@@ -45,6 +45,26 @@ void ExpectSameQueries(btBroadphaseInterface& stock, btBroadphaseInterface& ours
     EXPECT_EQ(c.ids, d.ids) << where << " (ray)";
 }
 
+// Stands in for a pair's collision algorithm, to see which pairs a clean-up frees and in what order.
+struct Marker : btCollisionAlgorithm {
+    Marker(int id, std::vector<int>* freed) : id(id), freed(freed) {}
+    ~Marker() override { freed->push_back(id); }
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                          btManifoldResult*) override {}
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+    int id;
+    std::vector<int>* freed;
+};
+
+struct KeepingDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void freeCollisionAlgorithm(void*) override {} // the markers live in the test
+};
+
 // Both broadphases with one body list; every change goes to both.
 struct Pair {
     Pair(const btVector3& lo, const btVector3& hi)
@@ -61,7 +81,35 @@ struct Pair {
         centre.push_back(c);
         half.push_back(h);
     }
-    void Leave(size_t k) {
+    // As Bullet's world removes a body: its pairs' algorithms are freed first, then the proxy goes.
+    void Leave(size_t k, btDispatcher* dispatcher = nullptr) {
+        if (dispatcher) {
+            auto& pa = stock.getOverlappingPairCache()->getOverlappingPairArray();
+            auto& pb = ours.getOverlappingPairCache()->getOverlappingPairArray();
+            std::vector<int> freedA, freedB;
+            std::vector<Marker*> markersA, markersB;
+            for (int i = 0; i < pa.size() && i < pb.size(); ++i) {
+                const int id = pa[i].m_pProxy0->m_uniqueId * 1000 + pa[i].m_pProxy1->m_uniqueId;
+                pa[i].m_algorithm = markersA.emplace_back(new Marker(id, &freedA));
+                pb[i].m_algorithm = markersB.emplace_back(new Marker(id, &freedB));
+            }
+            stock.getOverlappingPairCache()->cleanProxyFromPairs(a[k], dispatcher);
+            ours.getOverlappingPairCache()->cleanProxyFromPairs(b[k], dispatcher);
+            EXPECT_EQ(freedA, freedB);
+            EXPECT_FALSE(freedA.empty()) << "a crowd body with no pairs";
+            // A freed marker was destroyed in place by the cache; the others are deleted here.
+            auto release = [](btBroadphasePairArray& pairs, std::vector<Marker*>& markers) {
+                for (size_t i = 0; i < markers.size(); ++i) {
+                    if (pairs[int(i)].m_algorithm)
+                        delete markers[i];
+                    else
+                        ::operator delete(markers[i]);
+                    pairs[int(i)].m_algorithm = nullptr;
+                }
+            };
+            release(pa, markersA);
+            release(pb, markersB);
+        }
         stock.destroyProxy(a[k], nullptr);
         ours.destroyProxy(b[k], nullptr);
         a.erase(a.begin() + long(k));
@@ -121,6 +169,8 @@ TEST(GridBroadphase, ACrowdOnOneFloorPairsAsTheSweepDoes) {
     Pair world(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000));
     std::mt19937 random{777};
     std::uniform_real_distribution<float> jitter(-0.03f, 0.03f), lift(0.0f, 0.004f);
+    btDefaultCollisionConfiguration configuration;
+    KeepingDispatcher dispatcher(&configuration);
     const btVector3 soldier(0.3f, 0.3f, 0.3f);
     world.Join(btVector3(0, -1, 0), btVector3(40, 1, 40));
     auto spawn = [&](int i) {
@@ -138,7 +188,7 @@ TEST(GridBroadphase, ACrowdOnOneFloorPairsAsTheSweepDoes) {
         ExpectSamePairs(world.stock, world.ours, "step " + std::to_string(step));
         if (HasFatalFailure()) return;
         for (int d = 0; d < 6; ++d)
-            world.Leave(1 + std::uniform_int_distribution<size_t>(0, world.a.size() - 2)(random));
+            world.Leave(1 + std::uniform_int_distribution<size_t>(0, world.a.size() - 2)(random), &dispatcher);
         ExpectSamePairs(world.stock, world.ours, "deaths " + std::to_string(step));
         for (int d = 0; d < 6; ++d)
             spawn(next++);

@@ -48,11 +48,20 @@ template <class T> void EraseAt(std::vector<T>& list, std::vector<uint32_t>& slo
 
 GridBroadphase::GridBroadphase(const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles,
                                float cellSize)
-    : btAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true), shiftX_(ShiftFor(m_quantize.getX(), cellSize)),
-      shiftZ_(ShiftFor(m_quantize.getZ(), cellSize)), boxes_(m_maxHandles), stamps_(m_maxHandles),
-      places_(m_maxHandles), liveSlot_(m_maxHandles, kNone), freshSlot_(m_maxHandles, kNone), table_(64, {0, -1}) {
-    // Removal as it happens, not deferred to a sort of the pairs (the hashed cache).
-    btAssert(!m_pairCache->hasDeferredRemoval());
+    : btAxisSweep3(worldMin, worldMax, maxHandles, NewPairCache(), true),
+      shiftX_(ShiftFor(m_quantize.getX(), cellSize)), shiftZ_(ShiftFor(m_quantize.getZ(), cellSize)),
+      boxes_(m_maxHandles), stamps_(m_maxHandles), places_(m_maxHandles), liveSlot_(m_maxHandles, kNone),
+      freshSlot_(m_maxHandles, kNone), table_(64, {0, -1}) {
+    static_cast<PairCache*>(m_pairCache)->grid = this;
+    m_ownsPairCache = true;
+}
+
+btOverlappingPairCache* GridBroadphase::NewPairCache() {
+    return new (btAlignedAlloc(sizeof(PairCache), 16)) PairCache();
+}
+
+void GridBroadphase::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    grid->CleanPairsOf(static_cast<Handle*>(proxy), dispatcher);
 }
 
 int32_t GridBroadphase::FindCell(uint32_t key) const {
@@ -239,7 +248,7 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispat
 // The cache walks its pairs from the front and removes those with the handle, each time moving its
 // last pair into the gap and looking at that place again. The handle's pairs are those with the
 // bodies its box overlaps; the walk meets them at the lowest place each time.
-void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
+void GridBroadphase::FindPairsOf(Handle* handle) {
     const Index id = Index(handle->m_uniqueId);
     Gather(boxes_[id], id);
     btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
@@ -247,6 +256,19 @@ void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
     for (const Entry& e : candidates_)
         if (const btBroadphasePair* pair = m_pairCache->findPair(handle, getHandle(e.id)))
             pairPlaces_.push_back(int(pair - &pairs[0]));
+}
+
+void GridBroadphase::CleanPairsOf(Handle* handle, btDispatcher* dispatcher) {
+    FindPairsOf(handle);
+    std::sort(pairPlaces_.begin(), pairPlaces_.end());
+    btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
+    for (int place : pairPlaces_)
+        m_pairCache->cleanOverlappingPair(pairs[place], dispatcher);
+}
+
+void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
+    FindPairsOf(handle);
+    btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
     while (!pairPlaces_.empty()) {
         const auto lowest = std::min_element(pairPlaces_.begin(), pairPlaces_.end());
         const int at = *lowest;

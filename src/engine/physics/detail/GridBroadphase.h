@@ -40,6 +40,14 @@ public:
     void printStats() override {}
 
 private:
+    // Bullet's world cleans a leaving body's pairs through the cache, which walks every pair; this
+    // one finds them through the grid.
+    struct PairCache : btHashedOverlappingPairCache {
+        GridBroadphase* grid = nullptr;
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    };
+    static btOverlappingPairCache* NewPairCache();
+
     using Index = unsigned short;
     struct Box {
         Index min[3], max[3];
@@ -78,6 +86,10 @@ private:
     // btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy, finding the pairs through
     // the grid instead of walking them all: the same removals in the same order.
     void RemovePairsOf(Handle* handle, btDispatcher* dispatcher);
+    // The places of the handle's pairs in the cache's array, in the order found.
+    void FindPairsOf(Handle* handle);
+    // btHashedOverlappingPairCache::cleanProxyFromPairs: frees the pairs' algorithms in array order.
+    void CleanPairsOf(Handle* handle, btDispatcher* dispatcher);
 
     // The cell of a box's min corner, or the wide list's key.
     uint32_t KeyOf(const Box& box) const;
