@@ -86,7 +86,16 @@ int32_t GridBroadphase::MakeCell(uint32_t key, int cx, int cz) {
         }
     }
     const int32_t cell = int32_t(cells_.size());
-    cells_.push_back(Cell{key, {}});
+    cells_.push_back(Cell{key, {}, {}});
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const int x = cx + dx, z = cz + dz;
+            int32_t other = cell;
+            if (dx != 0 || dz != 0)
+                other = (x < 0 || z < 0 || x > 0xFFFF || z > 0xFFFF) ? -1 : FindCell(uint32_t(x) << 16 | uint32_t(z));
+            cells_.back().near[dx + 1][dz + 1] = other;
+            if (other >= 0) cells_[size_t(other)].near[1 - dx][1 - dz] = cell;
+        }
     const size_t mask = table_.size() - 1;
     size_t i = Hash(key) & mask;
     while (table_[i].cell >= 0)
@@ -130,17 +139,17 @@ void GridBroadphase::Erase(Index id) {
 }
 
 void GridBroadphase::Gather(const Box& region, Index skip) {
-    candidates_.clear();
+    found_ = 0;
     // Without branches: which neighbours overlap is a coin toss the predictor loses.
-    auto take = [&](const std::vector<Entry>& list) {
-        size_t n = candidates_.size();
-        candidates_.resize(n + list.size());
+    auto take = [&](const std::vector<Entry>& list) __attribute__((always_inline)) {
+        size_t n = found_;
+        if (n + list.size() > candidates_.size()) candidates_.resize(n + list.size() + 64);
         Entry* out = candidates_.data();
         for (const Entry& e : list) {
             out[n] = e;
             n += size_t((e.id != skip) & Overlap(e.box, region));
         }
-        candidates_.resize(n);
+        found_ = n;
     };
     take(wide_);
     // A small box's cell is its min corner's, so the boxes reaching into the region start at most
@@ -150,6 +159,19 @@ void GridBroadphase::Gather(const Box& region, Index skip) {
     const int cz0 = std::max(minCz_, int(CellZ(Index(std::max(0, region.min[2] - reachZ_)))));
     const int cz1 = std::min(maxCz_, int(CellZ(region.max[2])));
     if (cx0 > cx1 || cz0 > cz1) return;
+    const int32_t home = places_[skip].cell;
+    if (home != kWide) {
+        const Cell& at = cells_[size_t(home)];
+        const int hx = int(at.key >> 16), hz = int(at.key & 0xFFFF);
+        if (cx0 >= hx - 1 && cx1 <= hx + 1 && cz0 >= hz - 1 && cz1 <= hz + 1) {
+            for (int cx = cx0; cx <= cx1; ++cx)
+                for (int cz = cz0; cz <= cz1; ++cz) {
+                    const int32_t cell = at.near[cx - hx + 1][cz - hz + 1];
+                    if (cell >= 0) take(cells_[size_t(cell)].entries);
+                }
+            return;
+        }
+    }
     const size_t span = size_t(cx1 - cx0 + 1) * size_t(cz1 - cz0 + 1);
     if (span > std::max<size_t>(16, cells_.size())) {
         for (const Cell& cell : cells_) {
@@ -168,7 +190,7 @@ void GridBroadphase::Gather(const Box& region, Index skip) {
 void GridBroadphase::Between(int axis, bool maxEdges, int lo, int hi, bool up, const Box& box) {
     passed_.clear();
     const int axis1 = (1 << axis) & 3, axis2 = (1 << axis1) & 3;
-    for (const Entry& e : candidates_) {
+    for (const Entry& e : Candidates()) {
         const Box& other = e.box;
         const Index id = e.id;
         const int pos = maxEdges ? other.max[axis] : other.min[axis];
@@ -217,8 +239,9 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     }
     Box column = box;
     column.max[2] = 0xFFFF;
+    places_[id] = Place{}; // not in the grid yet
     Gather(column, id);
-    if (!candidates_.empty()) {
+    if (found_ > 0) {
         Between(2, true, box.min[2], kBeyond, false, box);
         for (const Passed& p : passed_)
             Add(handle, p.id);
@@ -253,7 +276,7 @@ void GridBroadphase::FindPairsOf(Handle* handle) {
     Gather(boxes_[id], id);
     btBroadphasePairArray& pairs = m_pairCache->getOverlappingPairArray();
     pairPlaces_.clear();
-    for (const Entry& e : candidates_)
+    for (const Entry& e : Candidates())
         if (const btBroadphasePair* pair = m_pairCache->findPair(handle, getHandle(e.id)))
             pairPlaces_.push_back(int(pair - &pairs[0]));
 }
@@ -309,7 +332,7 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
         const Index newMin = next.min[axis], newMax = next.max[axis];
         now.min[axis] = newMin;
         now.max[axis] = newMax;
-        if (!candidates_.empty()) {
+        if (found_ > 0) {
             if (newMin < oldMin) {
                 Between(axis, true, newMin, oldMin, false, now);
                 for (const Passed& p : passed_)
@@ -367,7 +390,7 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
     quantize(region.max, aabbMax, 1);
     Gather(region, 0);
     std::vector<Index> hits;
-    for (const Entry& e : candidates_) {
+    for (const Entry& e : Candidates()) {
         const Index id = e.id;
         const Handle* h = getHandle(id);
         if (freshSlot_[id] == kNone && TestAabbAgainstAabb2(aabbMin, aabbMax, h->m_aabbMin, h->m_aabbMax))

@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace bb::detail {
@@ -62,6 +63,9 @@ private:
     };
     struct Cell {
         uint32_t key;
+        // The cells around, [dx + 1][dz + 1], -1 where there is none yet: a body's neighbours are
+        // found from its own cell without a look-up.
+        int32_t near[3][3];
         std::vector<Entry> entries;
     };
     static constexpr int32_t kWide = -1;
@@ -76,7 +80,8 @@ private:
         Index id;
     };
 
-    // Everybody whose box overlaps `region` except `skip`, into candidates_.
+    // Everybody whose box overlaps `region` except `skip`, into candidates_; `skip`'s own cell, if
+    // it has one, is where the search starts.
     void Gather(const Box& region, Index skip);
     // Of candidates_, those whose max (or min) edge on `axis` lies strictly between lo and hi and
     // that overlap `box` on the other two axes, in the order an edge moving up (or down) meets them.
@@ -122,7 +127,9 @@ private:
     int reachX_ = 0, reachZ_ = 0; // the widest small box so far, less than a cell
     int minCx_ = 1 << 16, maxCx_ = -1, minCz_ = 1 << 16, maxCz_ = -1;
     uint64_t clock_ = 0;
-    std::vector<Entry> candidates_;
+    std::vector<Entry> candidates_; // the first found_ are this search's; the rest is room
+    size_t found_ = 0;
+    std::span<const Entry> Candidates() const { return {candidates_.data(), found_}; }
     std::vector<Passed> passed_;
     std::vector<int> pairPlaces_;
 };
