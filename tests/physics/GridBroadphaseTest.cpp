@@ -67,8 +67,8 @@ struct KeepingDispatcher : btCollisionDispatcher {
 
 // Both broadphases with one body list; every change goes to both.
 struct Pair {
-    Pair(const btVector3& lo, const btVector3& hi)
-        : stock(lo, hi, kMaxHandles, nullptr, true), ours(lo, hi, kMaxHandles) {}
+    Pair(const btVector3& lo, const btVector3& hi, int gridAbove, int sweepBelow)
+        : stock(lo, hi, kMaxHandles, nullptr, true), ours(lo, hi, kMaxHandles, 1.0f, gridAbove, sweepBelow) {}
     btAxisSweep3 stock;
     GridBroadphase ours;
     std::vector<btBroadphaseProxy*> a, b;
@@ -129,7 +129,7 @@ struct Pair {
 // quantisation; a few land beyond the world's bounds and are clamped to them. A floor and a wall
 // are wider than a cell.
 TEST(GridBroadphase, JumpsJoinsAndLeavesAsTheSweepDoes) {
-    Pair world(btVector3(-20, -20, -20), btVector3(20, 20, 20));
+    Pair world(btVector3(-20, -20, -20), btVector3(20, 20, 20), 150, 100);
     std::mt19937 random{12345};
     auto place = [&] {
         std::uniform_int_distribution<int> cell(-12, 12);
@@ -166,7 +166,7 @@ TEST(GridBroadphase, JumpsJoinsAndLeavesAsTheSweepDoes) {
 // updates them, with deaths and spawns between steps; heights hardly differ, so height edges tie.
 // The world's scale gives the battle's 3 cm quanta.
 TEST(GridBroadphase, ACrowdOnOneFloorPairsAsTheSweepDoes) {
-    Pair world(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000));
+    Pair world(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000), 100, 50);
     std::mt19937 random{777};
     std::uniform_real_distribution<float> jitter(-0.03f, 0.03f), lift(0.0f, 0.004f);
     btDefaultCollisionConfiguration configuration;
@@ -200,6 +200,41 @@ TEST(GridBroadphase, ACrowdOnOneFloorPairsAsTheSweepDoes) {
         pairsSeen = std::max(pairsSeen, world.Pairs());
     }
     EXPECT_GT(pairsSeen, 1000);
+}
+
+// A crowd that grows past the point where the grid takes over and shrinks below the point where
+// it hands back, several times: the pairs and queries stay the sweep's through every hand-over.
+TEST(GridBroadphase, HandsOverBetweenSweepAndGridAsTheCrowdGrowsAndShrinks) {
+    Pair world(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000), 90, 50);
+    std::mt19937 random{4242};
+    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f), spot(-4.0f, 4.0f);
+    btDefaultCollisionConfiguration configuration;
+    KeepingDispatcher dispatcher(&configuration);
+    world.Join(btVector3(0, -0.75f, 0), btVector3(40, 1, 40)); // everybody stands in the floor's box
+    int toGrid = 0, toSweep = 0;
+    bool grid = world.ours.UsesGrid();
+    for (int step = 0; step < 300; ++step) {
+        const bool growing = (step / 50) % 2 == 0;
+        for (int d = 0; d < 4; ++d) {
+            if (growing)
+                world.Join(btVector3(spot(random), 0.3f, spot(random) * 0.5f), btVector3(0.3f, 0.3f, 0.3f));
+            else if (world.a.size() > 10)
+                world.Leave(1 + std::uniform_int_distribution<size_t>(0, world.a.size() - 2)(random), &dispatcher);
+        }
+        for (size_t k = 1; k < world.a.size(); ++k)
+            world.Move(k, world.centre[k] + btVector3(jitter(random), jitter(random) * 0.1f, jitter(random)));
+        ExpectSamePairs(world.stock, world.ours, "step " + std::to_string(step));
+        if (HasFatalFailure()) return;
+        if (step % 7 == 0)
+            ExpectSameQueries(world.stock, world.ours, btVector3(-2, -1, -1), btVector3(2, 1, 1),
+                              "step " + std::to_string(step));
+        if (world.ours.UsesGrid() != grid) {
+            grid = world.ours.UsesGrid();
+            ++(grid ? toGrid : toSweep);
+        }
+    }
+    EXPECT_GE(toGrid, 2);
+    EXPECT_GE(toSweep, 2);
 }
 
 } // namespace

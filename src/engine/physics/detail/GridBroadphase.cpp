@@ -47,11 +47,11 @@ template <class T> void EraseAt(std::vector<T>& list, std::vector<uint32_t>& slo
 } // namespace
 
 GridBroadphase::GridBroadphase(const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles,
-                               float cellSize)
-    : btAxisSweep3(worldMin, worldMax, maxHandles, NewPairCache(), true),
-      shiftX_(ShiftFor(m_quantize.getX(), cellSize)), shiftZ_(ShiftFor(m_quantize.getZ(), cellSize)),
-      boxes_(m_maxHandles), stamps_(m_maxHandles), places_(m_maxHandles), liveSlot_(m_maxHandles, kNone),
-      freshSlot_(m_maxHandles, kNone), table_(64, {0, -1}) {
+                               float cellSize, int gridAbove, int sweepBelow)
+    : btAxisSweep3(worldMin, worldMax, maxHandles, NewPairCache(), true), gridAbove_(gridAbove),
+      sweepBelow_(sweepBelow), shiftX_(ShiftFor(m_quantize.getX(), cellSize)),
+      shiftZ_(ShiftFor(m_quantize.getZ(), cellSize)), boxes_(m_maxHandles), stamps_(m_maxHandles),
+      places_(m_maxHandles), liveSlot_(m_maxHandles, kNone), freshSlot_(m_maxHandles, kNone), table_(64, {0, -1}) {
     static_cast<PairCache*>(m_pairCache)->grid = this;
     m_ownsPairCache = true;
 }
@@ -61,7 +61,72 @@ btOverlappingPairCache* GridBroadphase::NewPairCache() {
 }
 
 void GridBroadphase::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    grid->CleanPairsOf(static_cast<Handle*>(proxy), dispatcher);
+    if (grid->grid_)
+        grid->CleanPairsOf(static_cast<Handle*>(proxy), dispatcher);
+    else
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+// The sweep's edges give each box, and their order the stamps: along each axis, a later place is a
+// later stamp, so equal values keep the order the sweep had them in.
+void GridBroadphase::ToGrid() {
+    grid_ = true;
+    cells_.clear();
+    table_.assign(64, Slot{0, -1});
+    wide_.clear();
+    minCx_ = minCz_ = 1 << 16;
+    maxCx_ = maxCz_ = -1;
+    reachX_ = reachZ_ = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const Edge* edges = m_pEdges[axis];
+        for (int i = 1; i <= m_numHandles * 2; ++i) {
+            const Index id = edges[i].m_handle;
+            if (edges[i].IsMax()) {
+                boxes_[id].max[axis] = edges[i].m_pos;
+                stamps_[id].max[axis] = ++clock_;
+            } else {
+                boxes_[id].min[axis] = edges[i].m_pos;
+                stamps_[id].min[axis] = ++clock_;
+            }
+        }
+    }
+    for (Index id : live_)
+        Insert(id);
+}
+
+// The sweep's edges sorted by value and, among equal values, by stamp.
+void GridBroadphase::ToSweep() {
+    grid_ = false;
+    struct Sorted {
+        Index pos;
+        uint64_t stamp;
+        Index id;
+    };
+    std::vector<Sorted> order;
+    const int n = m_numHandles;
+    for (int axis = 0; axis < 3; ++axis) {
+        order.clear();
+        for (Index id : live_) {
+            order.push_back({boxes_[id].min[axis], stamps_[id].min[axis], id});
+            order.push_back({boxes_[id].max[axis], stamps_[id].max[axis], id});
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.pos != b.pos ? a.pos < b.pos : a.stamp < b.stamp; });
+        Edge* edges = m_pEdges[axis];
+        edges[0].m_pos = 0;
+        edges[0].m_handle = 0;
+        for (int i = 0; i < 2 * n; ++i) {
+            Edge& e = edges[i + 1];
+            e.m_pos = order[size_t(i)].pos;
+            e.m_handle = order[size_t(i)].id;
+            Handle* h = getHandle(e.m_handle);
+            (e.IsMax() ? h->m_maxEdges : h->m_minEdges)[axis] = Index(i + 1);
+        }
+        edges[2 * n + 1].m_pos = m_handleSentinel;
+        edges[2 * n + 1].m_handle = 0;
+        m_pHandles[0].m_minEdges[axis] = 0;
+        m_pHandles[0].m_maxEdges[axis] = Index(2 * n + 1);
+    }
 }
 
 int32_t GridBroadphase::FindCell(uint32_t key) const {
@@ -219,10 +284,16 @@ void GridBroadphase::Remove(Handle* a, Index b, btDispatcher* dispatcher) {
 // btAxisSweep3Internal::addHandle: the new edges go in at the top and sort down. Only the last axis
 // looks for overlaps: its min edge adds everybody whose max it passes (every max above it) that
 // overlaps on the first two axes, then its max edge removes those whose min it passes.
-btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* userPtr,
-                                               int collisionFilterGroup, int collisionFilterMask,
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                               void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                btDispatcher* dispatcher) {
-    (void)dispatcher;
+    if (!grid_) {
+        btBroadphaseProxy* proxy = btAxisSweep3::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                             collisionFilterMask, dispatcher);
+        Track(Index(proxy->m_uniqueId));
+        if (m_numHandles > gridAbove_) ToGrid();
+        return proxy;
+    }
     Box box;
     quantize(box.min, aabbMin, 0);
     quantize(box.max, aabbMax, 1);
@@ -250,22 +321,35 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
             Remove(handle, p.id, dispatcher);
     }
     Insert(id);
+    Track(id);
+    return handle;
+}
+
+void GridBroadphase::Track(Index id) {
     liveSlot_[id] = uint32_t(live_.size());
     live_.push_back(id);
     freshSlot_[id] = uint32_t(fresh_.size());
     fresh_.push_back(id);
-    return handle;
+}
+
+void GridBroadphase::Untrack(Index id) {
+    EraseAt(live_, liveSlot_, id);
+    if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
 }
 
 // btAxisSweep3Internal::removeHandle: the pairs go first, then the edges (without looking at overlaps).
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     Handle* handle = static_cast<Handle*>(proxy);
     const Index id = Index(handle->m_uniqueId);
+    Untrack(id);
+    if (!grid_) {
+        btAxisSweep3::destroyProxy(proxy, dispatcher);
+        return;
+    }
     RemovePairsOf(handle, dispatcher);
     Erase(id);
-    EraseAt(live_, liveSlot_, id);
-    if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
     freeHandle(id);
+    if (m_numHandles < sweepBelow_) ToSweep();
 }
 
 // The cache walks its pairs from the front and removes those with the handle, each time moving its
@@ -309,10 +393,14 @@ void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* dispatcher) {
     Handle* handle = static_cast<Handle*>(proxy);
-    handle->m_aabbMin = aabbMin;
-    handle->m_aabbMax = aabbMax;
     const Index id = Index(handle->m_uniqueId);
     if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
+    if (!grid_) {
+        btAxisSweep3::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    handle->m_aabbMin = aabbMin;
+    handle->m_aabbMax = aabbMax;
     Box next;
     quantize(next.min, aabbMin, 0);
     quantize(next.max, aabbMax, 1);
@@ -374,8 +462,12 @@ void GridBroadphase::SortAlongFirstAxis(std::vector<Index>& ids) const {
     });
 }
 
-void GridBroadphase::rayTest(const btVector3&, const btVector3&, btBroadphaseRayCallback& rayCallback, const btVector3&,
-                             const btVector3&) {
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
+    if (!grid_) {
+        btAxisSweep3::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+        return;
+    }
     std::vector<Index> order = live_;
     SortAlongFirstAxis(order);
     for (Index id : order)
@@ -383,6 +475,10 @@ void GridBroadphase::rayTest(const btVector3&, const btVector3&, btBroadphaseRay
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    if (!grid_) {
+        btAxisSweep3::aabbTest(aabbMin, aabbMax, callback);
+        return;
+    }
     // The grid holds the bounds as last set; a handle that was never moved is tested on the float
     // bounds it still carries, whatever they are, as Bullet's walk does.
     Box region;

@@ -24,9 +24,12 @@ namespace bb::detail {
 class GridBroadphase : public btAxisSweep3 {
 public:
     // cellSize: the grid's cell in world units, about a soldier's width; bodies at least a cell wide
-    // are kept on a list of their own.
+    // are kept on a list of their own. Up to `gridAbove` bodies Bullet's own sweep does the work: a
+    // small world's edges stay in the cache and its sweep is cheaper than any search. Past that the
+    // grid takes over, and hands back below `sweepBelow`; either way the pairs are the same.
     GridBroadphase(const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles,
-                   float cellSize = 1.0f);
+                   float cellSize = 1.0f, int gridAbove = 600, int sweepBelow = 400);
+    bool UsesGrid() const { return grid_; }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
@@ -103,12 +106,18 @@ private:
         return place.cell == kWide ? wide_ : cells_[size_t(place.cell)].entries;
     }
     void Insert(Index id);
+    void Track(Index id);
+    void Untrack(Index id);
+    void ToGrid();
+    void ToSweep();
     void Erase(Index id);
     int32_t FindCell(uint32_t key) const;
     int32_t MakeCell(uint32_t key, int cx, int cz);
     Index CellX(Index q) const { return Index(q >> shiftX_); }
     Index CellZ(Index q) const { return Index(q >> shiftZ_); }
 
+    bool grid_ = false;
+    int gridAbove_, sweepBelow_;
     int shiftX_, shiftZ_;
     std::vector<Box> boxes_;     // by handle
     std::vector<Stamps> stamps_; // by handle
