@@ -6,13 +6,14 @@ Usage: balance_compare.py BEFORE AFTER     (each a DIR or its matches.csv)
 Careers diverge after their first different step, so two runs on the same seeds are two samples of
 the game, not two copies: a change agrees with the game before it when its figures differ from the
 earlier run's no more than samples of one game differ among themselves. Per skill and stage (tutorial
-and unfinished matches left out) it compares the win rate (two-proportion z) and the mean match
-length (Welch z), and the same per skill over all stages; dice thrown and soldiers spawned per match
-are shown beside them but not counted, as they follow the length. Each figure comes with its z, and
-|z| > 2 is marked. By chance about one comparison in twenty is marked; the verdict is "differ" only
-when the marks are more than chance explains (binomial tail below 1 %) or a skill's win rate or
-length over all stages is off by |z| > 3. Exit code 0 for "agree", 1 for "differ", 2 for a bad
-input.
+and unfinished matches left out) it compares the win rate (two-proportion z), the mean match
+length and the touching collider pairs per fixed step (Welch z), and the same per skill over all
+stages; dice thrown and soldiers spawned per match are shown beside them but not counted, as they
+follow the length. Each figure comes with its z, and |z| > 2 is marked. By chance about one
+comparison in twenty is marked; the verdict is "differ" only when the marks are more than chance
+explains (binomial tail below 1 %) or a skill's counted figure over all stages is off by |z| > 3.
+Tables written before the contacts column are compared without it. Exit code 0 for "agree", 1 for
+"differ", 2 for a bad input.
 """
 import csv
 import math
@@ -23,10 +24,11 @@ from collections import defaultdict
 
 FIGURES = [
     ("length", lambda r: float(r["seconds"])),
+    ("contacts", lambda r: float(r["contacts"])),
     ("dice", lambda r: float(r["dice_player"]) + float(r["dice_opponent"])),
     ("soldiers", lambda r: float(r["soldiers_player"]) + float(r["soldiers_opponent"])),
 ]
-COUNTED = 2  # win rate and length; the figures after them are shown only
+COUNTED = 3  # win rate, length and contacts; the figures after them are shown only
 MIN_MATCHES = 10
 NEEDED = ["skill", "stage", "tutorial", "finished", "won", "seconds", "dice_player", "dice_opponent",
           "soldiers_player", "soldiers_opponent"]  # a stage with fewer matches on either side is listed, not compared
@@ -45,7 +47,7 @@ def read(path):
     for r in rows:
         groups[(r["skill"], int(r["stage"]))].append(r)
         groups[(r["skill"], None)].append(r)
-    return groups
+    return groups, set(table.fieldnames)
 
 
 def rate_z(a, b):
@@ -68,12 +70,14 @@ def binomial_tail(k, n, p):
     return sum(math.comb(n, i) * p**i * (1 - p) ** (n - i) for i in range(k, n + 1))
 
 
-def compare(before, after, out):
+def compare(before, after, out, columns):
+    figures = [(i, name, value) for i, (name, value) in enumerate(FIGURES, 1) if name != "contacts" or
+               "contacts" in columns]
     keys = sorted(set(before) | set(after), key=lambda k: (k[0], -1 if k[1] is None else k[1]))
     compared = marked = 0
     overall_off = []
     out.write(f"{'skill':8} {'stage':>5} {'n':>9}  {'win rate':>19}  " +
-              "  ".join(f"{name:>22}" for name, _ in FIGURES) + "\n")
+              "  ".join(f"{name:>22}" for _, name, _ in figures) + "\n")
     for key in keys:
         a, b = before.get(key, []), after.get(key, [])
         stage = "all" if key[1] is None else str(key[1])
@@ -81,8 +85,8 @@ def compare(before, after, out):
             out.write(f"{key[0]:8} {stage:>5} {len(a):>4}/{len(b):<4}  (too few to compare)\n")
             continue
         cells = []
-        results = [rate_z(a, b)] + [mean_z(a, b, value) for _, value in FIGURES]
-        for i, (x, y, z) in enumerate(results):
+        results = [(0, rate_z(a, b))] + [(i, mean_z(a, b, value)) for i, _, value in figures]
+        for i, (x, y, z) in results:
             off = abs(z) > 2
             if i < COUNTED:
                 compared += 1
@@ -107,11 +111,11 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     try:
-        before, after = read(argv[1]), read(argv[2])
+        (before, columns), (after, more) = read(argv[1]), read(argv[2])
     except (OSError, KeyError, ValueError) as e:
         sys.stderr.write(f"balance_compare: {e}\n")
         return 2
-    return compare(before, after, sys.stdout)
+    return compare(before, after, sys.stdout, columns & more)
 
 
 if __name__ == "__main__":

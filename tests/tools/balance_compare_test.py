@@ -12,11 +12,11 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "balance_compare.py")
 COLUMNS = ("skill,seed,match,stage,tutorial,finished,won,seconds,dice_player,dice_opponent,soldiers_player,"
            "soldiers_opponent,gold_earned,gold,trophies,army_level,power_level,obstacles,touched_player,"
-           "touched_opponent,face1,face2,face3,face4,face5,face6").split(",")
+           "touched_opponent,face1,face2,face3,face4,face5,face6,contacts").split(",")
 WIN = {1: 0.8, 2: 0.65, 3: 0.55, 4: 0.45}
 
 
-def write_run(folder, seed, win=WIN, length=1.0, drop=None):
+def write_run(folder, seed, win=WIN, length=1.0, crowd=1.0, drop=None):
     rng = random.Random(seed)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "matches.csv"), "w", newline="") as f:
@@ -38,7 +38,8 @@ def write_run(folder, seed, win=WIN, length=1.0, drop=None):
                     row.update(skill=skill, seed=seed, match=n, stage=stage, tutorial=0, finished=1,
                                won=int(rng.random() < p), seconds=f"{seconds:.2f}",
                                dice_player=int(seconds / 5), dice_opponent=int(seconds / 6),
-                               soldiers_player=int(seconds), soldiers_opponent=int(seconds))
+                               soldiers_player=int(seconds), soldiers_opponent=int(seconds),
+                               contacts=f"{max(1.0, rng.gauss(50, 8)) * crowd:.2f}")
                     out.writerow([row[c] for c in COLUMNS if c != drop])
 
 
@@ -63,6 +64,7 @@ class BalanceCompare(unittest.TestCase):
             ("another sample of the same game", dict(seed=2), 0, "agree"),
             ("one stage's win rate fell", dict(seed=2, win=moved_stage), 1, "differ"),
             ("every match a third longer", dict(seed=2, length=1.33), 1, "differ"),
+            ("crowds a tenth denser", dict(seed=2, crowd=1.1), 1, "differ"),
         ]
         for name, how, code, verdict in cases:
             with self.subTest(name):
@@ -71,18 +73,27 @@ class BalanceCompare(unittest.TestCase):
                 got, text = run(self.base, other)
                 self.assertEqual(got, code, text)
                 self.assertIn("verdict: " + verdict, text)
-        # The stage that moved is the one marked.
+        # The stage that moved is the one furthest off in its win rate, and marked.
         _, text = run(self.base, os.path.join(self.tmp.name, "one-stage's-win-rate-fell"))
-        rows = {tuple(line.split()[:2]): line for line in text.splitlines() if line.startswith(("novice", "casual"))}
         for skill in ("novice", "casual"):
-            self.assertRegex(rows[(skill, "3")].split("z")[1], r"^ *-\d+\.\d\*", rows[(skill, "3")])
-            self.assertNotIn("*", rows[(skill, "1")].split("z")[1])
+            rate_z = {line.split()[1]: float(line.split("z")[1].split()[0].rstrip("*"))
+                      for line in text.splitlines() if line.startswith(skill) and "too few" not in line}
+            self.assertEqual(min(rate_z, key=rate_z.get), "3", text)
+            self.assertLess(rate_z["3"], -2, text)
 
     def test_a_run_against_itself_marks_nothing(self):
         code, text = run(self.base, os.path.join(self.base, "matches.csv"))
         self.assertEqual(code, 0, text)
-        self.assertIn("0 of 20 comparisons", text)  # 2 skills x (4 stages + all) x (win rate, length)
+        self.assertIn("0 of 30 comparisons", text)  # 2 skills x (4 stages + all) x 3 figures
         self.assertNotIn("999", text)  # the tutorial and the unfinished match are left out
+
+    def test_a_table_from_before_the_contacts_column_is_compared_without_it(self):
+        older = os.path.join(self.tmp.name, "older")
+        write_run(older, seed=2, drop="contacts")
+        code, text = run(self.base, older)
+        self.assertEqual(code, 0, text)
+        self.assertNotIn("contacts", text)
+        self.assertIn("of 20 comparisons", text)
 
     def test_a_table_without_its_columns_is_refused(self):
         broken = os.path.join(self.tmp.name, "broken")
