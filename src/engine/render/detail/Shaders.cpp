@@ -170,6 +170,8 @@ float Dot() { return 1.0 - smoothstep(0.35, 1.0, length(v_uv * 2.0 - 1.0)); }
 void main() {
     vec4 c = v_color;
 #ifdef DOTS_ONLY
+    // No discard: without one the software rasteriser can test depth before shading, so the dots
+    // hidden under a crowd cost less; a dot's faded rim blended in moves a pixel by under a level.
     c.a *= Dot();
 #else
     if (v_mode > 2.5) {
@@ -179,8 +181,8 @@ void main() {
     } else if (v_mode > 0.5) {
         c *= texture(u_texture, v_uv);
     }
-#endif
     if (c.a <= 0.002) discard;
+#endif
     o_color = c;
 }
 )";

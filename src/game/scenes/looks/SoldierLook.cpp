@@ -32,9 +32,10 @@ constexpr float kDistantRing = 60.0f;
 using bb::Mesh;
 using bb::Primitives;
 
-// The mesh without its triangles whose corners all lie above `y`, and without the vertices only
-// those used (each vertex costs the rasteriser's vertex stage once per drawn copy).
-std::shared_ptr<Mesh> BelowHeight(const Mesh& mesh, float y) {
+// The mesh without its triangles whose corners all lie above `above`, or all at or below `below`,
+// and without the vertices only those used (each vertex costs the rasteriser's vertex stage once
+// per drawn copy).
+std::shared_ptr<Mesh> Between(const Mesh& mesh, float below, float above) {
     const auto& v = mesh.Vertices();
     const auto& in = mesh.Indices();
     constexpr uint32_t kUnused = ~0u;
@@ -42,7 +43,8 @@ std::shared_ptr<Mesh> BelowHeight(const Mesh& mesh, float y) {
     std::vector<bb::Vertex> vertices;
     std::vector<uint32_t> indices;
     for (size_t t = 0; t + 2 < in.size(); t += 3) {
-        if (v[in[t]].position.y > y && v[in[t + 1]].position.y > y && v[in[t + 2]].position.y > y) continue;
+        const float y0 = v[in[t]].position.y, y1 = v[in[t + 1]].position.y, y2 = v[in[t + 2]].position.y;
+        if (std::min({y0, y1, y2}) > above || std::max({y0, y1, y2}) <= below) continue;
         for (size_t k = t; k < t + 3; ++k) {
             if (remap[in[k]] == kUnused) {
                 remap[in[k]] = static_cast<uint32_t>(vertices.size());
@@ -118,7 +120,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     const float rim = kBandAbove - kBandHeight * 0.5f;
     auto head = [&](int sides) {
         return Mesh::Merge({
-            {BelowHeight(*Primitives::Sphere(kHeadRadius, sides, 5), rim), glm::mat4(1.0f)},
+            {Between(*Primitives::Sphere(kHeadRadius, sides, 5), -1.0f, rim), glm::mat4(1.0f)},
             {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
             {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
         });
@@ -137,8 +139,9 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     kit->arm = Welded(*arm(5));
     kit->arm->SetDistantForm(Welded(*arm(3)), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
+    // The trouser's bottom face lies inside the boot.
     kit->leg = Mesh::Merge({
-        {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
+        {Between(*Primitives::Box({0.13f, 0.24f, 0.13f}), -0.12f, 1.0f), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
