@@ -455,6 +455,31 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     }
 }
 
+void GridBroadphase::Prefetch(const btBroadphaseProxy* proxy) const {
+    const auto* handle = static_cast<const Handle*>(proxy);
+    const size_t id = size_t(handle - m_pHandles);
+    __builtin_prefetch(handle);
+    __builtin_prefetch(reinterpret_cast<const char*>(handle) + 64);
+    __builtin_prefetch(&boxes_[id]);
+    __builtin_prefetch(&stamps_[id]);
+    __builtin_prefetch(&places_[id]);
+}
+
+void GridBroadphase::PrefetchCell(const btBroadphaseProxy* proxy) const {
+    const size_t id = size_t(static_cast<const Handle*>(proxy) - m_pHandles);
+    const int32_t cell = places_[id].cell;
+    if (cell != kWide) __builtin_prefetch(&cells_[size_t(cell)]);
+}
+
+void GridBroadphase::PrefetchNear(const btBroadphaseProxy* proxy) const {
+    const size_t id = size_t(static_cast<const Handle*>(proxy) - m_pHandles);
+    const int32_t home = places_[id].cell;
+    if (home == kWide) return;
+    for (const auto& row : cells_[size_t(home)].near)
+        for (int32_t cell : row)
+            if (cell >= 0) __builtin_prefetch(cells_[size_t(cell)].entries.data());
+}
+
 void GridBroadphase::SortAlongFirstAxis(std::vector<Index>& ids) const {
     std::sort(ids.begin(), ids.end(), [this](Index a, Index b) {
         const Index pa = boxes_[a].max[0], pb = boxes_[b].max[0];
