@@ -447,9 +447,15 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     }
     const uint32_t oldKey = KeyOf(box);
     box = next;
-    if (KeyOf(box) != oldKey) {
+    const uint32_t key = KeyOf(box);
+    if (key != oldKey) {
         Erase(id);
         Insert(id);
+    } else if (key != kWideKey) {
+        // A body that grew in its cell reaches further: the searches must look that far.
+        reachX_ = std::max(reachX_, int(box.max[0] - box.min[0]));
+        reachZ_ = std::max(reachZ_, int(box.max[2] - box.min[2]));
+        List(places_[id])[places_[id].slot].box = next;
     } else {
         List(places_[id])[places_[id].slot].box = next;
     }
