@@ -117,7 +117,8 @@ struct Pair {
         centre.erase(centre.begin() + long(k));
         half.erase(half.begin() + long(k));
     }
-    void Move(size_t k, const btVector3& c) {
+    void Move(size_t k, const btVector3& c, const btVector3* resize = nullptr) {
+        if (resize) half[k] = *resize;
         centre[k] = c;
         stock.setAabb(a[k], c - half[k], c + half[k], nullptr);
         ours.setAabb(b[k], c - half[k], c + half[k], nullptr);
@@ -127,7 +128,7 @@ struct Pair {
 
 // Soldier-like boxes jumping between places on a coarse lattice, so many edges tie after
 // quantisation; a few land beyond the world's bounds and are clamped to them. A floor and a wall
-// are wider than a cell.
+// are wider than a cell. Some grow or shrink where they stand.
 TEST(GridBroadphase, JumpsJoinsAndLeavesAsTheSweepDoes) {
     Pair world(btVector3(-20, -20, -20), btVector3(20, 20, 20), 150, 100);
     std::mt19937 random{12345};
@@ -149,7 +150,15 @@ TEST(GridBroadphase, JumpsJoinsAndLeavesAsTheSweepDoes) {
         } else if (what < 7) {
             world.Leave(std::uniform_int_distribution<size_t>(0, world.a.size() - 1)(random));
         } else {
-            world.Move(std::uniform_int_distribution<size_t>(0, world.a.size() - 1)(random), place());
+            const size_t k = std::uniform_int_distribution<size_t>(0, world.a.size() - 1)(random);
+            if (what == 9) {
+                // Grown or shrunk where it stands, up to nearly a cell wide (or a wide one made small).
+                const float r = std::uniform_real_distribution<float>(0.05f, 0.6f)(random);
+                const btVector3 size(r, 0.6f, r);
+                world.Move(k, world.centre[k], &size);
+            } else {
+                world.Move(k, place());
+            }
         }
         ExpectSamePairs(world.stock, world.ours, "step " + std::to_string(step));
         if (HasFatalFailure()) return;
@@ -235,6 +244,21 @@ TEST(GridBroadphase, HandsOverBetweenSweepAndGridAsTheCrowdGrowsAndShrinks) {
     }
     EXPECT_GE(toGrid, 2);
     EXPECT_GE(toSweep, 2);
+}
+
+// A body that grows where it stands, its min corner in the same cell, reaches cells its neighbours'
+// searches did not look into before: the pair with one that then moves into its reach must appear.
+TEST(GridBroadphase, ABodyGrownInItsCellIsFoundAsFarAsItReaches) {
+    Pair world(btVector3(-20, -20, -20), btVector3(20, 20, 20), 0, 0);
+    const btVector3 thin(0.05f, 0.5f, 0.05f);
+    world.Join(btVector3(-0.5f, 0.5f, 0.05f), thin);
+    world.Join(btVector3(3.05f, 0.5f, 0.05f), thin);
+    ASSERT_TRUE(world.ours.UsesGrid());
+    const btVector3 grown(0.525f, 0.5f, 0.05f); // from x = -0.55 to 0.5, less than a cell wide
+    world.Move(0, btVector3(-0.025f, 0.5f, 0.05f), &grown);
+    world.Move(1, btVector3(0.35f, 0.5f, 0.05f));
+    EXPECT_EQ(world.Pairs(), 1);
+    ExpectSamePairs(world.stock, world.ours, "after the move");
 }
 
 } // namespace

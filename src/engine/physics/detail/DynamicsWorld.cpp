@@ -1,5 +1,6 @@
 #include "detail/DynamicsWorld.h"
 
+#include "detail/GridBroadphase.h"
 #include "detail/Prefetch.h"
 
 #include <cstring>
@@ -115,8 +116,18 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 // btCollisionWorld::updateAabbs.
 void DynamicsWorld::updateAabbs() {
     const int n = m_collisionObjects.size();
+    // On the grid, a body's update reads its handle and records, then its cell, then the cells
+    // around it: each is asked for a body later than the one before, once what names it has come.
+    auto* grid = dynamic_cast<GridBroadphase*>(getBroadphase());
+    if (grid && !grid->UsesGrid()) grid = nullptr;
+    auto proxy = [&](int k) { return k < n ? m_collisionObjects[k]->getBroadphaseHandle() : nullptr; };
     for (int i = 0; i < n; i++) {
         if (i + kFetchAhead < n) FetchObject(m_collisionObjects[i + kFetchAhead]);
+        if (grid) {
+            if (const btBroadphaseProxy* p = proxy(i + 3)) grid->Prefetch(p);
+            if (const btBroadphaseProxy* p = proxy(i + 2)) grid->PrefetchCell(p);
+            if (const btBroadphaseProxy* p = proxy(i + 1)) grid->PrefetchNear(p);
+        }
         btCollisionObject* object = m_collisionObjects[i];
         if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
     }

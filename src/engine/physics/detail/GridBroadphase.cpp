@@ -447,12 +447,43 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     }
     const uint32_t oldKey = KeyOf(box);
     box = next;
-    if (KeyOf(box) != oldKey) {
+    const uint32_t key = KeyOf(box);
+    if (key != oldKey) {
         Erase(id);
         Insert(id);
+    } else if (key != kWideKey) {
+        // A body that grew in its cell reaches further: the searches must look that far.
+        reachX_ = std::max(reachX_, int(box.max[0] - box.min[0]));
+        reachZ_ = std::max(reachZ_, int(box.max[2] - box.min[2]));
+        List(places_[id])[places_[id].slot].box = next;
     } else {
         List(places_[id])[places_[id].slot].box = next;
     }
+}
+
+void GridBroadphase::Prefetch(const btBroadphaseProxy* proxy) const {
+    const auto* handle = static_cast<const Handle*>(proxy);
+    const size_t id = size_t(handle - m_pHandles);
+    __builtin_prefetch(handle);
+    __builtin_prefetch(reinterpret_cast<const char*>(handle) + 64);
+    __builtin_prefetch(&boxes_[id]);
+    __builtin_prefetch(&stamps_[id]);
+    __builtin_prefetch(&places_[id]);
+}
+
+void GridBroadphase::PrefetchCell(const btBroadphaseProxy* proxy) const {
+    const size_t id = size_t(static_cast<const Handle*>(proxy) - m_pHandles);
+    const int32_t cell = places_[id].cell;
+    if (cell != kWide) __builtin_prefetch(&cells_[size_t(cell)]);
+}
+
+void GridBroadphase::PrefetchNear(const btBroadphaseProxy* proxy) const {
+    const size_t id = size_t(static_cast<const Handle*>(proxy) - m_pHandles);
+    const int32_t home = places_[id].cell;
+    if (home == kWide) return;
+    for (const auto& row : cells_[size_t(home)].near)
+        for (int32_t cell : row)
+            if (cell >= 0) __builtin_prefetch(cells_[size_t(cell)].entries.data());
 }
 
 void GridBroadphase::SortAlongFirstAxis(std::vector<Index>& ids) const {

@@ -28,8 +28,13 @@ public:
     // small world's edges stay in the cache and its sweep is cheaper than any search. Past that the
     // grid takes over, and hands back below `sweepBelow`; either way the pairs are the same.
     GridBroadphase(const btVector3& worldMin, const btVector3& worldMax, unsigned short maxHandles,
-                   float cellSize = 1.0f, int gridAbove = 600, int sweepBelow = 400);
+                   float cellSize = 1.0f, int gridAbove = 1200, int sweepBelow = 800);
     bool UsesGrid() const { return grid_; }
+    // A world's loop over its bodies asks, a few bodies ahead, for what setAabb will read: first the
+    // handle, box, stamps and place, then (a body later, when the place has come) the body's cell.
+    void Prefetch(const btBroadphaseProxy* proxy) const;
+    void PrefetchCell(const btBroadphaseProxy* proxy) const;
+    void PrefetchNear(const btBroadphaseProxy* proxy) const;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
