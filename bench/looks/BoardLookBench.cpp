@@ -10,6 +10,7 @@
 //             software rasteriser the vertex work and triangle set-up)
 // With BRAWLBOX_LOOKS_SHOTS=DIR set, the last frame of each scene is also written to
 // DIR/board-<soldiers>.png, to compare pictures before and after a change to the renderer.
+// BRAWLBOX_LOOKS_FRAMES=N measures N frames a scene instead of 300 (see Frames()).
 #include "../support/FrameStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -104,6 +105,12 @@ void BoardLookFrame(benchmark::State& state) {
         return;
     }
     FillBoard(*engine, static_cast<int>(state.range(0)));
+    // The pairing screen's "VS" panel and its veil cover the board for its first 2.5 s, then slide
+    // away: stepped past undrawn, so every measured frame is the board itself.
+    for (int i = 0; i < 240; ++i) {
+        GameManager::Instance->isPause = true;
+        engine->Advance(1.0 / 60.0);
+    }
     renderer.SetRenderEachFrame(true);
     for (int i = 0; i < 20; ++i) { // uploads and glyphs out of the way
         GameManager::Instance->isPause = true;
@@ -150,13 +157,20 @@ void BoardLookFrame(benchmark::State& state) {
     state.counters["triangles"] = double(renderer.LastStats().triangles);
 }
 
+// Frames measured per scene: 300, or BRAWLBOX_LOOKS_FRAMES (a few, to count instructions under
+// callgrind, where two counts' difference over their frames' difference leaves out the set-up).
+int Frames() {
+    const char* frames = std::getenv("BRAWLBOX_LOOKS_FRAMES");
+    return frames && std::atoi(frames) > 0 ? std::atoi(frames) : 300;
+}
+
 // The argument is the number of soldiers on the board (the armies and the crowd added to them).
 BENCHMARK(BoardLookFrame)
     ->ArgName("soldiers")
     ->Arg(200)
     ->Arg(800)
     ->Arg(0)
-    ->Iterations(300)
+    ->Iterations(Frames())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

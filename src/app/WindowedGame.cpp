@@ -7,7 +7,11 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -50,10 +54,24 @@ bb::WindowOptions WindowFor(const AppOptions& options, std::optional<glm::ivec2>
     return o;
 }
 
+// The window and its GL stack take tens of milliseconds to come up, on this thread; meanwhile
+// other cores decode the pictures the screen now up shows, so its first frame does not wait for them.
+void PrefetchShownPictures(bb::Engine& engine) {
+    bb::Resources& resources = engine.resources();
+    bb::Texture::RegisterLoader(resources);
+    for (const bb::Image* image : engine.FindComponents<bb::Image>())
+        if (image->GetSprite() && !image->GetSprite()->texture.empty())
+            resources.Prefetch<bb::Texture>(image->GetSprite()->texture);
+    for (const bb::RawImage* image : engine.FindComponents<bb::RawImage>())
+        if (image->Texture() && !image->Texture()->texture.empty())
+            resources.Prefetch<bb::Texture>(image->Texture()->texture);
+}
+
 } // namespace
 
 WindowedGame::WindowedGame(bb::Engine& engine, const AppOptions& options, std::optional<glm::ivec2> windowSize)
     : engine_(engine), options_(options), session_(engine, options, &pointer_) {
+    PrefetchShownPictures(engine_);
     window_ = std::make_unique<bb::Window>(WindowFor(options, windowSize));
     bb::TweenSystem::Of(engine_);
     bb::PhysicsWorld::Get(engine_);

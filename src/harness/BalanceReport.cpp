@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kMatchColumns =
     "skill,seed,match,stage,tutorial,finished,won,seconds,dice_player,dice_opponent,soldiers_player,"
     "soldiers_opponent,gold_earned,gold,trophies,army_level,power_level,obstacles,touched_player,"
-    "touched_opponent,face1,face2,face3,face4,face5,face6";
+    "touched_opponent,face1,face2,face3,face4,face5,face6,contacts";
 
 double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
@@ -193,11 +193,12 @@ void BalanceReport::WriteMatches(std::ostream& out, const std::vector<Career>& c
     for (const Career& c : careers)
         for (const CareerSimulator::Match& m : c.matches) {
             std::snprintf(buf, sizeof buf,
-                          "%s,%llu,%d,%d,%d,%d,%d,%.2f,%d,%d,%d,%d,%d,%d,%.0f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n",
+                          "%s,%llu,%d,%d,%d,%d,%d,%.2f,%d,%d,%d,%d,%d,%d,%.0f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%.2f\n",
                           c.skill.c_str(), static_cast<unsigned long long>(c.seed), m.index, m.stage, m.tutorial,
                           m.finished, m.won, m.seconds, m.dice[0], m.dice[1], m.soldiers[0], m.soldiers[1],
                           m.goldEarned, m.gold, m.trophies, m.armyLevel, m.powerLevel, m.obstacles, m.touched[0],
-                          m.touched[1], m.faces[1], m.faces[2], m.faces[3], m.faces[4], m.faces[5], m.faces[6]);
+                          m.touched[1], m.faces[1], m.faces[2], m.faces[3], m.faces[4], m.faces[5], m.faces[6],
+                          m.contacts);
             out << buf;
         }
 }
@@ -213,8 +214,8 @@ std::vector<BalanceReport::Career> BalanceReport::ReadMatches(std::istream& in) 
         std::vector<double> v;
         while (std::getline(row, cell, ','))
             v.push_back(std::stod(cell));
-        if (v.size() != 25)
-            throw std::runtime_error("balance: a matches row has " + std::to_string(v.size() + 1) + " columns, not 26");
+        if (v.size() != 26)
+            throw std::runtime_error("balance: a matches row has " + std::to_string(v.size() + 1) + " columns, not 27");
         const auto seed = static_cast<uint64_t>(v[0]);
         if (careers.empty() || careers.back().skill != skill || careers.back().seed != seed) {
             careers.push_back({skill, seed, {}, 0});
@@ -241,6 +242,7 @@ std::vector<BalanceReport::Career> BalanceReport::ReadMatches(std::istream& in) 
         m.touched[1] = i(18);
         for (int f = 1; f <= 6; ++f)
             m.faces[static_cast<size_t>(f)] = i(18 + f);
+        m.contacts = v[25];
         careers.back().matches.push_back(m);
     }
     return careers;

@@ -223,6 +223,7 @@ CareerSimulator::Match CareerSimulator::PlayMatch() {
     std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
     std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
     m.faces = tally.faces;
+    m.contacts = tally.ContactsPerStep();
     Result(m.won, m.finished);
     m.trophies = record.mTrophy;
     m.gold = record.mGold;

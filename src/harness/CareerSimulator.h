@@ -46,6 +46,7 @@ public:
         int goldEarned = 0;      // paid by the result screen
         bool obstacles = false;  // the match had obstacles
         int touched[2] = {0, 0}; // dice of each camp that touched one
+        double contacts = 0;     // touching collider pairs per fixed step while it was played
         std::string Line() const;
     };
 

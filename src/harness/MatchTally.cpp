@@ -1,6 +1,7 @@
 #include "harness/MatchTally.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/match/DicePlayer.h"
 #include "game/match/GameManager.h"
 #include "game/units/EnemyManager.h"
@@ -14,6 +15,10 @@ void MatchTally::Observe(const GameManager& game) {
     if (const EnemyManager* registry = EnemyManager::Instance) {
         Arrivals(registry->MyEnemyList, 0);
         Arrivals(registry->ThenEnemyList, 1);
+    }
+    if (!game.isPause && !game.isOver) {
+        touching_ += bb::PhysicsWorld::Get(game.engine()).ContactCount();
+        ++playedSteps_;
     }
 }
 

@@ -102,6 +102,7 @@ Simulator::Match Simulator::PlayMatch() {
     m.seconds = e.Time() - start;
     std::copy(std::begin(tally.dice), std::end(tally.dice), m.dice);
     std::copy(std::begin(tally.soldiers), std::end(tally.soldiers), m.soldiers);
+    m.contacts = tally.ContactsPerStep();
     if (const ObstacManager* obstacles = ObstacManager::Instance)
         std::copy(std::begin(obstacles->diceTouched), std::end(obstacles->diceTouched), m.touched);
     m.hash = StateHash(e);

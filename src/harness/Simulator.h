@@ -31,6 +31,7 @@ public:
         int dice[2] = {0, 0};     // thrown: player, opponent
         int soldiers[2] = {0, 0}; // spawned, starting armies included: player, opponent
         int touched[2] = {0, 0};  // dice that touched an obstacle: player, opponent
+        double contacts = 0;      // touching collider pairs per fixed step while it was played
         uint64_t hash = 0;        // of the state when the match ended
         std::string Line() const;
     };

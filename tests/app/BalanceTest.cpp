@@ -56,7 +56,13 @@ TEST(Balance, SmallReportWritesItsTablesAndPictures) {
     }
     EXPECT_EQ(skills, (std::set<std::string>{"novice", "casual", "expert"}));
     EXPECT_EQ(matches, 3 * 2) << "five matches a career, the first three of them the tutorial";
-    EXPECT_EQ(Csv(out / "matches.csv").size(), 1u + 15u);
+    const auto played = Csv(out / "matches.csv");
+    ASSERT_EQ(played.size(), 1u + 15u);
+    ASSERT_EQ(played[0].back(), "contacts");
+    for (size_t i = 1; i < played.size(); ++i) {
+        ASSERT_EQ(played[i].size(), played[0].size());
+        EXPECT_GT(std::stod(played[i].back()), 1.0) << "row " << i << ": soldiers touch the wall in every match";
+    }
     EXPECT_EQ(Csv(out / "careers.csv").size(), 1u + 3u);
 
     const std::string report = testsupport::ReadFile(out / "report.html");

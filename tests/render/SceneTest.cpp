@@ -279,6 +279,41 @@ TEST_F(RenderTest, InstancedCopiesAreLitLikeALonePartWhateverTheirScale) {
     }
 }
 
+// A mesh is drawn in its distant form where its box spans fewer pixels than the form's limit, and
+// that form in its own distant form further off; up close, the mesh itself. The three forms are
+// told apart by their colour and their triangle counts.
+TEST_F(RenderTest, DistantFormsAreDrawnWhereTheMeshIsSmallOnScreen) {
+    auto tinted = [](int segments, glm::vec3 rgb) {
+        auto mesh = bb::Primitives::Sphere(0.5f, segments, segments);
+        mesh->Tint(glm::vec4(rgb, 1));
+        return mesh;
+    };
+    const glm::vec3 red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1);
+    auto fine = tinted(16, red), coarse = tinted(8, green), coarsest = tinted(4, blue);
+    // At 60 degrees over 320 pixels the sphere's box (diagonal 1.73) spans about 480 / distance px.
+    coarse->SetDistantForm(coarsest, 10.0f);
+    fine->SetDistantForm(coarse, 40.0f);
+    struct Case {
+        float distance;
+        const bb::Mesh* drawn;
+        glm::vec3 color;
+    };
+    const Case cases[] = {{4, fine.get(), red}, {20, coarse.get(), green}, {60, coarsest.get(), blue}};
+    AddCamera({0, 0, 0}, {0, 0, 1}, {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        bb::GameObject* o = AddMesh("Ball", fine, bb::Material::Create({1, 1, 1, 1}, false), {0, 0, c.distance});
+        const bb::PixelImage img = Draw();
+        EXPECT_EQ(renderer->LastStats().triangles, c.drawn->TriangleCount());
+        EXPECT_TRUE(Near(img.At(kWidth / 2, kHeight / 2), c.color, 2));
+        engine->Destroy(o);
+        engine->StepHeadless();
+    }
+    // A mesh cannot stand for itself at a distance.
+    fine->SetDistantForm(fine, 40.0f);
+    EXPECT_EQ(fine->DistantForm(), nullptr);
+}
+
 TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {
     auto mesh = bb::Primitives::Capsule(0.3f, 1.2f);
     auto mat = bb::Material::Create({0.2f, 0.4f, 0.9f, 1});

@@ -6,8 +6,9 @@
 namespace replay_test {
 namespace {
 
-// Far enough for the bot's throws, soldiers meeting and the result screen (seed 2 is won before 4000).
-constexpr const char* kWindowSteps = "4000";
+// Far enough for the bot's throws, soldiers meeting and the result screen: seed 2 is won at about
+// step 2450, and by 2600 the result screen has counted its trophies up.
+constexpr const char* kWindowSteps = "2600";
 
 TEST(Modes, AWindowAtAnyFrameRateEndsInTheHeadlessState) {
     const testsupport::GameRun headless =
@@ -17,12 +18,12 @@ TEST(Modes, AWindowAtAnyFrameRateEndsInTheHeadlessState) {
     const bool over =
         headless.out.find("menu=Failed") != std::string::npos || headless.out.find("menu=Win") != std::string::npos;
     EXPECT_TRUE(over) << "the match has ended: " << headless.out;
-    // 30 runs two steps in most frames, 60 one in five frames none, 144 mostly none. A small window:
-    // the frames are drawn all the same (about 16,000 of them) at a sixteenth of the pixels, and the
-    // match does not depend on the window's size.
+    // 30 runs two steps in most frames, 60 one in five frames none, 144 mostly none. The smallest
+    // window: the frames are drawn all the same (about 12,000 of them) at a seventieth of the pixels,
+    // and the match does not depend on the window's size.
     for (const char* rate : {"30", "60", "144"}) {
         const testsupport::GameRun windowed = Game({"--quick-match", "--bot", "--seed", "2", "--steps", kWindowSteps,
-                                                    "--frame-rate", rate, "--mute", "--window", "135x240"});
+                                                    "--frame-rate", rate, "--mute", "--window", "64x114"});
         ASSERT_EQ(windowed.exitCode, 0) << rate << ": " << windowed.err;
         EXPECT_EQ(StatusHash(windowed.out), StatusHash(headless.out)) << rate << " frames a second: " << windowed.out;
     }

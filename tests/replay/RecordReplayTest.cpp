@@ -35,10 +35,10 @@ using testsupport::WriteFile;
 
 constexpr uint64_t kSteps = 1100;
 constexpr double kShotAt = 16.0; // seconds: the player's throws have landed, soldiers are on the board
-// The recorded game's window: half the default size each way, so its 1,100 frames draw in a quarter
-// of the time; the mouse's drags are scaled to it.
-constexpr int kWindowWidth = 270, kWindowHeight = 480;
-constexpr const char* kWindowArg = "270x480";
+// The recorded game's window: a quarter of the default size each way, so its 1,100 frames draw in
+// a small part of the time (each test program records it again); the mouse's drags are scaled to it.
+constexpr int kWindowWidth = 135, kWindowHeight = 240;
+constexpr const char* kWindowArg = "135x240";
 
 void Mouse(Uint32 type, glm::vec2 at) {
     SDL_Event e{};
@@ -234,7 +234,7 @@ TEST(RecordedRuns, AGameSuspendedUnderAVideoReplaysToItsHash) {
     options.steps = 3600; // the match ends before 2600, the result comes, the video plays 15 s
     options.frameRate = 30;
     options.mute = true;
-    options.window = std::make_pair(135, 240); // the frames all drawn, at a sixteenth of the pixels
+    options.window = std::make_pair(64, 114); // the frames all drawn, in the smallest window
     bb::Engine engine(options.seed);
     engine.prefs().Open(dir.path / "data" / GameBoot::kPreferencesFile, &engine.log());
     auto writer =
@@ -322,9 +322,10 @@ TEST(RecordedRuns, BotMatchesReplayHeadlessToTheirHash) {
     const std::vector<Case> cases = {
         {"headless", {"--headless", "--quick-match", "--bot", "--seed", "3"}, "\"text_metrics\":\"fixed\""},
         // In a window the stand-in leaves closing videos to the player; --ads wins over that.
+        // The smallest window: its 540 frames are drawn all the same, in a tenth of the time.
         {"window",
-         {"--quick-match", "--bot", "--seed", "3", "--steps", "900", "--frame-rate", "30", "--mute", "--ads",
-          "fill_rate=0.5"},
+         {"--quick-match", "--bot", "--seed", "3", "--steps", "900", "--frame-rate", "30", "--mute", "--window",
+          "64x114", "--ads", "fill_rate=0.5"},
          "\"close_early_rate\":0.0"},
     };
     for (const Case& c : cases) {

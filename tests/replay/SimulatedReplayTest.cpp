@@ -31,12 +31,11 @@ TEST(SimulatedReplays, EachMatchPlaysAgainAsItWasSimulated) {
         // The player bot's preset is part of the run: a replay must play it again, not the default.
         {"expert career", {"--simulate", "3", "--career", "--seed", "2", "--bot-skill", "expert"}, {"--headless"}},
         // Drawn in a window, frames as fast as they draw: the window changes nothing in the match.
-        // Two frames a game second (25 steps each; seed 4's second match lasts 533 s, about 1,070
-        // frames) in a small window: at ten, the 390 soldiers a side were drawn 5,300 times, a
-        // minute of the whole suite's time, for the same check.
-        {"matches in a window",
-         {"--simulate", "3", "--seed", "4"},
-         {"--frame-rate", "2", "--mute", "--window", "135x240"}},
+        // Two frames a game second (25 steps each). The window takes the simulator's screen size
+        // (its widgets and the bot's finger stay where they were), so each frame costs what a
+        // full-size one does: seed 8's second and third matches (59 and 45 s, both won, about 50
+        // soldiers a side) draw some 210 frames, where seed 4's 533-s second match drew 1,070.
+        {"matches in a window", {"--simulate", "3", "--seed", "8"}, {"--frame-rate", "2", "--mute"}},
     };
     for (const Case& c : cases) {
         testsupport::GameSandbox sandbox;

@@ -251,6 +251,7 @@ TEST(AdSdk, BannerShowsWhereAskedAndACleanVoidsTheOlderLoad) {
     h.InitOk();
     h.sdk.ShowBanner(kBanner, AdSdk::BannerPosition::Top); // nothing loaded: nothing shown
     EXPECT_FALSE(h.sdk.Banner(kBanner).visible);
+    EXPECT_FALSE(h.sdk.ShownBanner(kBanner));
 
     h.sdk.LoadBanner(kBanner, {});
     h.Advance(0.2);
@@ -267,10 +268,12 @@ TEST(AdSdk, BannerShowsWhereAskedAndACleanVoidsTheOlderLoad) {
     EXPECT_TRUE(state.visible);
     EXPECT_EQ(state.position, AdSdk::BannerPosition::Top);
     EXPECT_EQ(state.extras.at("n"), "2");
+    EXPECT_EQ(h.sdk.ShownBanner(kBanner), AdSdk::BannerPosition::Top);
     h.Advance(5);
     EXPECT_EQ(h.rec->Take(), (Events{"banner.impress", "banner.refresh", "banner.impress"}));
 
     h.sdk.HideBanner(kBanner); // a hidden banner does not refresh
+    EXPECT_FALSE(h.sdk.ShownBanner(kBanner)) << "loaded, but hidden";
     h.Advance(11);
     EXPECT_TRUE(h.rec->Take().empty());
     h.sdk.ReshowBanner(kBanner);
@@ -279,6 +282,7 @@ TEST(AdSdk, BannerShowsWhereAskedAndACleanVoidsTheOlderLoad) {
     h.sdk.CleanBanner(kBanner);
     EXPECT_FALSE(h.sdk.Banner(kBanner).visible);
     EXPECT_FALSE(h.sdk.Banner(kBanner).loaded);
+    EXPECT_FALSE(h.sdk.ShownBanner(kBanner));
 }
 
 TEST(AdSdk, ConsentDialogAndLocation) {

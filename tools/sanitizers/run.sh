@@ -7,12 +7,19 @@
 # can name them.
 # Preloaded (after the ASan runtime, which must come first) they stay mapped until the leak check,
 # where lsan-system-libraries.supp names them. Only those libraries are suppressed, nothing of ours.
+# --no-window: a program that opens no window (nor runs the game in one) skips that preload, which
+# costs about 60 ms a process; should it open one after all, the driver's leaks fail it loudly.
+# Usage: run.sh [--no-window] PROGRAM [ARGS...]
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 preload="$(${CXX:-g++} -print-file-name=libasan.so)"
-for lib in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL.so.1 /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/libGL.so.1 \
-  /usr/lib/*/libdbus-1.so.3; do
-  [ -e "$lib" ] && preload+=" $lib"
-done
+if [ "${1:-}" = --no-window ]; then
+  shift
+else
+  for lib in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL.so.1 /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/libGL.so.1 \
+    /usr/lib/*/libdbus-1.so.3; do
+    [ -e "$lib" ] && preload+=" $lib"
+  done
+fi
 export LD_PRELOAD="$preload"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan-system-libraries.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

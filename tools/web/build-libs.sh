@@ -60,39 +60,56 @@ brawlbox_web_libs() {
       return 1
     }
   }
+  # The three libraries build side by side: each one's configure runs its checks one emcc at a
+  # time, and the others' compiles fill the cores meanwhile.
   # SDL and SDL_mixer from their sources with SDL's own emscripten configuration (see
   # libs/CMakeLists.txt): without threads (the page runs the game on the browser's main thread),
   # the mixer with its WAV loader only (the game's sounds are WAV files).
-  local sdl mixer
-  sdl="$(brawlbox_lib_source 'libsdl2-2*')" mixer="$(brawlbox_lib_source 'libsdl2-mixer-2*')"
-  brawlbox_lib_configure "$(basename "$sdl") $(basename "$mixer")" "$BRAWLBOX_ROOT/tools/web/libs" "$work/sdl" \
-    -DSDL_SOURCE="$sdl" -DMIXER_SOURCE="$mixer"
-  brawlbox_lib_build "$work/sdl"
-  cmake --install "$work/sdl" >>"$work/sdl.log" 2>&1
-  local freetype
-  freetype="$(brawlbox_lib_source 'freetype-2*')"
-  brawlbox_lib_configure "$(basename "$freetype")" "$freetype" "$work/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON
-  brawlbox_lib_build "$work/freetype"
-  cmake --install "$work/freetype" >>"$work/freetype.log" 2>&1
+  brawlbox_lib_sdl() {
+    local sdl mixer
+    sdl="$(brawlbox_lib_source 'libsdl2-2*')" mixer="$(brawlbox_lib_source 'libsdl2-mixer-2*')"
+    brawlbox_lib_configure "$(basename "$sdl") $(basename "$mixer")" "$BRAWLBOX_ROOT/tools/web/libs" "$work/sdl" \
+      -DSDL_SOURCE="$sdl" -DMIXER_SOURCE="$mixer"
+    brawlbox_lib_build "$work/sdl"
+    cmake --install "$work/sdl" >>"$work/sdl.log" 2>&1
+  }
+  brawlbox_lib_freetype() {
+    local freetype
+    freetype="$(brawlbox_lib_source 'freetype-2*')"
+    brawlbox_lib_configure "$(basename "$freetype")" "$freetype" "$work/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON \
+      -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON
+    brawlbox_lib_build "$work/freetype"
+    cmake --install "$work/freetype" >>"$work/freetype.log" 2>&1
+  }
   # Bullet: the three libraries the game links, each compiled as one unit (a third of the time of
   # file by file), and their headers; the soft-body, inverse-dynamics and Bullet 3 libraries of its
   # default build are not used.
-  local bullet
-  bullet="$(brawlbox_lib_source 'bullet-3*')"
-  brawlbox_lib_configure "$(basename "$bullet")" "$bullet" "$work/bullet" -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET2_DEMOS=OFF \
-    -DBUILD_EXTRAS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF \
-    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
-  local parts=(LinearMath BulletCollision BulletDynamics)
-  brawlbox_lib_build "$work/bullet" "${parts[@]}"
-  mkdir -p "$prefix/lib" "$prefix/include/bullet"
-  local part
-  for part in "${parts[@]}"; do
-    cp "$work/bullet/src/$part/lib$part.a" "$prefix/lib/"
-    (cd "$bullet/src" && find "$part" -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+  brawlbox_lib_bullet() {
+    local bullet
+    bullet="$(brawlbox_lib_source 'bullet-3*')"
+    brawlbox_lib_configure "$(basename "$bullet")" "$bullet" "$work/bullet" -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+      -DBUILD_EXTRAS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
+      -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF \
+      -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0
+    local parts=(LinearMath BulletCollision BulletDynamics)
+    brawlbox_lib_build "$work/bullet" "${parts[@]}"
+    mkdir -p "$prefix/lib" "$prefix/include/bullet"
+    local part
+    for part in "${parts[@]}"; do
+      cp "$work/bullet/src/$part/lib$part.a" "$prefix/lib/"
+      (cd "$bullet/src" && find "$part" -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+    done
+    cp "$bullet/src/btBulletCollisionCommon.h" "$bullet/src/btBulletDynamicsCommon.h" "$prefix/include/bullet/"
+  }
+  local lib pids=() failed=0
+  for lib in sdl freetype bullet; do
+    (set -e; "brawlbox_lib_$lib") &
+    pids+=($!)
   done
-  cp "$bullet/src/btBulletCollisionCommon.h" "$bullet/src/btBulletDynamicsCommon.h" "$prefix/include/bullet/"
+  for lib in "${pids[@]}"; do
+    wait "$lib" || failed=1
+  done
+  [ $failed -eq 0 ] || return 1
   # Header-only libraries: Debian's headers, copied (the system include folder would shadow
   # emscripten's C library).
   cp -r /usr/include/glm /usr/include/nlohmann /usr/include/stb "$prefix/include/"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace bb {
 
@@ -15,6 +16,7 @@ void Resources::SetRoot(std::filesystem::path root) {
 void Resources::ClearCache() {
     texts_.clear();
     cache_.clear();
+    pending_.clear(); // each waits for its thread
 }
 
 bool Resources::IsSafe(const std::string& path) {
@@ -57,14 +59,22 @@ const std::string& Resources::LoadText(const std::string& path) {
 std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string& path) {
     const auto key = std::make_pair(type, path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    auto loader = loaders_.find(type);
-    if (loader == loaders_.end()) throw ResourceError(path, "no loader for this kind of resource");
-    if (!IsSafe(path)) throw ResourceError(path, "not a path inside the assets folder");
-    const auto file = Resolve(path, loader->second.extensions);
-    if (file.empty()) throw ResourceError(path, "missing resource (looked under " + root_.string() + ")");
+    std::function<std::shared_ptr<void>()> read;
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        auto task = std::make_shared<std::future<std::shared_ptr<void>>>(std::move(it->second));
+        pending_.erase(it);
+        read = [task] { return task->get(); };
+    } else {
+        auto loader = loaders_.find(type);
+        if (loader == loaders_.end()) throw ResourceError(path, "no loader for this kind of resource");
+        if (!IsSafe(path)) throw ResourceError(path, "not a path inside the assets folder");
+        const auto file = Resolve(path, loader->second.extensions);
+        if (file.empty()) throw ResourceError(path, "missing resource (looked under " + root_.string() + ")");
+        read = [&load = loader->second.load, file] { return load(file); };
+    }
     std::shared_ptr<void> loaded;
     try {
-        loaded = loader->second.load(file);
+        loaded = read();
     } catch (const ResourceError&) {
         throw;
     } catch (const std::exception& e) {
@@ -73,6 +83,26 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, const std::string
     if (!loaded) throw ResourceError(path, "cannot be decoded");
     cache_.emplace(key, loaded);
     return loaded;
+}
+
+void Resources::PrefetchAny(std::type_index type, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // A browser page without cross-origin isolation cannot start threads: the Load reads it.
+    (void)type;
+    (void)path;
+#else
+    const auto key = std::make_pair(type, path);
+    if (cache_.count(key) || pending_.count(key)) return;
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end() || !IsSafe(path)) return;
+    auto file = Resolve(path, loader->second.extensions);
+    if (file.empty()) return; // the Load says what is missing
+    try {
+        pending_.emplace(key, std::async(std::launch::async, loader->second.load, std::move(file)));
+    } catch (const std::system_error&) {
+        // No thread to be had: the Load reads it then.
+    }
+#endif
 }
 
 } // namespace bb

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -51,6 +52,13 @@ public:
         return std::static_pointer_cast<T>(LoadAny(std::type_index(typeid(T)), path));
     }
 
+    // Starts reading a resource on another thread, for a Load that comes while this one would
+    // otherwise wait on something else (the window opening); that Load takes the result, or its
+    // fault, as if it had read the file itself. Nothing happens for a resource already cached or
+    // under way, without a loader or a file, or where no thread can be had (in a browser page).
+    // The loader must touch nothing but the file.
+    template <class T> void Prefetch(const std::string& path) { PrefetchAny(std::type_index(typeid(T)), path); }
+
     void ClearCache();
 
 private:
@@ -59,12 +67,14 @@ private:
         std::function<std::shared_ptr<void>(const std::filesystem::path&)> load;
     };
     std::shared_ptr<void> LoadAny(std::type_index type, const std::string& path);
+    void PrefetchAny(std::type_index type, const std::string& path);
     static bool IsSafe(const std::string& path);
 
     std::filesystem::path root_;
     std::map<std::string, std::string> texts_;
     std::map<std::type_index, LoaderEntry> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+    std::map<std::pair<std::type_index, std::string>, std::future<std::shared_ptr<void>>> pending_;
 };
 
 } // namespace bb

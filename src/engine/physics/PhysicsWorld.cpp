@@ -4,10 +4,10 @@
 
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
+#include "detail/GridBroadphase.h"
 #include "detail/PhysicsSlots.h"
 #include "detail/PooledDispatcher.h"
 #include "detail/Prefetch.h"
-#include "detail/SweepBroadphase.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -168,14 +168,13 @@ struct PhysicsWorld::Impl {
     // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
-    // Sweep and prune: a crowd that moves a little every step costs a few swaps per body, where a
-    // tree re-inserts and re-queries every body that leaves its fattened box. 16-bit cells (3 cm)
-    // keep bodies resting side by side from reordering on every jitter of their height. No ray
-    // accelerator: queries are rare and walk the list. Objects beyond the bounds are clamped to them
-    // (found as overlapping there, sorted out by the narrow phase).
-    detail::SweepBroadphase broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
-                                       btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1, nullptr,
-                                       true};
+    // Sweep and prune's pairs (16-bit cells of 3 cm keep bodies resting side by side from reordering
+    // on every jitter of their height), found through a grid of soldier-sized cells so that a crowd
+    // on one floor costs what its neighbours cost. No ray accelerator: queries are rare and walk the
+    // bodies. Objects beyond the bounds are clamped to them (found as overlapping there, sorted out by
+    // the narrow phase).
+    detail::GridBroadphase broadphase{btVector3(-kWorldBound, -kWorldBound, -kWorldBound),
+                                      btVector3(kWorldBound, kWorldBound, kWorldBound), kMaxObjects + 1};
     detail::ContactSolver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 

@@ -47,6 +47,11 @@ void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
     ++version_;
 }
 
+void Mesh::SetDistantForm(std::shared_ptr<Mesh> coarse, float pixels) {
+    distant_ = coarse.get() == this ? nullptr : std::move(coarse);
+    distantPixels_ = distant_ ? std::max(pixels, 0.0f) : 0.0f;
+}
+
 void Mesh::Transform(const glm::mat4& m) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     for (auto& v : vertices_) {

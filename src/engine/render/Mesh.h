@@ -53,6 +53,13 @@ public:
     // Multiplies every vertex colour.
     void Tint(const glm::vec4& color);
 
+    // A coarser mesh drawn in this one's place wherever this one's bounds span fewer than `pixels`
+    // on screen (their diagonal): a crowd's small parts need not cost the rasteriser triangles no
+    // one can tell apart. Its sub-meshes take the same materials; it may have a distant form too.
+    void SetDistantForm(std::shared_ptr<Mesh> coarse, float pixels);
+    const std::shared_ptr<Mesh>& DistantForm() const { return distant_; }
+    float DistantPixels() const { return distantPixels_; }
+
     uint64_t Id() const { return id_; }
     uint64_t Version() const { return version_; }
 
@@ -72,6 +79,8 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
     Bounds bounds_;
+    std::shared_ptr<Mesh> distant_;
+    float distantPixels_ = 0;
     uint64_t id_;
     uint64_t version_ = 1;
 };

@@ -18,9 +18,9 @@ void Renderer::Impl::Init() {
     screenFramebuffer = static_cast<GLuint>(fb);
     screenSize = glm::max(context->DrawableSize(), glm::ivec2(1));
 
-    depth.Build("depth", detail::kDepthVertex, detail::kDepthFragment, gles);
+    // Only the program every frame uses is built here; the others (the shadow casters' depth, the
+    // surface variants) on first use, so the first picture is not kept waiting for them.
     immediate.Build("immediate", detail::kImmediateVertex, detail::kImmediateFragment, gles);
-    Surface(true, false, false, false);
     immediate.Use();
     immediate.Set("u_texture", 0);
     immediate.Set("u_atlas", 2);
@@ -51,14 +51,14 @@ void Renderer::Impl::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // Unit 1 is sampled as a shadow sampler by the lit shader even with shadows off; keep a valid
-    // depth texture there at all times.
-    AllocateShadowMap();
+    // Unit 1 holds a depth texture at all times; a one-texel one until a light first casts
+    // shadows (only the shadowed variants sample it, and those only after the map is drawn).
+    AllocateShadowMap(1);
     ready = true;
 }
 
-void Renderer::Impl::AllocateShadowMap() {
-    const int size = std::max(shadowSize, 1);
+void Renderer::Impl::AllocateShadowMap(int texels) {
+    const int size = std::max(texels, 1);
     if (shadowAllocated == size) return;
     if (!shadowTexture) glGenTextures(1, &shadowTexture);
     if (!shadowFramebuffer) glGenFramebuffers(1, &shadowFramebuffer);
@@ -337,13 +337,18 @@ void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj
         }
         const MeshItem& m = meshes[k];
         if (!camera.Sees(m.layer) || !frustum.Intersects(m.bounds)) continue;
-        const auto& mesh = m.renderer->GetMesh();
-        const auto& mats = m.renderer->Materials();
-        const size_t subs = mesh->SubMeshes().size();
         const glm::vec3 centre = m.bounds.Center();
         const float w = (viewProj * glm::vec4(centre, 1.0f)).w;
         const float span = 2.0f * glm::length(m.bounds.Extents()) * pixelsAtUnitW;
         const bool pixelLit = w <= 0 || span > kVertexLitPixels * w;
+        // The coarsest form still wider than its mesh's limit (the limits are in pixels at w = 1).
+        const std::shared_ptr<Mesh>* shown = &m.renderer->GetMesh();
+        if (w > 0)
+            while ((*shown)->DistantForm() && span < (*shown)->DistantPixels() * w)
+                shown = &(*shown)->DistantForm();
+        const auto& mesh = *shown;
+        const auto& mats = m.renderer->Materials();
+        const size_t subs = mesh->SubMeshes().size();
         for (uint32_t s = 0; s < subs; ++s) {
             const Material* mat = mats.empty() ? fallback.get() : mats[std::min<size_t>(s, mats.size() - 1)].get();
             if (!mat) mat = fallback.get();
@@ -405,7 +410,7 @@ void Renderer::Impl::DrawWorldOverlay(Camera& camera, float viewportHeight, cons
 bool Renderer::Impl::DrawShadowMap(Camera& camera, glm::mat4& lightViewProj) {
     const bool wanted = light && light->ShadowMode() == Light::Shadows::Map && shadowSize > 0 && light->Intensity() > 0;
     if (!wanted) return false;
-    AllocateShadowMap();
+    AllocateShadowMap(shadowSize);
 
     const glm::vec3 dir = glm::normalize(glm::vec3(lightWorld * glm::vec4(0, 0, 1, 0)));
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -481,6 +486,7 @@ void Renderer::Impl::DrawCasters(std::vector<const MeshItem*> casters, const glm
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    if (!depth.Id()) depth.Build("depth", detail::kDepthVertex, detail::kDepthFragment, gles);
     depth.Use();
     depth.Set("u_viewProj", lightViewProj);
 

@@ -54,9 +54,9 @@ void AdOverlay::OnFrame() {
 void AdOverlay::ShowBanner() {
     // Never creates the SDK: a scene without ads shows none.
     auto* sdk = engine().GetSystem<bb::sdk::AdSdk>();
-    const auto state = sdk ? sdk->Banner(AdSdkManager::mPlacementId_banner_all) : bb::sdk::AdSdk::BannerState{};
-    const bool visible = state.loaded && state.visible;
-    const bool top = state.position == bb::sdk::AdSdk::BannerPosition::Top;
+    const auto shown = sdk ? sdk->ShownBanner(AdSdkManager::mPlacementId_banner_all) : std::nullopt;
+    const bool visible = shown.has_value();
+    const bool top = visible && *shown == bb::sdk::AdSdk::BannerPosition::Top;
     Show(banner, visible);
     if (visible && banner) {
         auto& rect = bb::RectTransform::Of(*banner);

@@ -559,6 +559,13 @@ AdSdk::BannerState AdSdk::Banner(const std::string& placement) const {
     return BannerState{it->second.ready, it->second.visible, it->second.position, it->second.extras};
 }
 
+std::optional<AdSdk::BannerPosition> AdSdk::ShownBanner(const std::string& placement) const {
+    std::lock_guard lock(mutex_);
+    auto it = slots_.find({Kind::Banner, placement});
+    if (it == slots_.end() || !it->second.ready || !it->second.visible) return std::nullopt;
+    return it->second.position;
+}
+
 AdSdk::Counters AdSdk::Stats() const {
     std::lock_guard lock(mutex_);
     return counters_;

@@ -103,6 +103,9 @@ public:
         Extras extras;
     };
     BannerState Banner(const std::string& placement) const;
+    // Where the banner shows, when it is loaded and shown: what the game's overlay asks every frame,
+    // without a copy of the extras.
+    std::optional<BannerPosition> ShownBanner(const std::string& placement) const;
     struct Counters {
         int loadsStarted = 0;
         int interstitialsShown = 0;

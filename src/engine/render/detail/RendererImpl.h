@@ -244,7 +244,7 @@ struct Renderer::Impl {
     GLuint TargetFramebuffer(const std::shared_ptr<RenderTexture>& target);
     std::pair<GLuint, bool> ResolveUiTexture(const std::string& name);
     void EnsureFont();
-    void AllocateShadowMap();
+    void AllocateShadowMap(int texels);
     void UploadInstances();
 };
 

@@ -11,6 +11,8 @@
 #include "game/scenes/looks/SoldierPose.h"
 #include "game/units/Enemy.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kHip = SoldierLook::kHipHeight;
@@ -20,6 +22,12 @@ constexpr float kShoulderY = 0.63f;
 constexpr float kArmLength = 0.28f;
 // The head attachment point sits a little above the head's centre, where hats and crowns rest.
 constexpr float kHeadPoint = SoldierLook::kHeadCentre + 0.06f;
+
+// Where each part takes its distant form: the diagonal of its box on screen, in pixels.
+constexpr float kDistantBody = 48.0f;
+constexpr float kDistantHead = 40.0f;
+constexpr float kDistantArm = 30.0f;
+constexpr float kDistantRing = 60.0f;
 
 using bb::Mesh;
 using bb::Primitives;
@@ -46,6 +54,29 @@ std::shared_ptr<Mesh> BelowHeight(const Mesh& mesh, float y) {
     return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
 }
 
+// The mesh with its vertices that differ only in their uv made one (a round part's seam and poles
+// repeat a vertex for each uv): the soldier's materials carry no texture, and each vertex costs
+// the rasteriser's vertex stage once per drawn copy.
+std::shared_ptr<Mesh> Welded(const Mesh& mesh) {
+    auto same = [](const bb::Vertex& a, const bb::Vertex& b) {
+        return glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), glm::vec3(1e-5f))) &&
+               glm::all(glm::lessThanEqual(glm::abs(a.normal - b.normal), glm::vec3(1e-4f))) && a.color == b.color;
+    };
+    std::vector<bb::Vertex> vertices;
+    std::vector<uint32_t> remap;
+    for (const bb::Vertex& v : mesh.Vertices()) {
+        const auto it = std::find_if(vertices.begin(), vertices.end(), [&](const bb::Vertex& w) { return same(v, w); });
+        remap.push_back(static_cast<uint32_t>(it - vertices.begin()));
+        if (it == vertices.end()) vertices.push_back(v);
+    }
+    std::vector<uint32_t> indices;
+    for (uint32_t i : mesh.Indices())
+        indices.push_back(remap[i]);
+    auto welded = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+    welded->SetSubMeshes(mesh.SubMeshes());
+    return welded;
+}
+
 } // namespace
 
 // One sub-mesh a part: the renderer streams a small mesh's vertices once per sub-mesh, and a crowd
@@ -66,13 +97,18 @@ struct SoldierLook::Kit {
 std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     auto kit = std::make_shared<Kit>();
     const float torsoCentre = 0.48f - kHip;
-    // The torso and the beanie over the crown of the head, its rim just above the eyes: both in
-    // the skin, one sub-mesh.
-    kit->body = Mesh::Merge({
-        {Primitives::Capsule(0.17f, 0.44f, 6, 2), LookKit::At({0, torsoCentre, 0})},
-        {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
-         LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
-    });
+    // Each part in the detail seen up close and, as its distant form, in the fewer facets that
+    // look the same where the part is a few pixels across: a crowd of hundreds is mostly such.
+    // `Sides` and `rings` are the round parts' facets at that detail.
+    auto body = [&](int rings) {
+        // The torso and the beanie over the crown of the head, its rim just above the eyes: both
+        // in the skin, one sub-mesh.
+        return Mesh::Merge({
+            {Primitives::Capsule(0.17f, 0.44f, 6, rings), LookKit::At({0, torsoCentre, 0})},
+            {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
+             LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
+        });
+    };
     // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
     const glm::vec4 dark = LookPalette::kInk / LookPalette::kFace;
     const auto eye = Primitives::Quad({0.05f, 0.07f});
@@ -80,23 +116,34 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     // The crown's fan lies under the beanie, and its faceted top would poke through the six-sided
     // beanie in specks of skin: the head keeps only triangles reaching below the beanie's rim.
     const float rim = kBandAbove - kBandHeight * 0.5f;
-    kit->head = Mesh::Merge({
-        {BelowHeight(*Primitives::Sphere(kHeadRadius, 8, 5), rim), glm::mat4(1.0f)},
-        {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
-        {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
-    });
-    kit->arm = Mesh::Merge({
-        {Primitives::Capsule(0.06f, 0.26f, 5, 1), LookKit::At({0, -0.12f, 0})},
-        // The fist a shade lighter than the sleeve.
-        {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
-    });
+    auto head = [&](int sides) {
+        return Mesh::Merge({
+            {BelowHeight(*Primitives::Sphere(kHeadRadius, sides, 5), rim), glm::mat4(1.0f)},
+            {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
+            {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
+        });
+    };
+    auto arm = [&](int sides) {
+        return Mesh::Merge({
+            {Primitives::Capsule(0.06f, 0.26f, sides, 1), LookKit::At({0, -0.12f, 0})},
+            // The fist a shade lighter than the sleeve.
+            {Primitives::Box({0.1f, 0.1f, 0.1f}), LookKit::At({0, -kArmLength, 0}), glm::vec4(1.2f, 1.2f, 1.2f, 1)},
+        });
+    };
+    kit->body = Welded(*body(2));
+    kit->body->SetDistantForm(Welded(*body(1)), kDistantBody);
+    kit->head = Welded(*head(8));
+    kit->head->SetDistantForm(Welded(*head(6)), kDistantHead);
+    kit->arm = Welded(*arm(5));
+    kit->arm->SetDistantForm(Welded(*arm(3)), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     kit->leg = Mesh::Merge({
         {Primitives::Box({0.13f, 0.24f, 0.13f}), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
     });
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
-    kit->ring = Primitives::Ring(kRingInner, kRingOuter, 10);
+    kit->ring = Welded(*Primitives::Ring(kRingInner, kRingOuter, 10));
+    kit->ring->SetDistantForm(Welded(*Primitives::Ring(kRingInner, kRingOuter, 7)), kDistantRing);
     return kit;
 }
 
