@@ -309,3 +309,55 @@ TEST(Contacts, ChildCollidersReportTheirOwnColliderAndReachTheBody) {
     EXPECT_NEAR(left->transform().Position().y, 0.5f, 0.02f);
     EXPECT_NEAR(right->transform().Position().y, 0.5f, 0.02f);
 }
+
+namespace {
+
+// Notes its name in a shared list on each "continue"; the first one it hears may add another
+// listener to its object.
+struct ContinueNote : Component {
+    ContinueNote(std::vector<std::string>* notes, std::string name, bool addsOne = false)
+        : notes(notes), name(std::move(name)), addsOne(addsOne) {}
+    std::vector<std::string>* notes;
+    std::string name;
+    bool addsOne;
+    void OnContactContinue(const Contact&) override {
+        notes->push_back(name);
+        if (addsOne) {
+            addsOne = false;
+            gameObject().AddComponent<ContinueNote>(notes, "late");
+        }
+    }
+    bool HearsContactContinue() const override { return true; }
+};
+
+// Overrides the handler but does not say it listens: never called.
+struct DeafNote : ContinueNote {
+    using ContinueNote::ContinueNote;
+    bool HearsContactContinue() const override { return false; }
+};
+
+} // namespace
+
+TEST(Contacts, ContinueReachesTheShownListenersInOrderAndOneAddedByAHandlerAtOnce) {
+    PhysicsScene s;
+    s.Ground();
+    auto* box = s.Box("box", {0, 0.5f, 0});
+    std::vector<std::string> notes;
+    box->AddComponent<DeafNote>(&notes, "deaf");
+    box->AddComponent<ContinueNote>(&notes, "first", true);
+    box->AddComponent<ContinueNote>(&notes, "hidden").SetEnabled(false);
+    box->AddComponent<ContactLog>();
+    box->AddComponent<ContinueNote>(&notes, "second");
+    auto& log = *box->GetComponent<ContactLog>();
+
+    ASSERT_GT(StepUntil(s, log, Kind::Continue, "ground", 20), 0) << "the box never rested";
+    EXPECT_EQ(notes, (std::vector<std::string>{"first", "second", "late"}))
+        << "in the order they were added, the added one in the same delivery";
+    notes.clear();
+    s.Step();
+    EXPECT_EQ(notes, (std::vector<std::string>{"first", "second", "late"}));
+    notes.clear();
+    box->SetActive(false);
+    s.Step();
+    EXPECT_TRUE(notes.empty()) << "a hidden object hears nothing";
+}

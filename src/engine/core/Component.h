@@ -80,7 +80,6 @@ private:
     // The empty OnFixedStep / OnFrame ran: the class does not override it.
     bool noFixedStep_ = false;
     bool noFrame_ = false;
-    bool hearsContinue_ = false; // HearsContactContinue(), read once when attached
 };
 
 } // namespace bb

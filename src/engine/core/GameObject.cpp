@@ -89,9 +89,8 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
-    c.hearsContinue_ = c.HearsContactContinue();
-    if (c.hearsContinue_) ++continueListeners_;
     components_.push_back(std::move(component));
+    if (c.HearsContactContinue()) continueListeners_.push_back(&c); // asked once, when attached
     engine_.RegisterComponent(*this, c);
 }
 
@@ -102,19 +101,21 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
 }
 
 void GameObject::SendContact(ContactKind kind, const Contact& contact) {
-    // "Continue" comes every step for every touching pair: only its listeners are looked at, and
-    // the walk stops after the last of them (the count is read live, as handlers may add one).
-    const bool continues = kind == ContactKind::Continue;
-    int listenersSeen = 0;
+    // "Continue" comes every step for every touching pair: only its listeners are looked at (the
+    // count is read live, as handlers may add one).
+    if (kind == ContactKind::Continue) {
+        for (size_t i = 0; i < continueListeners_.size(); ++i) {
+            if (!ActiveInHierarchy()) return;
+            Component* c = continueListeners_[i];
+            if (!c->shown_ || c->destroyed_) continue;
+            c->OnContactContinue(contact);
+        }
+        return;
+    }
     // Handlers may end this object; stop as soon as it is.
     for (size_t i = 0; i < components_.size(); ++i) {
-        if (continues && listenersSeen >= continueListeners_) return;
-        Component* c = components_[i].get();
-        if (continues) {
-            if (!c->hearsContinue_) continue;
-            ++listenersSeen;
-        }
         if (!ActiveInHierarchy()) return;
+        Component* c = components_[i].get();
         // The shown flag stands for IsActiveAndEnabled() (see Component); shown implies created.
         if (!c->shown_ || c->destroyed_) continue;
         switch (kind) {
@@ -122,7 +123,6 @@ void GameObject::SendContact(ContactKind kind, const Contact& contact) {
             c->OnContactBegin(contact);
             break;
         case ContactKind::Continue:
-            c->OnContactContinue(contact);
             break;
         case ContactKind::End:
             c->OnContactEnd(contact);

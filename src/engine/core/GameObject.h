@@ -103,7 +103,7 @@ public:
     enum class ContactKind { Begin, Continue, End, TriggerEnter, TriggerLeave };
     void SendContact(ContactKind kind, const Contact& contact);
     // Whether any component here hears "continue" (see Component::HearsContactContinue).
-    bool HearsContactContinue() const { return continueListeners_ > 0; }
+    bool HearsContactContinue() const { return !continueListeners_.empty(); }
 
 private:
     friend class Engine;
@@ -117,7 +117,6 @@ private:
     std::string tag_ = "Untagged";
     std::string templateName_;
     int layer_ = 0;
-    int continueListeners_ = 0;
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool survivesLoad_ = false;
@@ -125,6 +124,9 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The components that hear "continue", in the order of components_ (components are only ever
+    // added): the delivery every step of every touching pair reads these and no other.
+    std::vector<Component*> continueListeners_;
 };
 
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {

@@ -7,6 +7,7 @@
 #include "detail/GridBroadphase.h"
 #include "detail/PhysicsSlots.h"
 #include "detail/PooledDispatcher.h"
+#include "detail/Prefetch.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -647,6 +648,11 @@ struct PhysicsWorld::Impl {
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            // A manifold remembers the tracker's pair it fed last (Bullet leaves the companion ids
+            // to their users): that pair is asked for a few manifolds ahead, and found without a
+            // search through the sides' links.
+            if (i + detail::kFetchAhead < n)
+                tracker.FetchPair(dispatcher.getManifoldByIndexInternal(i + detail::kFetchAhead)->m_companionIdA);
             const int points = m->getNumContacts();
             for (int k = 0; k < points; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
@@ -656,7 +662,8 @@ struct PhysicsWorld::Impl {
                 if (!a || !b || a == b) continue;
                 if (a->body && a->body == b->body) continue; // a body's own trigger
                 const glm::vec3 point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-                tracker.Touch(&a->member, &b->member, point, ToGlm(pt.m_normalWorldOnB), pt.getDistance());
+                tracker.Touch(&a->member, &b->member, point, ToGlm(pt.m_normalWorldOnB), pt.getDistance(),
+                              m->m_companionIdA);
             }
             // Nothing pushes a trigger's points apart, so Bullet keeps stale ones that read deeper and
             // deeper as a body passes through. Start every step afresh: only overlaps found now count.

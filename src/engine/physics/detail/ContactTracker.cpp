@@ -27,11 +27,15 @@ ContactTracker::Pair* ContactTracker::NewPair(Member* a, Member* b) {
     if (spare_.empty()) {
         store_.push_back(MakePooled<Pair>(pairPool_));
         p = store_.back().get();
+        p->key = int(store_.size());
     } else {
         p = spare_.back();
         spare_.pop_back();
+        const int key = p->key;
         *p = Pair{};
+        p->key = key;
     }
+    p->live = true;
     p->a = a;
     p->b = b;
     p->trigger = a->trigger || b->trigger;
@@ -44,18 +48,28 @@ ContactTracker::Pair* ContactTracker::NewPair(Member* a, Member* b) {
 }
 
 void ContactTracker::Free(Pair* p) {
+    p->live = false;
     spare_.push_back(p);
 }
 
-void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth) {
+// The open pair of (a, b) when the key still names it; a pair has one open record at a time, so this
+// is the one a search would find.
+ContactTracker::Pair* ContactTracker::Keyed(int key, const Member* a, const Member* b) const {
+    if (key <= 0 || size_t(key) > store_.size()) return nullptr;
+    Pair* p = store_[size_t(key) - 1].get();
+    return p->live && !p->closed && p->a == a && p->b == b ? p : nullptr;
+}
+
+void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth,
+                           int& key) {
     glm::vec3 n = normal;
     if (b->sequence < a->sequence) {
         std::swap(a, b);
         n = -n;
     }
     Pair* p = last_;
-    if (!p || p->a != a || p->b != b) {
-        p = nullptr;
+    if (!p || p->a != a || p->b != b) p = Keyed(key, a, b);
+    if (!p) {
         // Both sides link the pair: look through the shorter list (a wall or a floor touches a whole
         // crowd, each soldier a handful). A pair's sides are ordered by sequence, so this is (a, b).
         const bool fromA = a->links.size() <= b->links.size();
@@ -66,8 +80,9 @@ void ContactTracker::Touch(Member* a, Member* b, const glm::vec3& point, const g
                 break;
             }
         if (!p) p = NewPair(a, b);
-        last_ = p;
     }
+    last_ = p;
+    key = p->key;
     if (p->seenScan != scan_) {
         p->seenScan = scan_;
         p->pointSum = glm::vec3(0.0f);

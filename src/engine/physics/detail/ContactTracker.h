@@ -42,8 +42,14 @@ public:
     };
 
     // A touch found in this step's scan; several touches of one pair merge. The normal points from b
-    // toward a.
-    void Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth);
+    // toward a. `key` is kept by the caller with the source of the touch (a manifold) and handed back
+    // with its next touches: it names the pair found last time, so the pair is found without a search
+    // (0: none yet; a stale key is noticed and replaced).
+    void Touch(Member* a, Member* b, const glm::vec3& point, const glm::vec3& normal, float depth, int& key);
+    // Asks for the pair a key names to be brought into the cache (a hint; nothing is read or written).
+    void FetchPair(int key) const {
+        if (key > 0 && size_t(key) <= store_.size()) __builtin_prefetch(store_[size_t(key) - 1].get());
+    }
     // Closes the scan and appends the step's events: first the ends of colliders that left the world
     // since the last scan (in the order they left), then every open pair in the order it began:
     // continue, or end when it was not touched. New pairs begin last, ordered by their colliders'
@@ -67,6 +73,8 @@ public:
         Member* b;
         bool trigger;
         bool closed = false; // by Left or Gone; dropped from the order lists at the scan's end
+        bool live = false;   // open or closing, not yet handed back to the spares
+        int key = 0;         // its place in the store, plus one
         uint64_t seenScan = 0;
         uint64_t order = 0; // rank among open pairs: begun ones by beginning, then fresh ones
         glm::vec3 pointSum{0.0f};
@@ -78,6 +86,7 @@ public:
 private:
     Event MakeEvent(GameObject::ContactKind kind, const Pair& p, bool toA, bool toB) const;
     Pair* NewPair(Member* a, Member* b);
+    Pair* Keyed(int key, const Member* a, const Member* b) const;
     void Free(Pair* p);
     // Closes the member's open pairs and leaves them in closing_, in the order their events come.
     void Close(Member* m);
