@@ -140,10 +140,11 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     kit->arm->SetDistantForm(Welded(*arm(3)), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     // The trouser's bottom face lies inside the boot.
-    kit->leg = Mesh::Merge({
+    // Two boxes drawn flat with their corners shared: 18 vertices instead of 44, the same picture.
+    kit->leg = Mesh::FlatShared(*Mesh::Merge({
         {Between(*Primitives::Box({0.13f, 0.24f, 0.13f}), -0.12f, 1.0f), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
-    });
+    }));
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
     kit->ring = Welded(*Primitives::Ring(kRingInner, kRingOuter, 10));
     kit->ring->SetDistantForm(Welded(*Primitives::Ring(kRingInner, kRingOuter, 7)), kDistantRing);
