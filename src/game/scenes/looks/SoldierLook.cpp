@@ -12,6 +12,9 @@
 #include "game/units/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 namespace {
 
@@ -79,6 +82,24 @@ std::shared_ptr<Mesh> Welded(const Mesh& mesh) {
     return welded;
 }
 
+// The beanie over the crown: the six-sided band without its bottom, which lies inside the head,
+// and its top as four triangles over the rim's corners (one normal throughout, so no centre).
+std::shared_ptr<Mesh> Beanie() {
+    constexpr int kSides = 6;
+    const float top = SoldierLook::kBandHeight * 0.5f;
+    auto band = Between(
+        *Primitives::Cylinder(SoldierLook::kBandRadius, SoldierLook::kBandTop, SoldierLook::kBandHeight, kSides), -top,
+        top - 1e-4f);
+    std::vector<bb::Vertex> rim;
+    std::vector<uint32_t> fan;
+    for (int s = 0; s < kSides; ++s) {
+        const float a = glm::two_pi<float>() * float(s) / kSides;
+        rim.push_back({{std::sin(a) * SoldierLook::kBandTop, top, std::cos(a) * SoldierLook::kBandTop}, {0, 1, 0}});
+        if (s >= 2) fan.insert(fan.end(), {0, uint32_t(s - 1), uint32_t(s)}); // counter-clockwise seen from above
+    }
+    return Mesh::Merge({{band}, {std::make_shared<Mesh>(std::move(rim), std::move(fan))}});
+}
+
 } // namespace
 
 // One sub-mesh a part: the renderer streams a small mesh's vertices once per sub-mesh, and a crowd
@@ -107,8 +128,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
         // in the skin, one sub-mesh.
         return Mesh::Merge({
             {Primitives::Capsule(0.17f, 0.44f, 6, rings), LookKit::At({0, torsoCentre, 0})},
-            {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
-             LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
+            {Beanie(), LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
         });
     };
     // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
