@@ -147,6 +147,11 @@ void Mesh::Tint(const glm::vec4& color) {
 }
 
 void Mesh::Changed() {
+    flatNormals_ = true;
+    for (size_t t = 0; t + 2 < indices_.size() && flatNormals_; t += 3) {
+        const glm::vec3& n = vertices_[indices_[t]].normal;
+        flatNormals_ = vertices_[indices_[t + 1]].normal == n && vertices_[indices_[t + 2]].normal == n;
+    }
     if (vertices_.empty()) {
         bounds_ = {};
     } else {

@@ -60,6 +60,10 @@ public:
     const std::shared_ptr<Mesh>& DistantForm() const { return distant_; }
     float DistantPixels() const { return distantPixels_; }
 
+    // Whether every triangle's three corners share one normal (a box, a plane): lit at its
+    // vertices such a mesh looks as it does lit per pixel, however large it is on screen.
+    bool FlatNormals() const { return flatNormals_; }
+
     // Drawn flat: each triangle takes its normal and colour from its last corner (the corner GL
     // calls provoking) instead of blending its three. See FlatShared.
     bool FlatFaces() const { return flatFaces_; }
@@ -95,6 +99,7 @@ private:
     std::shared_ptr<Mesh> distant_;
     float distantPixels_ = 0;
     bool flatFaces_ = false;
+    bool flatNormals_ = true;
     uint64_t id_;
     uint64_t version_ = 1;
 };

@@ -340,13 +340,14 @@ void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj
         const glm::vec3 centre = m.bounds.Center();
         const float w = (viewProj * glm::vec4(centre, 1.0f)).w;
         const float span = 2.0f * glm::length(m.bounds.Extents()) * pixelsAtUnitW;
-        const bool pixelLit = w <= 0 || span > kVertexLitPixels * w;
         // The coarsest form still wider than its mesh's limit (the limits are in pixels at w = 1).
         const std::shared_ptr<Mesh>* shown = &m.renderer->GetMesh();
         if (w > 0)
             while ((*shown)->DistantForm() && span < (*shown)->DistantPixels() * w)
                 shown = &(*shown)->DistantForm();
         const auto& mesh = *shown;
+        // Faces of one normal each are lit alike at their corners and at every pixel.
+        const bool pixelLit = (w <= 0 || span > kVertexLitPixels * w) && !mesh->FlatNormals();
         const auto& mats = m.renderer->Materials();
         const size_t subs = mesh->SubMeshes().size();
         for (uint32_t s = 0; s < subs; ++s) {

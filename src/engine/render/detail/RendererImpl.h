@@ -145,7 +145,8 @@ struct Renderer::Impl {
     // Meshes whose bounds span at most this many pixels are lit at their vertices: their triangles
     // are a few pixels across, where lighting per pixel looks the same, and on the software
     // rasteriser every varying costs each triangle's set-up and each pixel. Larger ones (a tree's
-    // broad facets, a die held up close) are lit per pixel.
+    // broad facets, a die held up close) are lit per pixel, unless each of their faces has one
+    // normal (a lawn, a box: Mesh::FlatNormals), which lights the same at the corners.
     static constexpr float kVertexLitPixels = 100.0f;
     // The software rasteriser sets up and bins every triangle on this thread, and its own threads
     // start filling only at a flush: flushing after every so many triangles lets them fill the
