@@ -103,6 +103,128 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     }
 }
 
+int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    if (maxSubSteps != 0 || btFuzzyZero(timeStep) || getDebugDrawer() || m_internalPreTickCallback ||
+        m_internalTickCallback || m_actions.size() != 0)
+        return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    // What the base sets for a variable step.
+    startProfiling(timeStep);
+    m_localTime = m_latencyMotionStateInterpolation ? 0 : timeStep;
+    m_fixedTimeStep = 0;
+    btDispatcherInfo& dispatchInfo = getDispatchInfo();
+    dispatchInfo.m_timeStep = timeStep;
+    dispatchInfo.m_stepCount = 0;
+    dispatchInfo.m_debugDraw = getDebugDrawer();
+    StepFront(timeStep);
+    performDiscreteCollisionDetection();
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = timeStep;
+    solveConstraints(getSolverInfo());
+    StepTail(timeStep);
+#ifndef BT_NO_PROFILE
+    CProfileManager::Increment_Frame_Counter();
+#endif
+    return 1;
+}
+
+// Each body's turn in saveKinematicState, applyGravity, predictUnconstraintMotion (as above) and
+// createPredictiveContacts (as above), in that order. The predictive contacts of the last step go
+// first: nothing before them in the base's step touches them.
+void DynamicsWorld::StepFront(btScalar timeStep) {
+    releasePredictiveContacts();
+    sweeps_ = false;
+    // Of saveKinematicState, the part for bodies the walk below does not meet.
+    for (btRigidBody* body : outside_)
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+        if (body->isActive()) body->applyGravity();
+        if (!body->isStaticOrKinematicObject()) {
+            btVector3 linear = body->getLinearVelocity();
+            linear *= DampingPower(body->getLinearDamping(), timeStep);
+            btVector3 angular = body->getAngularVelocity();
+            angular *= DampingPower(body->getAngularDamping(), timeStep);
+            body->setLinearVelocity(linear);
+            body->setAngularVelocity(angular);
+            Predict(*body, timeStep, body->getInterpolationWorldTransform());
+        }
+        if (continuous && body->getCcdSquareMotionThreshold() != 0) {
+            sweeps_ = true;
+            btRigidBody* one = body;
+            createPredictiveContactsInternal(&one, 1, timeStep);
+            continue;
+        }
+        body->setHitFraction(1.f);
+    }
+}
+
+// Each body's turn in integrateTransforms (as above), updateActivationState,
+// synchronizeMotionStates and clearForces. A motion state's own body is all it may read or write
+// in its turn.
+void DynamicsWorld::StepTail(btScalar timeStep) {
+    if (sweeps_ || m_applySpeculativeContactRestitution) {
+        integrateTransforms(timeStep);
+        updateActivationState(timeStep);
+        synchronizeMotionStates();
+        clearForces();
+        return;
+    }
+    if (m_synchronizeAllMotionStates)
+        for (btRigidBody* body : outside_)
+            synchronizeSingleMotionState(body);
+    btTransform predicted;
+    const int n = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        body->setHitFraction(1.f);
+        if (body->isActive() && !body->isStaticOrKinematicObject()) {
+            Predict(*body, timeStep, predicted);
+            body->proceedToTransform(predicted);
+        }
+        // btDiscreteDynamicsWorld::updateActivationState.
+        body->updateDeactivation(timeStep);
+        if (body->wantsSleeping()) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+        if (m_synchronizeAllMotionStates || body->isActive()) synchronizeSingleMotionState(body);
+        body->clearForces();
+    }
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    // addRigidBody puts a body that is not static on the list just before it comes here.
+    btRigidBody* body = btRigidBody::upcast(object);
+    const int n = m_nonStaticRigidBodies.size();
+    if (body && (n == 0 || m_nonStaticRigidBodies[n - 1] != body)) outside_.push_back(body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    for (size_t i = 0; i < outside_.size(); ++i)
+        if (outside_[i] == body) {
+            outside_.erase(outside_.begin() + long(i));
+            break;
+        }
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     if (!IslandSolve::Covers(*this)) {
         btDiscreteDynamicsWorld::solveConstraints(info);

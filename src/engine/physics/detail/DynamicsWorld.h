@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace bb::detail {
 
 // A rigid body that remembers its last turn: the rotation Bullet predicted from a basis and an
@@ -30,12 +32,28 @@ private:
 // - predictive contacts: Bullet predicts every body's motion there and uses it only for bodies
 //   with continuous collision, which are the only ones it is worked out for here;
 // - islands: their manifolds are sorted on island tags read once (see IslandSolve);
-// - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch).
+// - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch);
+// - the step walks the bodies twice where Bullet walks them eight times (see stepSimulation).
 // Every non-static body of this world is a Body.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    // Bullet's step of one exact substep (no interpolation) with its per-body walks fused: one walk
+    // before collision detection does what saveKinematicState, applyGravity,
+    // predictUnconstraintMotion and createPredictiveContacts do to each body, one after the solver
+    // what integrateTransforms, updateActivationState, synchronizeMotionStates and clearForces do.
+    // Each of those treats a body on its own, reading nothing another body's turn writes, so taking
+    // a body through all of them at once gives the same numbers. Other steps (substeps, debug
+    // drawing, actions, tick callbacks) are Bullet's own; after the solver, so are worlds with a
+    // body that sweeps (continuous collision looks at the other bodies as they are integrated).
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                       btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
+    // Kept to know the rigid bodies outside the non-static list (added static, or as plain objects):
+    // Bullet's step still looks at them in case they were made kinematic since.
+    void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::DefaultFilter,
+                            int mask = btBroadphaseProxy::AllFilter) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -51,6 +69,11 @@ private:
     btScalar DampingPower(btScalar damping, btScalar timeStep);
     // What btRigidBody::predictIntegratedTransform gives.
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
+    void StepFront(btScalar timeStep);
+    void StepTail(btScalar timeStep);
+    // Whether the last StepFront met a body that sweeps.
+    bool sweeps_ = false;
+    std::vector<btRigidBody*> outside_;
     Power powers_[4];
     int nextPower_ = 0;
     IslandSolve islands_;
