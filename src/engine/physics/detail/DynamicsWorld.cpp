@@ -119,7 +119,16 @@ int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar f
     performDiscreteCollisionDetection();
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = timeStep;
+    // A body the solver writes back is finished there and then (see Done); islands are solved one
+    // batch after the other, and no batch reads a moving body of another.
+    auto* solver = dynamic_cast<ContactSolver*>(m_constraintSolver);
+    const bool tailInSolver = solver && !sweeps_ && !m_applySpeculativeContactRestitution;
+    if (tailInSolver) {
+        finishStep_ = timeStep;
+        solver->SetBodyDone(this);
+    }
     solveConstraints(getSolverInfo());
+    if (tailInSolver) solver->SetBodyDone(nullptr);
     StepTail(timeStep);
 #ifndef BT_NO_PROFILE
     CProfileManager::Increment_Frame_Counter();
@@ -139,9 +148,13 @@ void DynamicsWorld::StepFront(btScalar timeStep) {
             body->saveKinematicState(timeStep);
     const bool continuous = getDispatchInfo().m_useContinuous;
     const int n = m_nonStaticRigidBodies.size();
+    ++walk_;
+    finished_.assign(size_t(n), 0);
     for (int i = 0; i < n; i++) {
         if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        body->walk_ = walk_;
+        body->walkIndex_ = i;
         if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(timeStep);
         if (body->isActive()) body->applyGravity();
@@ -178,34 +191,48 @@ void DynamicsWorld::StepTail(btScalar timeStep) {
     if (m_synchronizeAllMotionStates)
         for (btRigidBody* body : outside_)
             synchronizeSingleMotionState(body);
-    btTransform predicted;
     const int n = m_nonStaticRigidBodies.size();
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
-        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
-        body->setHitFraction(1.f);
-        if (body->isActive() && !body->isStaticOrKinematicObject()) {
-            Predict(*body, timeStep, predicted);
-            body->proceedToTransform(predicted);
-        }
-        // btDiscreteDynamicsWorld::updateActivationState.
-        body->updateDeactivation(timeStep);
-        if (body->wantsSleeping()) {
-            if (body->isStaticOrKinematicObject()) {
-                body->setActivationState(ISLAND_SLEEPING);
-            } else {
-                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
-                if (body->getActivationState() == ISLAND_SLEEPING) {
-                    body->setAngularVelocity(btVector3(0, 0, 0));
-                    body->setLinearVelocity(btVector3(0, 0, 0));
-                }
-            }
-        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
-            body->setActivationState(ACTIVE_TAG);
-        }
-        if (m_synchronizeAllMotionStates || body->isActive()) synchronizeSingleMotionState(body);
-        body->clearForces();
+        if (i + kFetchAhead < n && !finished_[size_t(i + kFetchAhead)])
+            FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        if (finished_[size_t(i)]) continue;
+        Finish(*static_cast<Body*>(m_nonStaticRigidBodies[i]), timeStep);
     }
+}
+
+void DynamicsWorld::Finish(Body& body, btScalar timeStep) {
+    Body* const b = &body;
+    b->setHitFraction(1.f);
+    if (b->isActive() && !b->isStaticOrKinematicObject()) {
+        btTransform predicted;
+        Predict(*b, timeStep, predicted);
+        b->proceedToTransform(predicted);
+    }
+    // btDiscreteDynamicsWorld::updateActivationState.
+    b->updateDeactivation(timeStep);
+    if (b->wantsSleeping()) {
+        if (b->isStaticOrKinematicObject()) {
+            b->setActivationState(ISLAND_SLEEPING);
+        } else {
+            if (b->getActivationState() == ACTIVE_TAG) b->setActivationState(WANTS_DEACTIVATION);
+            if (b->getActivationState() == ISLAND_SLEEPING) {
+                b->setAngularVelocity(btVector3(0, 0, 0));
+                b->setLinearVelocity(btVector3(0, 0, 0));
+            }
+        }
+    } else if (b->getActivationState() != DISABLE_DEACTIVATION) {
+        b->setActivationState(ACTIVE_TAG);
+    }
+    if (m_synchronizeAllMotionStates || b->isActive()) synchronizeSingleMotionState(b);
+    b->clearForces();
+}
+
+void DynamicsWorld::Done(btRigidBody& rigid) {
+    auto& body = static_cast<Body&>(rigid);
+    // Only a body of this step's walk (Bullet's own step would not finish any other).
+    if (body.walk_ != walk_) return;
+    finished_[size_t(body.walkIndex_)] = 1;
+    Finish(body, finishStep_);
 }
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {

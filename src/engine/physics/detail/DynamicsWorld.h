@@ -1,5 +1,6 @@
 #pragma once
 // Private to the physics layer.
+#include "detail/ContactSolver.h"
 #include "detail/IslandSolve.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -22,6 +23,9 @@ private:
     btVector3 turnSpin_;
     btScalar turnStep_ = -1; // no turn remembered yet
     btMatrix3x3 turnTo_;
+    // The world's last walk over its bodies that met this one, and where.
+    unsigned walk_ = 0;
+    int walkIndex_ = -1;
 };
 
 // Bullet's discrete world with costs taken out of its step, all with the very same numbers:
@@ -35,7 +39,7 @@ private:
 // - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch);
 // - the step walks the bodies twice where Bullet walks them eight times (see stepSimulation).
 // Every non-static body of this world is a Body.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
+class DynamicsWorld : public btDiscreteDynamicsWorld, private ContactSolver::BodyDone {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
@@ -71,6 +75,13 @@ private:
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
     void StepFront(btScalar timeStep);
     void StepTail(btScalar timeStep);
+    // A body's turn in the walk after the solver.
+    void Finish(Body& body, btScalar timeStep);
+    void Done(btRigidBody& body) override;
+    unsigned walk_ = 0;
+    // Per place in the non-static list: whether the solver's write-back finished the body.
+    std::vector<unsigned char> finished_;
+    btScalar finishStep_ = 0;
     // Whether the last StepFront met a body that sweeps.
     bool sweeps_ = false;
     std::vector<btRigidBody*> outside_;
