@@ -2,6 +2,8 @@
 
 #include "detail/Prefetch.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define BB_SOLVER_SSE 1
@@ -306,8 +308,8 @@ void ContactSolver::convertBodies(btCollisionObject** bodies, int numBodies, con
     }
 }
 
-// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish; each body goes through
-// Bullet's own write-back on its own.
+// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish, with Bullet's own write-back
+// of the bodies a few at a time, each followed by their BodyDone.
 btScalar ContactSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                       const btContactSolverInfo& info) {
     (void)bodies;
@@ -315,14 +317,18 @@ btScalar ContactSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies
     if (info.m_solverMode & SOLVER_USE_WARMSTARTING)
         writeBackContacts(0, m_tmpSolverContactConstraintPool.size(), info);
     writeBackJoints(0, m_tmpSolverNonContactConstraintPool.size(), info);
+    // A few bodies at a time (a call per body would cost more than it does), the next few fetched.
     const int n = m_tmpSolverBodyPool.size();
-    for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) {
-            if (const btRigidBody* ahead = m_tmpSolverBodyPool[i + kFetchAhead].m_originalBody) FetchBody(ahead);
+    for (int i = 0; i < n; i += kFetchAhead) {
+        const int end = std::min(n, i + kFetchAhead);
+        for (int k = end; k < std::min(n, end + kFetchAhead); k++)
+            if (const btRigidBody* ahead = m_tmpSolverBodyPool[k].m_originalBody) FetchBody(ahead);
+        writeBackBodies(i, end, info);
+        if (!done_) continue;
+        for (int k = i; k < end; k++) {
+            btRigidBody* body = m_tmpSolverBodyPool[k].m_originalBody;
+            if (body && !body->isStaticOrKinematicObject()) done_->Done(*body);
         }
-        writeBackBodies(i, i + 1, info);
-        btRigidBody* body = m_tmpSolverBodyPool[i].m_originalBody;
-        if (done_ && body && !body->isStaticOrKinematicObject()) done_->Done(*body);
     }
     m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
