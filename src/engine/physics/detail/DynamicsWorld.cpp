@@ -116,6 +116,7 @@ int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar f
     dispatchInfo.m_stepCount = 0;
     dispatchInfo.m_debugDraw = getDebugDrawer();
     StepFront(timeStep);
+    performDiscreteCollisionDetection();
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = timeStep;
     // A body the solver writes back is finished there and then (see Done); islands are solved one
@@ -135,35 +136,13 @@ int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar f
     return 1;
 }
 
-// A body's turn in saveKinematicState, applyGravity, predictUnconstraintMotion (as above) and, for
-// a body that does not sweep, createPredictiveContacts (as above), in that order.
-void DynamicsWorld::Start(Body& body, btScalar timeStep, int index) {
-    body.walk_ = walk_;
-    body.walkIndex_ = index;
-    if (body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject()) body.saveKinematicState(timeStep);
-    if (body.isActive()) body.applyGravity();
-    if (!body.isStaticOrKinematicObject()) {
-        btVector3 linear = body.getLinearVelocity();
-        linear *= DampingPower(body.getLinearDamping(), timeStep);
-        btVector3 angular = body.getAngularVelocity();
-        angular *= DampingPower(body.getAngularDamping(), timeStep);
-        body.setLinearVelocity(linear);
-        body.setAngularVelocity(angular);
-        Predict(body, timeStep, body.getInterpolationWorldTransform());
-    }
-}
-
-// Everything of the step before the islands. The predictive contacts of the last step go first:
-// nothing before them in the base's step touches them. Without a body that sweeps, each body's
-// turn comes in the walk over all objects that updates their bounds (updateAabbs, in its order),
-// just before its own bounds: a body's bounds read only that body, and what a change of pairs
-// calls back reads no body's motion. A sweep looks at every body's bounds as they were before
-// the step, so with one in the world the bodies are walked first and the bounds after, as Bullet
-// does.
+// Each body's turn in saveKinematicState, applyGravity, predictUnconstraintMotion (as above) and
+// createPredictiveContacts (as above), in that order. The predictive contacts of the last step go
+// first: nothing before them in the base's step touches them.
 void DynamicsWorld::StepFront(btScalar timeStep) {
     releasePredictiveContacts();
     sweeps_ = false;
-    // Of saveKinematicState, the part for bodies the walks below do not meet.
+    // Of saveKinematicState, the part for bodies the walk below does not meet.
     for (btRigidBody* body : outside_)
         if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(timeStep);
@@ -171,39 +150,31 @@ void DynamicsWorld::StepFront(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
     ++walk_;
     finished_.assign(size_t(n), 0);
-    // Which objects are bodies of the list, and where (place + 1).
-    listed_.assign(size_t(m_collisionObjects.size()), 0);
     for (int i = 0; i < n; i++) {
-        const btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (i + 2 * kFetchAhead < n)
-            Fetch(reinterpret_cast<const char*>(m_nonStaticRigidBodies[i + 2 * kFetchAhead]) + 256);
-        listed_[size_t(body->getWorldArrayIndex())] = i + 1;
-        if (continuous && body->getCcdSquareMotionThreshold() != 0) sweeps_ = true;
-    }
-    if (sweeps_) {
-        for (int i = 0; i < n; i++) {
-            if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
-            auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
-            Start(*body, timeStep, i);
-            if (continuous && body->getCcdSquareMotionThreshold() != 0) {
-                btRigidBody* one = body;
-                createPredictiveContactsInternal(&one, 1, timeStep);
-                continue;
-            }
-            body->setHitFraction(1.f);
+        if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        body->walk_ = walk_;
+        body->walkIndex_ = i;
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+        if (body->isActive()) body->applyGravity();
+        if (!body->isStaticOrKinematicObject()) {
+            btVector3 linear = body->getLinearVelocity();
+            linear *= DampingPower(body->getLinearDamping(), timeStep);
+            btVector3 angular = body->getAngularVelocity();
+            angular *= DampingPower(body->getAngularDamping(), timeStep);
+            body->setLinearVelocity(linear);
+            body->setAngularVelocity(angular);
+            Predict(*body, timeStep, body->getInterpolationWorldTransform());
         }
-        performDiscreteCollisionDetection();
-        return;
+        if (continuous && body->getCcdSquareMotionThreshold() != 0) {
+            sweeps_ = true;
+            btRigidBody* one = body;
+            createPredictiveContactsInternal(&one, 1, timeStep);
+            continue;
+        }
+        body->setHitFraction(1.f);
     }
-    {
-        BT_PROFILE("updateAabbs");
-        UpdateAabbs(true, timeStep);
-    }
-    // The rest of btCollisionWorld::performDiscreteCollisionDetection.
-    computeOverlappingPairs();
-    if (btDispatcher* dispatcher = getDispatcher())
-        dispatcher->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
-                                              m_dispatcher1);
 }
 
 // Each body's turn in integrateTransforms (as above), updateActivationState,
@@ -293,11 +264,6 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 
 // btCollisionWorld::updateAabbs.
 void DynamicsWorld::updateAabbs() {
-    UpdateAabbs(false, 0);
-}
-
-// When starting a step, each body of the list takes its turn (Start) just before its bounds.
-void DynamicsWorld::UpdateAabbs(bool starting, btScalar timeStep) {
     const int n = m_collisionObjects.size();
     // On the grid, a body's update reads its handle and records, then its cell, then the cells
     // around it: each is asked for a body later than the one before, once what names it has come.
@@ -305,25 +271,13 @@ void DynamicsWorld::UpdateAabbs(bool starting, btScalar timeStep) {
     if (grid && !grid->UsesGrid()) grid = nullptr;
     auto proxy = [&](int k) { return k < n ? m_collisionObjects[k]->getBroadphaseHandle() : nullptr; };
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) {
-            if (starting && listed_[size_t(i + kFetchAhead)])
-                FetchBytes(m_collisionObjects[i + kFetchAhead], int(sizeof(Body)));
-            else
-                FetchObject(m_collisionObjects[i + kFetchAhead]);
-        }
+        if (i + kFetchAhead < n) FetchObject(m_collisionObjects[i + kFetchAhead]);
         if (grid) {
             if (const btBroadphaseProxy* p = proxy(i + 3)) grid->Prefetch(p);
             if (const btBroadphaseProxy* p = proxy(i + 2)) grid->PrefetchCell(p);
             if (const btBroadphaseProxy* p = proxy(i + 1)) grid->PrefetchNear(p);
         }
         btCollisionObject* object = m_collisionObjects[i];
-        if (starting) {
-            if (const int place = listed_[size_t(i)]) {
-                auto* body = static_cast<Body*>(object);
-                Start(*body, timeStep, place - 1);
-                body->setHitFraction(1.f);
-            }
-        }
         if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
     }
 }

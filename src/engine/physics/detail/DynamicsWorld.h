@@ -37,21 +37,20 @@ private:
 //   with continuous collision, which are the only ones it is worked out for here;
 // - islands: their manifolds are sorted on island tags read once (see IslandSolve);
 // - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch);
-// - the step walks the bodies about twice where Bullet walks them ten times (see stepSimulation).
+// - the step walks the bodies twice where Bullet walks them eight times (see stepSimulation).
 // Every non-static body of this world is a Body.
 class DynamicsWorld : public btDiscreteDynamicsWorld, private ContactSolver::BodyDone {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
-    // Bullet's step of one exact substep (no interpolation) with its per-body walks fused: what
-    // saveKinematicState, applyGravity, predictUnconstraintMotion and createPredictiveContacts do to
-    // a body happens in the walk that updates the bounds, just before the body's own; what
-    // integrateTransforms, updateActivationState, synchronizeMotionStates and clearForces do happens
-    // as the solver writes the body back (or in one walk after it, for bodies no island solved).
+    // Bullet's step of one exact substep (no interpolation) with its per-body walks fused: one walk
+    // before collision detection does what saveKinematicState, applyGravity,
+    // predictUnconstraintMotion and createPredictiveContacts do to each body, one after the solver
+    // what integrateTransforms, updateActivationState, synchronizeMotionStates and clearForces do.
     // Each of those treats a body on its own, reading nothing another body's turn writes, so taking
     // a body through all of them at once gives the same numbers. Other steps (substeps, debug
-    // drawing, actions, tick callbacks) are Bullet's own, and a world with a body that sweeps
-    // (continuous collision looks at the other bodies' bounds and poses) keeps Bullet's walks.
+    // drawing, actions, tick callbacks) are Bullet's own; after the solver, so are worlds with a
+    // body that sweeps (continuous collision looks at the other bodies as they are integrated).
     int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
                        btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
     // Kept to know the rigid bodies outside the non-static list (added static, or as plain objects):
@@ -74,9 +73,7 @@ private:
     btScalar DampingPower(btScalar damping, btScalar timeStep);
     // What btRigidBody::predictIntegratedTransform gives.
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
-    void Start(Body& body, btScalar timeStep, int index);
     void StepFront(btScalar timeStep);
-    void UpdateAabbs(bool starting, btScalar timeStep);
     void StepTail(btScalar timeStep);
     // A body's turn in the walk after the solver.
     void Finish(Body& body, btScalar timeStep);
@@ -84,8 +81,6 @@ private:
     unsigned walk_ = 0;
     // Per place in the non-static list: whether the solver's write-back finished the body.
     std::vector<unsigned char> finished_;
-    // Per object of the world: its place in the non-static list + 1, or 0 (set by StepFront).
-    std::vector<int> listed_;
     btScalar finishStep_ = 0;
     // Whether the last StepFront met a body that sweeps.
     bool sweeps_ = false;
