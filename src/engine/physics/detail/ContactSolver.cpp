@@ -292,7 +292,7 @@ void ContactSolver::convertBodies(btCollisionObject** bodies, int numBodies, con
     m_tmpSolverBodyPool.resizeNoInitialize(0); // what resize(0) does to a pool of plain structs
     for (int i = 0; i < numBodies; i++) {
         // Either may be a static object, not a rigid body: fetched as bytes, not cast.
-        if (i + kFetchAhead < numBodies) FetchBytes(bodies[i + kFetchAhead], int(sizeof(btRigidBody)));
+        if (fetchAhead_ && i + kFetchAhead < numBodies) FetchBytes(bodies[i + kFetchAhead], int(sizeof(btRigidBody)));
         const int bodyId = getOrInitSolverBody(*bodies[i], info.m_timeStep);
         btRigidBody* body = btRigidBody::upcast(bodies[i]);
         if (!body || !body->getInvMass()) continue;
@@ -321,7 +321,7 @@ btScalar ContactSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies
     const int n = m_tmpSolverBodyPool.size();
     for (int i = 0; i < n; i += kFetchAhead) {
         const int end = std::min(n, i + kFetchAhead);
-        for (int k = end; k < std::min(n, end + kFetchAhead); k++)
+        for (int k = end; fetchAhead_ && k < std::min(n, end + kFetchAhead); k++)
             if (const btRigidBody* ahead = m_tmpSolverBodyPool[k].m_originalBody) FetchBody(ahead);
         writeBackBodies(i, end, info);
         if (!done_) continue;

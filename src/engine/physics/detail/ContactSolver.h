@@ -23,6 +23,8 @@ public:
     ContactSolver();
     // Until set back to null, `done` hears of every body that is neither static nor kinematic.
     void SetBodyDone(BodyDone* done) { done_ = done; }
+    // Whether the walks over bodies fetch them ahead (worth it once they no longer fit in the cache).
+    void SetFetchAhead(bool on) { fetchAhead_ = on; }
     // Whether the SSE kernels are in use (false where the CPU or the library make them pointless).
     bool UsesOwnKernels() const { return ownKernels_; }
 
@@ -56,6 +58,7 @@ private:
     void InstallKernels();
     bool ownKernels_ = false;
     BodyDone* done_ = nullptr;
+    bool fetchAhead_ = true;
 };
 
 } // namespace bb::detail

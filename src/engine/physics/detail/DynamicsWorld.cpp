@@ -50,8 +50,9 @@ void DynamicsWorld::Predict(Body& body, btScalar timeStep, btTransform& predicte
 // body's memo.
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (body->isStaticOrKinematicObject()) continue;
         btVector3 linear = body->getLinearVelocity();
@@ -74,8 +75,9 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     btTransform predicted;
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
             btRigidBody* one = body;
@@ -123,6 +125,7 @@ int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar f
     // batch after the other, and no batch reads a moving body of another.
     auto* solver = dynamic_cast<ContactSolver*>(m_constraintSolver);
     const bool tailInSolver = solver && !sweeps_ && !m_applySpeculativeContactRestitution;
+    if (solver) solver->SetFetchAhead(m_nonStaticRigidBodies.size() >= kFetchFrom);
     if (tailInSolver) {
         finishStep_ = timeStep;
         solver->SetBodyDone(this);
@@ -148,10 +151,11 @@ void DynamicsWorld::StepFront(btScalar timeStep) {
             body->saveKinematicState(timeStep);
     const bool continuous = getDispatchInfo().m_useContinuous;
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     ++walk_;
     finished_.assign(size_t(n), 0);
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        if (i + kFetchAhead < fetched) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         body->walk_ = walk_;
         body->walkIndex_ = i;
@@ -192,8 +196,9 @@ void DynamicsWorld::StepTail(btScalar timeStep) {
         for (btRigidBody* body : outside_)
             synchronizeSingleMotionState(body);
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n && !finished_[size_t(i + kFetchAhead)])
+        if (i + kFetchAhead < fetched && !finished_[size_t(i + kFetchAhead)])
             FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
         if (finished_[size_t(i)]) continue;
         Finish(*static_cast<Body*>(m_nonStaticRigidBodies[i]), timeStep);
@@ -265,13 +270,14 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 // btCollisionWorld::updateAabbs.
 void DynamicsWorld::updateAabbs() {
     const int n = m_collisionObjects.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     // On the grid, a body's update reads its handle and records, then its cell, then the cells
     // around it: each is asked for a body later than the one before, once what names it has come.
     auto* grid = dynamic_cast<GridBroadphase*>(getBroadphase());
     if (grid && !grid->UsesGrid()) grid = nullptr;
     auto proxy = [&](int k) { return k < n ? m_collisionObjects[k]->getBroadphaseHandle() : nullptr; };
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchObject(m_collisionObjects[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchObject(m_collisionObjects[i + kFetchAhead]);
         if (grid) {
             if (const btBroadphaseProxy* p = proxy(i + 3)) grid->Prefetch(p);
             if (const btBroadphaseProxy* p = proxy(i + 2)) grid->PrefetchCell(p);
