@@ -36,7 +36,8 @@ private:
 // - predictive contacts: Bullet predicts every body's motion there and uses it only for bodies
 //   with continuous collision, which are the only ones it is worked out for here;
 // - islands: their manifolds are sorted on island tags read once (see IslandSolve);
-// - the per-body loops (bounds, prediction, integration) fetch bodies a few ahead (see Prefetch);
+// - the per-body loops (bounds, prediction, integration) of a big world fetch bodies a few ahead
+//   (see Prefetch);
 // - the step walks the bodies twice where Bullet walks them eight times (see stepSimulation).
 // Every non-static body of this world is a Body.
 class DynamicsWorld : public btDiscreteDynamicsWorld, private ContactSolver::BodyDone {
@@ -45,8 +46,9 @@ public:
     void updateAabbs() override;
     // Bullet's step of one exact substep (no interpolation) with its per-body walks fused: one walk
     // before collision detection does what saveKinematicState, applyGravity,
-    // predictUnconstraintMotion and createPredictiveContacts do to each body, one after the solver
-    // what integrateTransforms, updateActivationState, synchronizeMotionStates and clearForces do.
+    // predictUnconstraintMotion and createPredictiveContacts do to each body; what
+    // integrateTransforms, updateActivationState, synchronizeMotionStates and clearForces do happens
+    // as the solver writes each body back, or in one walk after it for bodies no island solved.
     // Each of those treats a body on its own, reading nothing another body's turn writes, so taking
     // a body through all of them at once gives the same numbers. Other steps (substeps, debug
     // drawing, actions, tick callbacks) are Bullet's own; after the solver, so are worlds with a

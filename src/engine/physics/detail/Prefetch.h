@@ -9,7 +9,7 @@ namespace bb::detail {
 // a hint to the processor: nothing is read or written.
 constexpr int kFetchAhead = 4;
 // Below this many objects a world's walks stay in the cache, and fetching ahead only costs
-// instructions (a match's world, a dice board).
+// instructions.
 constexpr int kFetchFrom = 512;
 
 inline void Fetch(const void* p) {
