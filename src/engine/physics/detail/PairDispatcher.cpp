@@ -2,6 +2,8 @@
 
 #include "detail/Prefetch.h"
 
+#include <typeinfo>
+
 namespace bb::detail {
 
 namespace {
@@ -20,6 +22,13 @@ void FetchPairObject(const btBroadphaseProxy* proxy) {
 
 } // namespace
 
+void PairDispatcher::RegisterSphereAlgorithms() {
+    boxSphere_.m_swapped = true;
+    registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &sphereSphere_);
+    registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+    registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+}
+
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                                btDispatcher* dispatcher) {
     // Bullet sorts the pairs first in its deterministic mode, and other caches walk them their own
@@ -31,7 +40,10 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
     // What btHashedOverlappingPairCache::processAllOverlappingPairs does with the dispatcher's pair
     // callback, which never asks for a pair to be removed.
     btBroadphasePairArray& array = pairs->getOverlappingPairArray();
-    btNearCallback near = getNearCallback();
+    const btNearCallback near = getNearCallback();
+    const bool own = near == &btCollisionDispatcher::defaultNearCallback &&
+                     info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE;
+    const bool direct = ManifoldWriter::NoCallbacks();
     for (int i = 0; i < array.size(); ++i) {
         if (i + kAhead < array.size()) {
             const btBroadphasePair& next = array[i + kAhead];
@@ -39,8 +51,39 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
             FetchPairObject(next.m_pProxy1);
             if (next.m_algorithm) Fetch(next.m_algorithm);
         }
-        (*near)(array[i], *this, info);
+        if (own) {
+            Near(array[i], info, direct);
+        } else {
+            (*near)(array[i], *this, info);
+        }
     }
+}
+
+void PairDispatcher::Near(btBroadphasePair& pair, const btDispatcherInfo& info, bool direct) {
+    auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!PairDispatcher::needsCollision(object0, object1)) return;
+    btCollisionAlgorithm* algorithm = pair.m_algorithm;
+    if (algorithm && direct && ManifoldWriter::Allowed(object0, object1)) {
+        const std::type_info& type = typeid(*algorithm);
+        if (type == typeid(SphereSphereAlgorithm)) {
+            static_cast<SphereSphereAlgorithm*>(algorithm)->Collide(object0, object1);
+            return;
+        }
+        if (type == typeid(SphereBoxAlgorithm)) {
+            static_cast<SphereBoxAlgorithm*>(algorithm)->Collide(object0, object1);
+            return;
+        }
+    }
+    btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1,
+                                   -1);
+    btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1,
+                                   -1);
+    // The algorithm stays with the pair.
+    if (!algorithm) algorithm = pair.m_algorithm = findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return;
+    btManifoldResult result(&wrap0, &wrap1);
+    algorithm->processCollision(&wrap0, &wrap1, info, &result);
 }
 
 } // namespace bb::detail
