@@ -8,7 +8,8 @@ namespace bb::detail {
 
 namespace {
 
-// How far ahead the walk fetches: enough pairs to cover a miss to memory.
+// How far ahead the walk fetches: enough pairs to cover a miss to memory. (Fetching the manifolds
+// as well, three pairs ahead through the algorithms, measured slower: the loads it takes wait.)
 constexpr int kAhead = 6;
 
 // The parts of a pair's object the near callback and the contact tests read.
@@ -18,6 +19,12 @@ void FetchPairObject(const btBroadphaseProxy* proxy) {
     Fetch(object + 64);
     Fetch(object + 192);
     Fetch(object + 256);
+}
+
+// Whether the algorithm is exactly T. The type's own record, not its name: one compare, and a copy
+// of the record elsewhere (none in a static build) would only send the pair Bullet's way.
+template <class T> bool Is(const std::type_info& type) {
+    return &type == &typeid(T);
 }
 
 } // namespace
@@ -66,11 +73,11 @@ void PairDispatcher::Near(btBroadphasePair& pair, const btDispatcherInfo& info, 
     btCollisionAlgorithm* algorithm = pair.m_algorithm;
     if (algorithm && direct && ManifoldWriter::Allowed(object0, object1)) {
         const std::type_info& type = typeid(*algorithm);
-        if (type == typeid(SphereSphereAlgorithm)) {
+        if (Is<SphereSphereAlgorithm>(type)) {
             static_cast<SphereSphereAlgorithm*>(algorithm)->Collide(object0, object1);
             return;
         }
-        if (type == typeid(SphereBoxAlgorithm)) {
+        if (Is<SphereBoxAlgorithm>(type)) {
             static_cast<SphereBoxAlgorithm*>(algorithm)->Collide(object0, object1);
             return;
         }

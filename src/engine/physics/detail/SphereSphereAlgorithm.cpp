@@ -28,13 +28,15 @@ void SphereSphereAlgorithm::Run(const btTransform& t0, const btCollisionShape* s
     const btScalar radius0 = static_cast<const btSphereShape*>(s0)->getRadius();
     const btScalar radius1 = static_cast<const btSphereShape*>(s1)->getRadius();
     // Bullet clears the manifold every time (so these points start without the last step's impulses).
-    writer.Clear();
+    if (!(ownManifold_ && empty_)) writer.Clear();
+    empty_ = true;
     if (len > (radius0 + radius1 + closest)) return;
     const btScalar dist = len - (radius0 + radius1);
     btVector3 normalOnB(1, 0, 0);
     if (len > SIMD_EPSILON) normalOnB = diff / len;
     const btVector3 pointOnB = t1.getOrigin() + radius1 * normalOnB;
     writer.Add(normalOnB, pointOnB, dist);
+    empty_ = manifold_->getNumContacts() == 0;
 }
 
 void SphereSphereAlgorithm::processCollision(const btCollisionObjectWrapper* body0,

@@ -37,10 +37,13 @@ public:
 
 private:
     template <class Writer>
-    static void Run(const btTransform& t0, const btCollisionShape* s0, const btTransform& t1,
-                    const btCollisionShape* s1, btScalar closest, Writer& writer);
+    void Run(const btTransform& t0, const btCollisionShape* s0, const btTransform& t1, const btCollisionShape* s1,
+             btScalar closest, Writer& writer);
 
     bool ownManifold_ = false;
+    // Our own manifold has no points: only this algorithm adds any (others may only clear it), so
+    // clearing it again would change nothing and need not touch its memory.
+    bool empty_ = true;
     btPersistentManifold* manifold_;
 };
 
