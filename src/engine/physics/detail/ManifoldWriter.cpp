@@ -4,6 +4,27 @@ namespace bb::detail {
 
 namespace {
 
+// Bullet's own rolling and spinning combinations, called through its pointers unless they are
+// still the library's, the same sums and clamps here without the calls.
+btScalar Clamped(btScalar friction) {
+    const btScalar kMax = btScalar(10.);
+    if (friction < -kMax) friction = -kMax;
+    if (friction > kMax) friction = kMax;
+    return friction;
+}
+
+btScalar RollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (gCalculateCombinedRollingFrictionCallback != &btManifoldResult::calculateCombinedRollingFriction)
+        return gCalculateCombinedRollingFrictionCallback(a, b);
+    return Clamped(a->getRollingFriction() * b->getFriction() + b->getRollingFriction() * a->getFriction());
+}
+
+btScalar SpinningFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (gCalculateCombinedSpinningFrictionCallback != &btManifoldResult::calculateCombinedSpinningFriction)
+        return gCalculateCombinedSpinningFrictionCallback(a, b);
+    return Clamped(a->getSpinningFriction() * b->getFriction() + b->getSpinningFriction() * a->getFriction());
+}
+
 // The fields of a point that a new contact sets, whether it takes a free place or replaces the
 // point it matched (which keeps its impulses, lifetime and user data).
 void WriteContact(btManifoldPoint& p, const btVector3& localA, const btVector3& localB, const btVector3& pointA,
@@ -17,8 +38,8 @@ void WriteContact(btManifoldPoint& p, const btVector3& localA, const btVector3& 
     p.m_distance1 = depth;
     p.m_combinedFriction = gCalculateCombinedFrictionCallback(a, b);
     p.m_combinedRestitution = gCalculateCombinedRestitutionCallback(a, b);
-    p.m_combinedRollingFriction = gCalculateCombinedRollingFrictionCallback(a, b);
-    p.m_combinedSpinningFriction = gCalculateCombinedSpinningFrictionCallback(a, b);
+    p.m_combinedRollingFriction = RollingFriction(a, b);
+    p.m_combinedSpinningFriction = SpinningFriction(a, b);
     p.m_partId0 = p.m_partId1 = p.m_index0 = p.m_index1 = -1;
     p.m_contactPointFlags = 0;
     p.m_contactMotion1 = p.m_contactMotion2 = 0.f;
