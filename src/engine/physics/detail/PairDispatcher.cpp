@@ -58,30 +58,34 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
             FetchPairObject(next.m_pProxy1);
             if (next.m_algorithm) Fetch(next.m_algorithm);
         }
-        if (own) {
-            Near(array[i], info, direct);
-        } else {
+        if (!own) {
             (*near)(array[i], *this, info);
+            continue;
         }
+        // btCollisionDispatcher::defaultNearCallback, in place for the pairs our algorithms serve.
+        btBroadphasePair& pair = array[i];
+        auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!PairDispatcher::needsCollision(object0, object1)) continue;
+        btCollisionAlgorithm* algorithm = pair.m_algorithm;
+        if (algorithm && direct && ManifoldWriter::Allowed(object0, object1)) {
+            const std::type_info& type = typeid(*algorithm);
+            if (Is<SphereSphereAlgorithm>(type)) {
+                static_cast<SphereSphereAlgorithm*>(algorithm)->Collide(object0, object1);
+                continue;
+            }
+            if (Is<SphereBoxAlgorithm>(type)) {
+                static_cast<SphereBoxAlgorithm*>(algorithm)->Collide(object0, object1);
+                continue;
+            }
+        }
+        Near(pair, object0, object1, info);
     }
 }
 
-void PairDispatcher::Near(btBroadphasePair& pair, const btDispatcherInfo& info, bool direct) {
-    auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!PairDispatcher::needsCollision(object0, object1)) return;
+void PairDispatcher::Near(btBroadphasePair& pair, btCollisionObject* object0, btCollisionObject* object1,
+                          const btDispatcherInfo& info) {
     btCollisionAlgorithm* algorithm = pair.m_algorithm;
-    if (algorithm && direct && ManifoldWriter::Allowed(object0, object1)) {
-        const std::type_info& type = typeid(*algorithm);
-        if (Is<SphereSphereAlgorithm>(type)) {
-            static_cast<SphereSphereAlgorithm*>(algorithm)->Collide(object0, object1);
-            return;
-        }
-        if (Is<SphereBoxAlgorithm>(type)) {
-            static_cast<SphereBoxAlgorithm*>(algorithm)->Collide(object0, object1);
-            return;
-        }
-    }
     btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1,
                                    -1);
     btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1,

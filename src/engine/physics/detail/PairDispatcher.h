@@ -31,8 +31,10 @@ public:
     }
 
 private:
-    // btCollisionDispatcher::defaultNearCallback; `direct` when no contact callback is set.
-    void Near(btBroadphasePair& pair, const btDispatcherInfo& info, bool direct);
+    // The rest of btCollisionDispatcher::defaultNearCallback for a pair that needs collision: its
+    // algorithm found if it has none, and run through Bullet's result.
+    [[gnu::noinline]] void Near(btBroadphasePair& pair, btCollisionObject* object0, btCollisionObject* object1,
+                                const btDispatcherInfo& info);
 
     SphereSphereAlgorithm::CreateFunc sphereSphere_;
     SphereBoxAlgorithm::CreateFunc sphereBox_;
