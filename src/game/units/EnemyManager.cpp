@@ -1,6 +1,7 @@
 #include "game/units/EnemyManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/match/CenterWall.h"
 #include "game/units/Enemy.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void EnemyManager::OnCreate() {
 }
 
 void EnemyManager::OnDestroyed() {
+    if (CenterWall::Instance) CenterWall::Instance->SettleSpeed();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -62,6 +64,7 @@ EnemyManager::Firsts& EnemyManager::Fresh(std::vector<Enemy*>& list) {
     Firsts& f = FirstsOf(list);
     const uint64_t step = engine().FixedStepCount();
     if (f.step == step) return f;
+    if (CenterWall::Instance) CenterWall::Instance->SettleSpeed(); // its pushers are rebuilt here
     f.step = step;
     f.first = {};
     f.pushers.clear();
@@ -90,7 +93,9 @@ void EnemyManager::Follow(std::vector<Enemy*>& list, Firsts& f, Enemy& soldier, 
     auto pusher = std::lower_bound(f.pushers.begin(), f.pushers.end(), soldier.listOrder_,
                                    [](const std::pair<uint64_t, float>& p, uint64_t order) { return p.first < order; });
     const bool wasPushing = pusher != f.pushers.end() && pusher->first == soldier.listOrder_;
-    if (listed && soldier.mActionState == Enemy::EnumAction::Push) {
+    const bool pushing = listed && soldier.mActionState == Enemy::EnumAction::Push;
+    if ((pushing || wasPushing) && CenterWall::Instance) CenterWall::Instance->SettleSpeed();
+    if (pushing) {
         if (wasPushing)
             pusher->second = soldier.mPower;
         else
@@ -126,9 +131,19 @@ Enemy* EnemyManager::FirstInHalf(const std::vector<Enemy*>& list, bool isMyCamp,
 }
 
 float EnemyManager::PushingPower() {
+    FreshLists();
+    return KeptPushingPower();
+}
+
+void EnemyManager::FreshLists() {
+    Fresh(MyEnemyList);
+    Fresh(ThenEnemyList);
+}
+
+float EnemyManager::KeptPushingPower() const {
     float sum = 0;
-    for (auto* list : {&MyEnemyList, &ThenEnemyList})
-        for (const auto& pusher : Fresh(*list).pushers)
+    for (const Firsts* f : {&myFirsts_, &thenFirsts_})
+        for (const auto& pusher : f->pushers)
             sum += pusher.second;
     return sum;
 }

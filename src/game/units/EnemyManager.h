@@ -68,6 +68,11 @@ public:
     // The powers of the listed soldiers in Push, summed in list order (the player's list first), as
     // a walk of both lists would sum them.
     float PushingPower();
+    // The same in two parts: the lists' records brought up to this fixed step, then the sum of the
+    // records as they are (which the wall may take later: the records are kept until they change,
+    // and the wall settles its sum before they do).
+    void FreshLists();
+    float KeptPushingPower() const;
     // Whether the soldier is in its camp's list (as of the orders kept there this fixed step).
     bool Lists(const Enemy& soldier) const;
 
