@@ -71,7 +71,7 @@ EnemyManager::Firsts& EnemyManager::Fresh(std::vector<Enemy*>& list) {
     f.nextOrder = 0;
     for (Enemy* e : list) {
         e->listOrder_ = f.nextOrder++;
-        if (e->mActionState == Enemy::EnumAction::Push) f.pushers.emplace_back(e->listOrder_, e->mPower);
+        f.pushers.push_back({e->mPower, e->mActionState == Enemy::EnumAction::Push});
         Enemy*& any = f.first[e->isMyCamp][0];
         if (!any) any = e;
         Enemy*& running = f.first[e->isMyCamp][1];
@@ -90,19 +90,13 @@ bool EnemyManager::Lists(const Enemy& soldier) const {
 }
 
 void EnemyManager::Follow(std::vector<Enemy*>& list, Firsts& f, Enemy& soldier, bool listed) {
-    auto pusher = std::lower_bound(f.pushers.begin(), f.pushers.end(), soldier.listOrder_,
-                                   [](const std::pair<uint64_t, float>& p, uint64_t order) { return p.first < order; });
-    const bool wasPushing = pusher != f.pushers.end() && pusher->first == soldier.listOrder_;
+    // A soldier joining the list takes the next order.
+    if (soldier.listOrder_ >= f.pushers.size()) f.pushers.resize(size_t(soldier.listOrder_) + 1);
+    Firsts::Pusher& pusher = f.pushers[size_t(soldier.listOrder_)];
     const bool pushing = listed && soldier.mActionState == Enemy::EnumAction::Push;
-    if ((pushing || wasPushing) && CenterWall::Instance) CenterWall::Instance->SettleSpeed();
-    if (pushing) {
-        if (wasPushing)
-            pusher->second = soldier.mPower;
-        else
-            f.pushers.insert(pusher, {soldier.listOrder_, soldier.mPower});
-    } else if (wasPushing) {
-        f.pushers.erase(pusher);
-    }
+    if ((pushing || pusher.pushing) && CenterWall::Instance) CenterWall::Instance->SettleSpeed();
+    pusher.pushing = pushing;
+    if (pushing) pusher.power = soldier.mPower;
     for (int half = 0; half < 2; ++half)
         for (int running = 0; running < 2; ++running) {
             const auto matches = [half, running](const Enemy* e) {
@@ -143,8 +137,8 @@ void EnemyManager::FreshLists() {
 float EnemyManager::KeptPushingPower() const {
     float sum = 0;
     for (const Firsts* f : {&myFirsts_, &thenFirsts_})
-        for (const auto& pusher : f->pushers)
-            sum += pusher.second;
+        for (const Firsts::Pusher& pusher : f->pushers)
+            if (pusher.pushing) sum += pusher.power;
     return sum;
 }
 
