@@ -51,7 +51,8 @@ brawlbox_source_lists() {
   $sudo apt-get update -qq
 }
 
-source "$BRAWLBOX_ROOT/tools/bullet-source.sh"
+# (Already defined when tools/bullet-source.sh runs as a command and sources this file.)
+declare -F brawlbox_bullet_source >/dev/null || source "$BRAWLBOX_ROOT/tools/bullet-source.sh"
 
 # brawlbox_build TYPE [extra cmake args...]
 brawlbox_build() {
