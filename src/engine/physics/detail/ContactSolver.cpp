@@ -260,8 +260,256 @@ void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObj
 #endif
 }
 
+namespace {
+
+// Bounds under which the rotation terms Bullet would compute are finite, so that multiplying them
+// by a zero factor or zero inertia gives a zero (of either sign), never a NaN.
+constexpr btScalar kBoundedTensor = btScalar(1e15);
+constexpr btScalar kBoundedOffset = btScalar(1e12);
+
+inline bool IsZero(const btVector3& v) {
+    return v.x() == 0 && v.y() == 0 && v.z() == 0;
+}
+inline bool Within(const btVector3& v, btScalar bound) {
+    // False for NaN too.
+    return btFabs(v.x()) <= bound && btFabs(v.y()) <= bound && btFabs(v.z()) <= bound;
+}
+
+// A solver body whose every rotation term in a contact row is an exact zero: the shared fixed body,
+// or a body that is not turning and either may not turn or has no inverse inertia. Its turn
+// velocities then only ever take zeros in the solve and stay +0.
+bool CannotTurn(const btSolverBody& s) {
+    const btRigidBody* rb = s.m_originalBody;
+    if (!rb) return true;
+    if (!IsZero(s.m_angularVelocity) || !IsZero(s.m_externalTorqueImpulse) || !IsZero(rb->getAngularVelocity()))
+        return false;
+    const btMatrix3x3& inertia = rb->getInvInertiaTensorWorld();
+    const btVector3& factor = rb->getAngularFactor();
+    if (!Within(inertia[0], kBoundedTensor) || !Within(inertia[1], kBoundedTensor) ||
+        !Within(inertia[2], kBoundedTensor) || !Within(factor, kBoundedTensor))
+        return false;
+    return IsZero(factor) || (IsZero(inertia[0]) && IsZero(inertia[1]) && IsZero(inertia[2]));
+}
+
+} // namespace
+
+bool ContactSolver::CannotTurnCached(int id) {
+    // Bodies met after the solve's first look-ups (the fixed body, kinematic ones) grow the table.
+    if (id >= int(cannotTurn_.size())) cannotTurn_.resize(size_t(id) + 1, kUnknown);
+    signed char& known = cannotTurn_[size_t(id)];
+    if (known == kUnknown) known = CannotTurn(m_tmpSolverBodyPool[id]) ? 1 : 0;
+    return known == 1;
+}
+
+bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btContactSolverInfo& info) {
+    // One velocity-dependent friction direction per point, recomputed every step: the world's mode.
+    if (info.m_solverMode & (SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING)) return false;
+    btCollisionObject* colObj0 = const_cast<btCollisionObject*>(manifold->getBody0());
+    btCollisionObject* colObj1 = const_cast<btCollisionObject*>(manifold->getBody1());
+    if (colObj0->hasAnisotropicFriction(btCollisionObject::CF_ANISOTROPIC_FRICTION |
+                                        btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION) ||
+        colObj1->hasAnisotropicFriction(btCollisionObject::CF_ANISOTROPIC_FRICTION |
+                                        btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION))
+        return false;
+    // Bullet's conversion would look the bodies up first too; a second look-up finds the same ones.
+    const int idA = getOrInitSolverBody(*colObj0, info.m_timeStep);
+    const int idB = getOrInitSolverBody(*colObj1, info.m_timeStep);
+    btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+    btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+    if (manifold->getNumContacts() == 0) return true;
+    if (!CannotTurnCached(idA) || !CannotTurnCached(idB)) return false;
+    // Two static objects: no response (Bullet's test, kept as it stands).
+    if (bodyA.m_invMass.fuzzyZero() && bodyB.m_invMass.fuzzyZero()) return true;
+
+    const int numPoints = manifold->getNumContacts();
+    const btScalar threshold = manifold->getContactProcessingThreshold();
+    const btVector3& originA = colObj0->getWorldTransform().getOrigin();
+    const btVector3& originB = colObj1->getWorldTransform().getOrigin();
+    const bool warmStart = (info.m_solverMode & SOLVER_USE_WARMSTARTING) != 0;
+    for (int j = 0; j < numPoints; ++j) {
+        const btManifoldPoint& cp = manifold->getContactPoint(j);
+        if (!(cp.getDistance() <= threshold)) continue;
+        if (cp.m_combinedRollingFriction > 0 || !Within(cp.getPositionWorldOnA() - originA, kBoundedOffset) ||
+            !Within(cp.getPositionWorldOnB() - originB, kBoundedOffset) || !Within(cp.m_normalWorldOnB, 2) ||
+            !(btFabs(cp.m_appliedImpulse) <= kBoundedTensor))
+            return false;
+    }
+    if (warmStart && !(btFabs(info.m_warmstartingFactor) <= kBoundedTensor)) return false;
+
+    btRigidBody* rb0 = bodyA.m_originalBody;
+    btRigidBody* rb1 = bodyB.m_originalBody;
+    const btScalar invTimeStep = btScalar(1) / info.m_timeStep;
+    const btScalar relaxation = info.m_sor;
+    // What a body contributes to a denominator: its inverse mass plus n·((I·(r×n)·f)×r), where the
+    // second term is a zero and the sum is the inverse mass (a +0 for a body without mass).
+    const btScalar denomA = rb0 ? rb0->getInvMass() : btScalar(0);
+    const btScalar denomB = rb1 ? rb1->getInvMass() : btScalar(0);
+    const btVector3 zero(0, 0, 0);
+    const btVector3 externalA = rb0 ? bodyA.m_externalForceImpulse : zero;
+    const btVector3 externalB = rb1 ? bodyB.m_externalForceImpulse : zero;
+
+    for (int j = 0; j < numPoints; ++j) {
+        btManifoldPoint& cp = manifold->getContactPoint(j);
+        if (!(cp.getDistance() <= threshold)) continue;
+        const int frictionIndex = m_tmpSolverContactConstraintPool.size();
+        btSolverConstraint& contact = m_tmpSolverContactConstraintPool.expandNonInitializing();
+        contact.m_solverBodyIdA = idA;
+        contact.m_solverBodyIdB = idB;
+        contact.m_originalContactPoint = &cp;
+        const btVector3 relPos1 = cp.getPositionWorldOnA() - originA;
+        const btVector3 relPos2 = cp.getPositionWorldOnB() - originB;
+        btVector3 vel1, vel2;
+        bodyA.getVelocityInLocalPointNoDelta(relPos1, vel1);
+        bodyB.getVelocityInLocalPointNoDelta(relPos2, vel2);
+        const btVector3 vel = vel1 - vel2;
+        const btScalar relVelNormal = cp.m_normalWorldOnB.dot(vel);
+
+        // The contact row (Bullet's setupContactConstraint).
+        btScalar cfm = info.m_globalCfm;
+        btScalar erp = info.m_erp2;
+        if ((cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_CFM) ||
+            (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP)) {
+            if (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_CFM) cfm = cp.m_contactCFM;
+            if (cp.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP) erp = cp.m_contactERP;
+        } else if (cp.m_contactPointFlags & BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING) {
+            btScalar denom = (info.m_timeStep * cp.m_combinedContactStiffness1 + cp.m_combinedContactDamping1);
+            if (denom < SIMD_EPSILON) denom = SIMD_EPSILON;
+            cfm = btScalar(1) / denom;
+            erp = (info.m_timeStep * cp.m_combinedContactStiffness1) / denom;
+        }
+        cfm *= invTimeStep;
+        const btVector3 torqueAxis0 = relPos1.cross(cp.m_normalWorldOnB);
+        const btVector3 torqueAxis1 = relPos2.cross(cp.m_normalWorldOnB);
+        contact.m_angularComponentA = zero;
+        contact.m_angularComponentB = zero;
+        contact.m_jacDiagABInv = relaxation / (denomA + denomB + cfm);
+        if (rb0) {
+            contact.m_contactNormal1 = cp.m_normalWorldOnB;
+            contact.m_relpos1CrossNormal = torqueAxis0;
+        } else {
+            contact.m_contactNormal1.setZero();
+            contact.m_relpos1CrossNormal.setZero();
+        }
+        if (rb1) {
+            contact.m_contactNormal2 = -cp.m_normalWorldOnB;
+            contact.m_relpos2CrossNormal = -torqueAxis1;
+        } else {
+            contact.m_contactNormal2.setZero();
+            contact.m_relpos2CrossNormal.setZero();
+        }
+        const btScalar penetration = cp.getDistance() + info.m_linearSlop;
+        btScalar restitution = 0;
+        {
+            const btVector3 v1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : zero;
+            const btVector3 v2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : zero;
+            const btScalar relVel = cp.m_normalWorldOnB.dot(v1 - v2);
+            contact.m_friction = cp.m_combinedFriction;
+            restitution = restitutionCurve(relVel, cp.m_combinedRestitution, info.m_restitutionVelocityThreshold);
+            if (restitution <= btScalar(0)) restitution = 0;
+        }
+        if (warmStart) {
+            contact.m_appliedImpulse = cp.m_appliedImpulse * info.m_warmstartingFactor;
+            // The turn parts Bullet adds here are zeros onto +0.
+            if (rb0)
+                bodyA.m_deltaLinearVelocity +=
+                    contact.m_contactNormal1 * bodyA.m_invMass * contact.m_appliedImpulse * bodyA.m_linearFactor;
+            if (rb1)
+                bodyB.m_deltaLinearVelocity += -contact.m_contactNormal2 * bodyB.m_invMass *
+                                               -btScalar(contact.m_appliedImpulse) * bodyB.m_linearFactor;
+        } else {
+            contact.m_appliedImpulse = 0;
+        }
+        contact.m_appliedPushImpulse = 0;
+        {
+            // Without the turn parts, whose zeros can only change the sign of a zero relative
+            // velocity, which the subtraction from the restitution (+0 or more) removes again.
+            const btScalar vel1Dotn = contact.m_contactNormal1.dot(bodyA.m_linearVelocity + externalA);
+            const btScalar vel2Dotn = contact.m_contactNormal2.dot(bodyB.m_linearVelocity + externalB);
+            const btScalar relVel = vel1Dotn + vel2Dotn;
+            btScalar positionalError = 0;
+            btScalar velocityError = restitution - relVel;
+            if (penetration > 0) {
+                positionalError = 0;
+                velocityError -= penetration * invTimeStep;
+            } else {
+                positionalError = -penetration * erp * invTimeStep;
+            }
+            const btScalar penetrationImpulse = positionalError * contact.m_jacDiagABInv;
+            const btScalar velocityImpulse = velocityError * contact.m_jacDiagABInv;
+            if (!info.m_splitImpulse || (penetration > info.m_splitImpulsePenetrationThreshold)) {
+                contact.m_rhs = penetrationImpulse + velocityImpulse;
+                contact.m_rhsPenetration = 0;
+            } else {
+                contact.m_rhs = velocityImpulse;
+                contact.m_rhsPenetration = penetrationImpulse;
+            }
+            contact.m_cfm = cfm * contact.m_jacDiagABInv;
+            contact.m_lowerLimit = 0;
+            contact.m_upperLimit = 1e10f;
+        }
+
+        // The friction row, along the sliding direction (Bullet's convertContact and
+        // setupFrictionConstraint for one direction).
+        contact.m_frictionIndex = m_tmpSolverContactFrictionConstraintPool.size();
+        cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVelNormal;
+        const btScalar latRelVel = cp.m_lateralFrictionDir1.length2();
+        if (!(info.m_solverMode & SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION) && latRelVel > SIMD_EPSILON) {
+            cp.m_lateralFrictionDir1 *= 1.f / btSqrt(latRelVel);
+        } else {
+            btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+        }
+        const btVector3& axis = cp.m_lateralFrictionDir1;
+        btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool.expandNonInitializing();
+        friction.m_frictionIndex = frictionIndex;
+        friction.m_solverBodyIdA = idA;
+        friction.m_solverBodyIdB = idB;
+        friction.m_friction = cp.m_combinedFriction;
+        friction.m_originalContactPoint = nullptr;
+        friction.m_appliedImpulse = 0;
+        friction.m_appliedPushImpulse = 0;
+        if (rb0) {
+            friction.m_contactNormal1 = axis;
+            friction.m_relpos1CrossNormal = relPos1.cross(friction.m_contactNormal1);
+        } else {
+            friction.m_contactNormal1.setZero();
+            friction.m_relpos1CrossNormal.setZero();
+        }
+        friction.m_angularComponentA = zero;
+        if (rb1) {
+            friction.m_contactNormal2 = -axis;
+            friction.m_relpos2CrossNormal = relPos2.cross(friction.m_contactNormal2);
+        } else {
+            friction.m_contactNormal2.setZero();
+            friction.m_relpos2CrossNormal.setZero();
+        }
+        friction.m_angularComponentB = zero;
+        friction.m_jacDiagABInv = relaxation / (denomA + denomB);
+        {
+            const btScalar vel1Dotn = friction.m_contactNormal1.dot(rb0 ? bodyA.m_linearVelocity + externalA : zero);
+            const btScalar vel2Dotn = friction.m_contactNormal2.dot(rb1 ? bodyB.m_linearVelocity + externalB : zero);
+            const btScalar relVel = vel1Dotn + vel2Dotn;
+            const btScalar velocityError = btScalar(0) - relVel;
+            const btScalar velocityImpulse = velocityError * friction.m_jacDiagABInv;
+            btScalar penetrationImpulse = 0;
+            if (cp.m_contactPointFlags & BT_CONTACT_FLAG_FRICTION_ANCHOR) {
+                const btScalar distance = (cp.getPositionWorldOnA() - cp.getPositionWorldOnB()).dot(axis);
+                const btScalar positionalError = -distance * info.m_frictionERP / info.m_timeStep;
+                penetrationImpulse = positionalError * friction.m_jacDiagABInv;
+            }
+            friction.m_rhs = penetrationImpulse + velocityImpulse;
+            friction.m_rhsPenetration = 0;
+            friction.m_cfm = 0;
+            friction.m_lowerLimit = -friction.m_friction;
+            friction.m_upperLimit = friction.m_friction;
+        }
+    }
+    return true;
+}
+
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
                                     const btContactSolverInfo& info) {
+    // A body's velocities and settings stay as they are through the set-up: judged once per solve.
+    cannotTurn_.assign(size_t(m_tmpSolverBodyPool.size()), kUnknown);
     for (int i = 0; i < numManifolds; ++i) {
         // The manifold further ahead (its first points and its bodies' pointers at the end), then
         // the bodies of a nearer one, whose pointers are in the cache by then.
@@ -276,7 +524,7 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
             FetchBytes(near->getBody0(), static_cast<int>(sizeof(btRigidBody)));
             FetchBytes(near->getBody1(), static_cast<int>(sizeof(btRigidBody)));
         }
-        convertContact(manifolds[i], info);
+        if (!ConvertCannotTurn(manifolds[i], info)) convertContact(manifolds[i], info);
     }
 }
 
