@@ -51,6 +51,22 @@ inline btScalar Residual(float delta, const btSolverConstraint& c) {
     return delta * (btScalar(1) / c.m_jacDiagABInv);
 }
 
+// The fourth lane cleared, as Bullet's three-component vectors keep it.
+inline void StoreXYZ(btVector3& v, __m128 x) {
+    Store(v, _mm_and_ps(x, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
+}
+inline __m128 Negate(__m128 x) {
+    return _mm_xor_ps(x, _mm_set1_ps(-0.0f));
+}
+// a × b as btVector3::cross: (ay·bz − az·by, az·bx − ax·bz, ax·by − ay·bx).
+inline __m128 Cross(__m128 a, __m128 b) {
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+}
+
 inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
     return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
@@ -267,13 +283,23 @@ namespace {
 constexpr btScalar kBoundedTensor = btScalar(1e15);
 constexpr btScalar kBoundedOffset = btScalar(1e12);
 
+#ifdef BB_SOLVER_SSE
+inline bool IsZero(const btVector3& v) {
+    return (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v.m_floats), _mm_setzero_ps())) & 7) == 7;
+}
+inline bool Within(const btVector3& v, btScalar bound) {
+    // False for NaN too.
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_loadu_ps(v.m_floats));
+    return (_mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(bound))) & 7) == 7;
+}
+#else
 inline bool IsZero(const btVector3& v) {
     return v.x() == 0 && v.y() == 0 && v.z() == 0;
 }
 inline bool Within(const btVector3& v, btScalar bound) {
-    // False for NaN too.
     return btFabs(v.x()) <= bound && btFabs(v.y()) <= bound && btFabs(v.z()) <= bound;
 }
+#endif
 
 // A solver body whose every rotation term in a contact row is an exact zero: the shared fixed body,
 // or a body that is not turning and either may not turn or has no inverse inertia. Its turn
@@ -302,6 +328,11 @@ bool ContactSolver::CannotTurnCached(int id) {
 }
 
 bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btContactSolverInfo& info) {
+#ifndef BB_SOLVER_SSE
+    (void)manifold;
+    (void)info;
+    return false;
+#else
     // One velocity-dependent friction direction per point, recomputed every step: the world's mode.
     if (info.m_solverMode & (SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING)) return false;
     btCollisionObject* colObj0 = const_cast<btCollisionObject*>(manifold->getBody0());
@@ -344,9 +375,22 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
     // second term is a zero and the sum is the inverse mass (a +0 for a body without mass).
     const btScalar denomA = rb0 ? rb0->getInvMass() : btScalar(0);
     const btScalar denomB = rb1 ? rb1->getInvMass() : btScalar(0);
-    const btVector3 zero(0, 0, 0);
-    const btVector3 externalA = rb0 ? bodyA.m_externalForceImpulse : zero;
-    const btVector3 externalB = rb1 ? bodyB.m_externalForceImpulse : zero;
+    // Bullet's vector arithmetic lane by lane (same operations, same order; the fourth lane is
+    // cleared where it is stored). Per manifold: each body's velocities as the set-up reads them.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 linA = Load(bodyA.m_linearVelocity), linB = Load(bodyB.m_linearVelocity);
+    const __m128 withForceA = _mm_add_ps(linA, rb0 ? Load(bodyA.m_externalForceImpulse) : zero);
+    const __m128 withForceB = _mm_add_ps(linB, rb1 ? Load(bodyB.m_externalForceImpulse) : zero);
+    const __m128 noDeltaLinA = _mm_add_ps(linA, Load(bodyA.m_externalForceImpulse));
+    const __m128 noDeltaLinB = _mm_add_ps(linB, Load(bodyB.m_externalForceImpulse));
+    const __m128 noDeltaAngA = _mm_add_ps(Load(bodyA.m_angularVelocity), Load(bodyA.m_externalTorqueImpulse));
+    const __m128 noDeltaAngB = _mm_add_ps(Load(bodyB.m_angularVelocity), Load(bodyB.m_externalTorqueImpulse));
+    const __m128 frictionLinA = rb0 ? withForceA : zero;
+    const __m128 frictionLinB = rb1 ? withForceB : zero;
+    const __m128 invMassA = Load(bodyA.m_invMass), invMassB = Load(bodyB.m_invMass);
+    const __m128 linFactorA = Load(bodyA.m_linearFactor), linFactorB = Load(bodyB.m_linearFactor);
+    const __m128 origin0 = Load(colObj0->getWorldTransform().getOrigin());
+    const __m128 origin1 = Load(colObj1->getWorldTransform().getOrigin());
 
     for (int j = 0; j < numPoints; ++j) {
         btManifoldPoint& cp = manifold->getContactPoint(j);
@@ -356,13 +400,14 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         contact.m_solverBodyIdA = idA;
         contact.m_solverBodyIdB = idB;
         contact.m_originalContactPoint = &cp;
-        const btVector3 relPos1 = cp.getPositionWorldOnA() - originA;
-        const btVector3 relPos2 = cp.getPositionWorldOnB() - originB;
-        btVector3 vel1, vel2;
-        bodyA.getVelocityInLocalPointNoDelta(relPos1, vel1);
-        bodyB.getVelocityInLocalPointNoDelta(relPos2, vel2);
-        const btVector3 vel = vel1 - vel2;
-        const btScalar relVelNormal = cp.m_normalWorldOnB.dot(vel);
+        const __m128 normal = Load(cp.m_normalWorldOnB);
+        const __m128 relPos1 = _mm_sub_ps(Load(cp.getPositionWorldOnA()), origin0);
+        const __m128 relPos2 = _mm_sub_ps(Load(cp.getPositionWorldOnB()), origin1);
+        // getVelocityInLocalPointNoDelta of each side.
+        const __m128 vel1 = rb0 ? _mm_add_ps(noDeltaLinA, Cross(noDeltaAngA, relPos1)) : zero;
+        const __m128 vel2 = rb1 ? _mm_add_ps(noDeltaLinB, Cross(noDeltaAngB, relPos2)) : zero;
+        const __m128 vel = _mm_sub_ps(vel1, vel2);
+        const btScalar relVelNormal = Sum3(_mm_mul_ps(normal, vel));
 
         // The contact row (Bullet's setupContactConstraint).
         btScalar cfm = info.m_globalCfm;
@@ -378,31 +423,26 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
             erp = (info.m_timeStep * cp.m_combinedContactStiffness1) / denom;
         }
         cfm *= invTimeStep;
-        const btVector3 torqueAxis0 = relPos1.cross(cp.m_normalWorldOnB);
-        const btVector3 torqueAxis1 = relPos2.cross(cp.m_normalWorldOnB);
-        contact.m_angularComponentA = zero;
-        contact.m_angularComponentB = zero;
+        contact.m_angularComponentA.setZero();
+        contact.m_angularComponentB.setZero();
         contact.m_jacDiagABInv = relaxation / (denomA + denomB + cfm);
-        if (rb0) {
-            contact.m_contactNormal1 = cp.m_normalWorldOnB;
-            contact.m_relpos1CrossNormal = torqueAxis0;
-        } else {
-            contact.m_contactNormal1.setZero();
-            contact.m_relpos1CrossNormal.setZero();
-        }
-        if (rb1) {
-            contact.m_contactNormal2 = -cp.m_normalWorldOnB;
-            contact.m_relpos2CrossNormal = -torqueAxis1;
-        } else {
-            contact.m_contactNormal2.setZero();
-            contact.m_relpos2CrossNormal.setZero();
-        }
+        const __m128 normal1 = rb0 ? normal : zero;
+        const __m128 normal2 = rb1 ? Negate(normal) : zero;
+        StoreXYZ(contact.m_contactNormal1, normal1);
+        StoreXYZ(contact.m_relpos1CrossNormal, rb0 ? Cross(relPos1, normal) : zero);
+        StoreXYZ(contact.m_contactNormal2, normal2);
+        StoreXYZ(contact.m_relpos2CrossNormal, rb1 ? Negate(Cross(relPos2, normal)) : zero);
         const btScalar penetration = cp.getDistance() + info.m_linearSlop;
         btScalar restitution = 0;
         {
-            const btVector3 v1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : zero;
-            const btVector3 v2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : zero;
-            const btScalar relVel = cp.m_normalWorldOnB.dot(v1 - v2);
+            // getVelocityInLocalPoint of each rigid body.
+            const __m128 v1 =
+                rb0 ? _mm_add_ps(Load(rb0->getLinearVelocity()), Cross(Load(rb0->getAngularVelocity()), relPos1))
+                    : zero;
+            const __m128 v2 =
+                rb1 ? _mm_add_ps(Load(rb1->getLinearVelocity()), Cross(Load(rb1->getAngularVelocity()), relPos2))
+                    : zero;
+            const btScalar relVel = Sum3(_mm_mul_ps(normal, _mm_sub_ps(v1, v2)));
             contact.m_friction = cp.m_combinedFriction;
             restitution = restitutionCurve(relVel, cp.m_combinedRestitution, info.m_restitutionVelocityThreshold);
             if (restitution <= btScalar(0)) restitution = 0;
@@ -410,12 +450,17 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         if (warmStart) {
             contact.m_appliedImpulse = cp.m_appliedImpulse * info.m_warmstartingFactor;
             // The turn parts Bullet adds here are zeros onto +0.
-            if (rb0)
-                bodyA.m_deltaLinearVelocity +=
-                    contact.m_contactNormal1 * bodyA.m_invMass * contact.m_appliedImpulse * bodyA.m_linearFactor;
-            if (rb1)
-                bodyB.m_deltaLinearVelocity += -contact.m_contactNormal2 * bodyB.m_invMass *
-                                               -btScalar(contact.m_appliedImpulse) * bodyB.m_linearFactor;
+            if (rb0) {
+                const __m128 change = _mm_mul_ps(
+                    _mm_mul_ps(_mm_mul_ps(normal1, invMassA), _mm_set1_ps(contact.m_appliedImpulse)), linFactorA);
+                Store(bodyA.m_deltaLinearVelocity, _mm_add_ps(Load(bodyA.m_deltaLinearVelocity), change));
+            }
+            if (rb1) {
+                const __m128 change = _mm_mul_ps(
+                    _mm_mul_ps(_mm_mul_ps(Negate(normal2), invMassB), _mm_set1_ps(-contact.m_appliedImpulse)),
+                    linFactorB);
+                Store(bodyB.m_deltaLinearVelocity, _mm_add_ps(Load(bodyB.m_deltaLinearVelocity), change));
+            }
         } else {
             contact.m_appliedImpulse = 0;
         }
@@ -423,8 +468,8 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         {
             // Without the turn parts, whose zeros can only change the sign of a zero relative
             // velocity, which the subtraction from the restitution (+0 or more) removes again.
-            const btScalar vel1Dotn = contact.m_contactNormal1.dot(bodyA.m_linearVelocity + externalA);
-            const btScalar vel2Dotn = contact.m_contactNormal2.dot(bodyB.m_linearVelocity + externalB);
+            const btScalar vel1Dotn = Sum3(_mm_mul_ps(normal1, withForceA));
+            const btScalar vel2Dotn = Sum3(_mm_mul_ps(normal2, withForceB));
             const btScalar relVel = vel1Dotn + vel2Dotn;
             btScalar positionalError = 0;
             btScalar velocityError = restitution - relVel;
@@ -451,14 +496,15 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         // The friction row, along the sliding direction (Bullet's convertContact and
         // setupFrictionConstraint for one direction).
         contact.m_frictionIndex = m_tmpSolverContactFrictionConstraintPool.size();
-        cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVelNormal;
-        const btScalar latRelVel = cp.m_lateralFrictionDir1.length2();
+        __m128 axis = _mm_sub_ps(vel, _mm_mul_ps(normal, _mm_set1_ps(relVelNormal)));
+        const btScalar latRelVel = Sum3(_mm_mul_ps(axis, axis));
         if (!(info.m_solverMode & SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION) && latRelVel > SIMD_EPSILON) {
-            cp.m_lateralFrictionDir1 *= 1.f / btSqrt(latRelVel);
+            axis = _mm_mul_ps(axis, _mm_set1_ps(1.f / btSqrt(latRelVel)));
+            StoreXYZ(cp.m_lateralFrictionDir1, axis);
         } else {
             btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+            axis = Load(cp.m_lateralFrictionDir1);
         }
-        const btVector3& axis = cp.m_lateralFrictionDir1;
         btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool.expandNonInitializing();
         friction.m_frictionIndex = frictionIndex;
         friction.m_solverBodyIdA = idA;
@@ -467,32 +513,26 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         friction.m_originalContactPoint = nullptr;
         friction.m_appliedImpulse = 0;
         friction.m_appliedPushImpulse = 0;
-        if (rb0) {
-            friction.m_contactNormal1 = axis;
-            friction.m_relpos1CrossNormal = relPos1.cross(friction.m_contactNormal1);
-        } else {
-            friction.m_contactNormal1.setZero();
-            friction.m_relpos1CrossNormal.setZero();
-        }
-        friction.m_angularComponentA = zero;
-        if (rb1) {
-            friction.m_contactNormal2 = -axis;
-            friction.m_relpos2CrossNormal = relPos2.cross(friction.m_contactNormal2);
-        } else {
-            friction.m_contactNormal2.setZero();
-            friction.m_relpos2CrossNormal.setZero();
-        }
-        friction.m_angularComponentB = zero;
+        const __m128 axis1 = rb0 ? axis : zero;
+        const __m128 axis2 = rb1 ? Negate(axis) : zero;
+        StoreXYZ(friction.m_contactNormal1, axis1);
+        StoreXYZ(friction.m_relpos1CrossNormal, rb0 ? Cross(relPos1, axis1) : zero);
+        StoreXYZ(friction.m_contactNormal2, axis2);
+        StoreXYZ(friction.m_relpos2CrossNormal, rb1 ? Cross(relPos2, axis2) : zero);
+        friction.m_angularComponentA.setZero();
+        friction.m_angularComponentB.setZero();
         friction.m_jacDiagABInv = relaxation / (denomA + denomB);
         {
-            const btScalar vel1Dotn = friction.m_contactNormal1.dot(rb0 ? bodyA.m_linearVelocity + externalA : zero);
-            const btScalar vel2Dotn = friction.m_contactNormal2.dot(rb1 ? bodyB.m_linearVelocity + externalB : zero);
+            const btScalar vel1Dotn = Sum3(_mm_mul_ps(axis1, frictionLinA));
+            const btScalar vel2Dotn = Sum3(_mm_mul_ps(axis2, frictionLinB));
             const btScalar relVel = vel1Dotn + vel2Dotn;
             const btScalar velocityError = btScalar(0) - relVel;
             const btScalar velocityImpulse = velocityError * friction.m_jacDiagABInv;
             btScalar penetrationImpulse = 0;
             if (cp.m_contactPointFlags & BT_CONTACT_FLAG_FRICTION_ANCHOR) {
-                const btScalar distance = (cp.getPositionWorldOnA() - cp.getPositionWorldOnB()).dot(axis);
+                btVector3 direction;
+                Store(direction, axis);
+                const btScalar distance = (cp.getPositionWorldOnA() - cp.getPositionWorldOnB()).dot(direction);
                 const btScalar positionalError = -distance * info.m_frictionERP / info.m_timeStep;
                 penetrationImpulse = positionalError * friction.m_jacDiagABInv;
             }
@@ -504,6 +544,7 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         }
     }
     return true;
+#endif
 }
 
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
