@@ -175,10 +175,15 @@ TEST_F(ContactSolverKernels, StayInstalledAfterASolveInANewMode) {
     EXPECT_NE(ours_.Generic(), library_.Generic());
 }
 
-// The contact set-up as the library does it, for every pair, with our passes.
+// The contact set-up as the library does it, for every pair, with our passes (and general rows).
 struct LibrarySetUp : ContactSolver {
     void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override {
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
+        // The library leaves the iteration override of contact rows unset; its rows are general ones.
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i)
+            m_tmpSolverContactConstraintPool[i].m_overrideNumSolverIterations = 0;
+        for (int i = 0; i < m_tmpSolverContactFrictionConstraintPool.size(); ++i)
+            m_tmpSolverContactFrictionConstraintPool[i].m_overrideNumSolverIterations = 0;
     }
 };
 

@@ -99,6 +99,56 @@ inline void Clamp(float& delta, btScalar& applied, float lower, float upper) {
     applied = _mm_cvtss_f32(Select(below, lo, Select(above, hi, sum)));
 }
 
+// Rows of two bodies that cannot turn (marked so by the set-up): their turn velocities are +0 and
+// every turn part of an impulse is a zero, which leaves them +0, so only the linear parts are
+// applied. A non-finite impulse (whose turn parts would be NaN) takes the whole application.
+inline void ApplyTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float delta,
+                          btVector3 btSolverBody::*lin, btVector3 btSolverBody::*ang) {
+    const __m128 impulse = _mm_set1_ps(delta);
+    if (!(btFabs(delta) <= BT_LARGE_FLOAT)) {
+        Apply(a, a.*lin, a.*ang, c.m_contactNormal1, c.m_angularComponentA, impulse);
+        Apply(b, b.*lin, b.*ang, c.m_contactNormal2, c.m_angularComponentB, impulse);
+        return;
+    }
+    if (a.m_originalBody) {
+        const __m128 linear =
+            _mm_mul_ps(_mm_mul_ps(Load(c.m_contactNormal1), Load(a.m_invMass)), Load(a.m_linearFactor));
+        Store(a.*lin, _mm_add_ps(Load(a.*lin), _mm_mul_ps(linear, impulse)));
+    }
+    if (b.m_originalBody) {
+        const __m128 linear =
+            _mm_mul_ps(_mm_mul_ps(Load(c.m_contactNormal2), Load(b.m_invMass)), Load(b.m_linearFactor));
+        Store(b.*lin, _mm_add_ps(Load(b.*lin), _mm_mul_ps(linear, impulse)));
+    }
+}
+
+inline btScalar RowGenericTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
+                                 b.m_deltaAngularVelocity);
+    float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
+    Clamp(delta, c.m_appliedImpulse, c.m_lowerLimit, c.m_upperLimit);
+    ApplyTurnless(a, b, c, delta, &btSolverBody::m_deltaLinearVelocity, &btSolverBody::m_deltaAngularVelocity);
+    return Residual(delta, c);
+}
+
+inline btScalar RowLowerLimitTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
+                                 b.m_deltaAngularVelocity);
+    float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
+    ClampLower(delta, c.m_appliedImpulse, c.m_lowerLimit);
+    ApplyTurnless(a, b, c, delta, &btSolverBody::m_deltaLinearVelocity, &btSolverBody::m_deltaAngularVelocity);
+    return Residual(delta, c);
+}
+
+inline btScalar RowSplitPenetrationTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    if (!c.m_rhsPenetration) return 0;
+    const float dv = RowVelocity(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
+    float delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
+    ClampLower(delta, c.m_appliedPushImpulse, c.m_lowerLimit);
+    ApplyTurnless(a, b, c, delta, &btSolverBody::m_pushVelocity, &btSolverBody::m_turnVelocity);
+    return Residual(delta, c);
+}
+
 inline btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
                                  b.m_deltaAngularVelocity);
@@ -212,7 +262,9 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     const int* contactOrder = numContacts ? &m_orderTmpConstraintPool[0] : nullptr;
     for (int j = 0; j < numContacts; ++j) {
         const btSolverConstraint& c = contacts[contactOrder[j]];
-        const btScalar r = RowLowerLimit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+        const btScalar r = c.m_overrideNumSolverIterations == kTurnlessRow
+                               ? RowLowerLimitTurnless(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c)
+                               : RowLowerLimit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
         residual = btMax(residual, r * r);
     }
     const int numFriction = m_tmpSolverContactFrictionConstraintPool.size();
@@ -224,7 +276,9 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
         if (total > btScalar(0)) {
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            const btScalar r = RowGeneric(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            const btScalar r = c.m_overrideNumSolverIterations == kTurnlessRow
+                                   ? RowGenericTurnless(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c)
+                                   : RowGeneric(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
             residual = btMax(residual, r * r);
         }
     }
@@ -268,7 +322,9 @@ void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObj
         btScalar residual = 0;
         for (int j = 0; j < numContacts; ++j) {
             const btSolverConstraint& c = contacts[order[j]];
-            const btScalar r = RowSplitPenetration(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            const btScalar r = c.m_overrideNumSolverIterations == kTurnlessRow
+                                   ? RowSplitPenetrationTurnless(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c)
+                                   : RowSplitPenetration(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
             residual = btMax(residual, r * r);
         }
         if (residual <= info.m_leastSquaresResidualThreshold || iteration >= info.m_numIterations - 1) break;
@@ -400,6 +456,7 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         contact.m_solverBodyIdA = idA;
         contact.m_solverBodyIdB = idB;
         contact.m_originalContactPoint = &cp;
+        contact.m_overrideNumSolverIterations = kTurnlessRow;
         const __m128 normal = Load(cp.m_normalWorldOnB);
         const __m128 relPos1 = _mm_sub_ps(Load(cp.getPositionWorldOnA()), origin0);
         const __m128 relPos2 = _mm_sub_ps(Load(cp.getPositionWorldOnB()), origin1);
@@ -511,6 +568,7 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         friction.m_solverBodyIdB = idB;
         friction.m_friction = cp.m_combinedFriction;
         friction.m_originalContactPoint = nullptr;
+        friction.m_overrideNumSolverIterations = kTurnlessRow;
         friction.m_appliedImpulse = 0;
         friction.m_appliedPushImpulse = 0;
         const __m128 axis1 = rb0 ? axis : zero;
@@ -565,7 +623,15 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
             FetchBytes(near->getBody0(), static_cast<int>(sizeof(btRigidBody)));
             FetchBytes(near->getBody1(), static_cast<int>(sizeof(btRigidBody)));
         }
-        if (!ConvertCannotTurn(manifolds[i], info)) convertContact(manifolds[i], info);
+        if (ConvertCannotTurn(manifolds[i], info)) continue;
+        // Bullet's own rows leave the field unset; none of them may read as turnless.
+        const int contactsBefore = m_tmpSolverContactConstraintPool.size();
+        const int frictionBefore = m_tmpSolverContactFrictionConstraintPool.size();
+        convertContact(manifolds[i], info);
+        for (int j = contactsBefore; j < m_tmpSolverContactConstraintPool.size(); ++j)
+            m_tmpSolverContactConstraintPool[j].m_overrideNumSolverIterations = 0;
+        for (int j = frictionBefore; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j)
+            m_tmpSolverContactFrictionConstraintPool[j].m_overrideNumSolverIterations = 0;
     }
 }
 

@@ -48,6 +48,9 @@ private:
     void InstallKernels();
     bool ownKernels_ = false;
     static constexpr signed char kUnknown = -1;
+    // Marks, in a contact or friction row's iteration override (which Bullet reads for joints
+    // only), a row between two bodies that cannot turn.
+    static constexpr int kTurnlessRow = -0x7475726e;
     std::vector<signed char> cannotTurn_;
 };
 
