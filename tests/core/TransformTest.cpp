@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace bb;
@@ -47,4 +48,33 @@ TEST(Transform, RotateAroundMovesOnACircle) {
     o->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 90);
     ExpectNear(o->transform().Position(), {-4, 0, 0});
     ExpectNear(o->transform().Forward(), {1, 0, 0});
+}
+
+// LookAt(target) works the world's up into its maths; it must turn an object exactly as
+// LookAt(target, {0, 1, 0}) does, to the bit, for targets all around (a march, straight up and
+// down where the roll falls back to +z, tiny and huge distances, and a target on the object itself).
+TEST(Transform, LookAtWithTheWorldsUpIsTheSameToTheBit) {
+    Engine engine;
+    auto* a = engine.CreateObject("a");
+    auto* b = engine.CreateObject("b");
+    const glm::vec3 from[] = {{0, 0, 0}, {1.25f, 0.6f, -3.7f}, {-4.1f, 0.3f, 2.9f}};
+    const glm::vec3 targets[] = {{0.3f, 0, -100}, {-2, 0.6f, 97.3f}, {5, 1, 0},     {0, 10, 0},          {0, -3, 0},
+                                 {1e-3f, 5, 0},   {0, 0, 1e-5f},     {3e4f, -2, 1}, {1.25f, 0.6f, -3.7f}};
+    int turned = 0;
+    for (const auto& p : from)
+        for (const auto& t : targets) {
+            const glm::quat start = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 3)));
+            for (auto* o : {a, b}) {
+                o->transform().SetPosition(p);
+                o->transform().SetRotation(start);
+            }
+            a->transform().LookAt(t);
+            b->transform().LookAt(t, glm::vec3(0, 1, 0));
+            const glm::quat qa = a->transform().Rotation(), qb = b->transform().Rotation();
+            EXPECT_EQ(std::memcmp(&qa, &qb, sizeof(glm::quat)), 0)
+                << "from (" << p.x << ", " << p.y << ", " << p.z << ") at (" << t.x << ", " << t.y << ", " << t.z
+                << ")";
+            turned += std::memcmp(&qa, &start, sizeof(glm::quat)) != 0;
+        }
+    EXPECT_GT(turned, 20);
 }

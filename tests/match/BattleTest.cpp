@@ -128,7 +128,7 @@ TEST(Battle, EqualArmiesHoldTheWallNearTheMiddle) {
     EXPECT_LT(std::fabs(o.wallZ), 1.0f);
     EXPECT_EQ(o.myLeft, 7u) << "the armies never met";
     EXPECT_EQ(o.theirLeft, 7u);
-    EXPECT_EQ(CenterWall::Instance->moveSpeed, 0.0f) << "equal pushes cancel exactly";
+    EXPECT_EQ(CenterWall::Instance->MoveSpeed(), 0.0f) << "equal pushes cancel exactly";
 }
 
 TEST(Battle, TheSameSeedPlaysTheSameMatch) {

@@ -44,7 +44,7 @@ TEST(CenterWallSpeed, SumsThePushersPowersAndClampsToTheLimit) {
         for (int i = 0; i < c.theirs.count; ++i)
             Pusher(b, false, c.theirs.power, c.theirs.state, -4.0f + i);
         b.wall->SetMoveSpeed();
-        EXPECT_NEAR(b.wall->moveSpeed, c.speed, 1e-5f) << c.what;
+        EXPECT_NEAR(b.wall->MoveSpeed(), c.speed, 1e-5f) << c.what;
     }
 }
 
@@ -53,11 +53,11 @@ TEST(CenterWallSpeed, StandsStillWithNoPusherAndShowsItsDustOnlyWhileMoving) {
     b.RunSeconds(0.5);
     EXPECT_EQ(b.WallZ(), 0.0f);
     EXPECT_FALSE(b.wall->_effectMove->ActiveSelf());
-    b.wall->moveSpeed = -1.0f;
+    b.wall->SetSpeed(-1.0f);
     b.Step();
     EXPECT_TRUE(b.wall->_effectMove->ActiveSelf());
     EXPECT_NEAR(b.WallZ(), -0.02f, 1e-5f);
-    b.wall->moveSpeed = 0.0f;
+    b.wall->SetSpeed(0.0f);
     b.Step();
     EXPECT_FALSE(b.wall->_effectMove->ActiveSelf());
 }
@@ -68,13 +68,13 @@ TEST(CenterWallSpeed, TheTutorialFreezesTheSpeedWhateverTheSoldiersDo) {
     Enemy* e = b.Spawn(true, {0, 0, -3});
     ASSERT_TRUE(b.RunUntil([&] { return e->mActionState == Action::Push; }, 3.0));
     b.RunSeconds(0.5);
-    EXPECT_EQ(b.wall->moveSpeed, 0.0f);
+    EXPECT_EQ(b.wall->MoveSpeed(), 0.0f);
     EXPECT_EQ(b.WallZ(), 0.0f);
 
     // The player closes the tutorial: the next request from a pusher brings the speed up to date.
     b.game->mHelp = 0;
     b.Step(2);
-    EXPECT_FLOAT_EQ(b.wall->moveSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(b.wall->MoveSpeed(), 1.0f);
 }
 
 TEST(CenterWallSpeed, ProgressIsTheShareOfTheWayToTheEndZone) {
@@ -153,7 +153,7 @@ TEST(CenterWallEnd, PushersCarryTheWallToTheEndAndStopPushingThere) {
     ASSERT_TRUE(b.RunUntil([&] { return b.game->isPause; }, 20.0)) << "three pushers carry the wall to the end";
     for (Enemy* e : column)
         EXPECT_EQ(e->mActionState, Action::Win);
-    EXPECT_EQ(b.wall->moveSpeed, 0.0f) << "entering Win recomputed the sum without them";
+    EXPECT_EQ(b.wall->MoveSpeed(), 0.0f) << "entering Win recomputed the sum without them";
     EXPECT_GE(b.WallZ(), b.game->MAP_HIGHT - 1.0f);
     b.RunSeconds(2.1);
     EXPECT_EQ(b.menus->mMenuIndex, UIManager::EnumMenu::Win);

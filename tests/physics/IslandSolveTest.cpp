@@ -17,15 +17,15 @@ namespace {
 using PhysicsBody = bb::detail::Body;
 
 struct LockstepScene {
-    template <class Dispatcher, class World> static std::unique_ptr<LockstepScene> Make() {
+    template <class Dispatcher, class World> static std::unique_ptr<LockstepScene> Make(bool sweeper) {
         auto s = std::make_unique<LockstepScene>();
         s->dispatcher = std::make_unique<Dispatcher>(&s->config);
         s->world = std::make_unique<World>(s->dispatcher.get(), &s->broadphase, &s->solver, &s->config);
-        s->Populate();
+        s->Populate(sweeper);
         return s;
     }
 
-    void Populate() {
+    void Populate(bool sweeper) {
         world->setGravity(btVector3(0, -9.81f, 0));
         world->getSolverInfo().m_numIterations = 6;
         // Ground, a kinematic pusher, and three piles far enough apart to be islands of their own;
@@ -47,6 +47,14 @@ struct LockstepScene {
                 b.setDamping(0.1f, 0.1f);
                 b.setFriction(0.2f + 0.1f * (i % 4));
             }
+        // A fast die with continuous collision thrown into the second pile: the world then keeps
+        // Bullet's order of walks.
+        if (sweeper) {
+            PhysicsBody& die = AddBody(1, &box, btVector3(3, 0.6f, 0.2f), true);
+            die.setLinearVelocity(btVector3(-40, 0, 0));
+            die.setCcdMotionThreshold(0.2f);
+            die.setCcdSweptSphereRadius(0.15f);
+        }
     }
 
     PhysicsBody& AddBody(float mass, btCollisionShape* shape, const btVector3& at, bool awake) {
@@ -88,9 +96,10 @@ bool Same(const btVector3& a, const btVector3& b) {
     return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
 }
 
-TEST(IslandSolve, PlaysBitForBitAsBulletsOwnWorld) {
-    auto bullet = LockstepScene::Make<btCollisionDispatcher, btDiscreteDynamicsWorld>();
-    auto ours = LockstepScene::Make<bb::detail::PairDispatcher, bb::detail::DynamicsWorld>();
+// Steps both scenes and compares every body after every step.
+void Lockstep(LockstepScene& bulletScene, LockstepScene& oursScene) {
+    LockstepScene* bullet = &bulletScene;
+    LockstepScene* ours = &oursScene;
     int touching = 0;
     for (int step = 0; step < 150; ++step) {
         bullet->Step(step);
@@ -112,6 +121,15 @@ TEST(IslandSolve, PlaysBitForBitAsBulletsOwnWorld) {
     }
     // The piles did meet: many manifolds, in several islands.
     EXPECT_GT(touching, 40);
+}
+
+TEST(IslandSolve, PlaysBitForBitAsBulletsOwnWorld) {
+    for (const bool sweeper : {false, true}) {
+        SCOPED_TRACE(sweeper ? "with a body that sweeps" : "without a body that sweeps");
+        auto bullet = LockstepScene::Make<btCollisionDispatcher, btDiscreteDynamicsWorld>(sweeper);
+        auto ours = LockstepScene::Make<bb::detail::PairDispatcher, bb::detail::DynamicsWorld>(sweeper);
+        Lockstep(*bullet, *ours);
+    }
 }
 
 } // namespace

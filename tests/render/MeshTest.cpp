@@ -114,6 +114,33 @@ TEST(PrimitivesTest, QuadFacesMinusZAndPlaneFacesUp) {
     EXPECT_EQ(bb::Primitives::Plane()->Vertices()[0].normal, glm::vec3(0, 1, 0));
 }
 
+// Meshes whose every face has one normal may be lit at their vertices however large they are on
+// screen; a rounded one among them must not be.
+TEST(MeshTest, FlatNormalsAreFoundOnlyWhereEveryFaceHasOneNormal) {
+    const glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.0f), {1, 2, 0}), 0.7f, glm::vec3(0, 1, 1));
+    struct Case {
+        const char* name;
+        std::shared_ptr<bb::Mesh> mesh;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"box", bb::Primitives::Box(), true},
+        {"plane", bb::Primitives::Plane({4, 4}, 3), true},
+        {"turned boxes", bb::Mesh::Merge({{bb::Primitives::Box()}, {bb::Primitives::Box(), turned}}), true},
+        {"sphere", bb::Primitives::Sphere(0.5f), false},
+        {"cylinder", bb::Primitives::Cylinder(0.5f, 0.5f, 1.0f, 6), false},
+        {"box and ball", bb::Mesh::Merge({{bb::Primitives::Box()}, {bb::Primitives::Sphere(0.5f), turned}}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mesh->FlatNormals(), c.flat) << c.name;
+    // Bent after it was made: one corner's normal off.
+    auto box = bb::Primitives::Box();
+    std::vector<bb::Vertex> v = box->Vertices();
+    v[box->Indices()[4]].normal = glm::normalize(glm::vec3(1, 1, 0));
+    box->Set(v, box->Indices());
+    EXPECT_FALSE(box->FlatNormals());
+}
+
 TEST(MeshTest, MergePlacesTintsAndGroupsParts) {
     auto box = bb::Primitives::Box();
     auto ball = bb::Primitives::Sphere(0.5f);

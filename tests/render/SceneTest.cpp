@@ -3,6 +3,8 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/TextMesh.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 using namespace rendertest;
 
 namespace {
@@ -312,6 +314,54 @@ TEST_F(RenderTest, DistantFormsAreDrawnWhereTheMeshIsSmallOnScreen) {
     // A mesh cannot stand for itself at a distance.
     fine->SetDistantForm(fine, 40.0f);
     EXPECT_EQ(fine->DistantForm(), nullptr);
+}
+
+// Boxes drawn flat from shared corners look as they do with a corner of their own per face: small
+// (lit at the vertices) and large (lit per pixel) on screen; drawn blended instead, the shared
+// corners' normals would show.
+TEST_F(RenderTest, FlatFacesFromSharedCornersLookLikeTheBoxesTheyCameFrom) {
+    bb::GameObject* sun = engine->CreateObject("Sun");
+    sun->transform().SetEulerAngles({40, 30, 0});
+    sun->AddComponent<bb::Light>().SetShadowMode(bb::Light::Shadows::None);
+    auto boxes = bb::Mesh::Merge({
+        {bb::Primitives::Box({0.6f, 0.4f, 0.5f}), glm::mat4(1.0f), {0.9f, 0.5f, 0.2f, 1}},
+        {bb::Primitives::Box({0.3f, 0.3f, 0.3f}),
+         glm::translate(glm::mat4(1.0f), {0.2f, 0.35f, -0.1f}),
+         {0.2f, 0.6f, 0.9f, 1}},
+    });
+    auto shared = bb::Mesh::FlatShared(*boxes);
+    EXPECT_TRUE(shared->FlatFaces());
+    EXPECT_EQ(shared->TriangleCount(), boxes->TriangleCount());
+    EXPECT_LE(shared->Vertices().size(), 2u * 10u); // a box has 8 corners; 24 with one per face
+    AddCamera({0, 0, 0}, {0, 0, 1}, {1, 1, 1, 1});
+    for (float distance : {2.0f, 12.0f}) {
+        SCOPED_TRACE(distance);
+        auto picture = [&](std::shared_ptr<bb::Mesh> mesh) {
+            bb::GameObject* o = AddMesh("Boxes", std::move(mesh), bb::Material::Create({1, 1, 1, 1}), {0, 0, distance});
+            o->transform().SetEulerAngles({-25, 35, 0});
+            const bb::PixelImage img = Draw();
+            engine->Destroy(o);
+            engine->StepHeadless();
+            return img;
+        };
+        auto differing = [](const bb::PixelImage& a, const bb::PixelImage& b, int tolerance) {
+            int n = 0;
+            for (int y = 0; y < a.Height(); ++y)
+                for (int x = 0; x < a.Width(); ++x) {
+                    const glm::ivec4 d = glm::abs(glm::ivec4(a.At(x, y)) - glm::ivec4(b.At(x, y)));
+                    if (std::max({d.r, d.g, d.b}) > tolerance) ++n;
+                }
+            return n;
+        };
+        const bb::PixelImage own = picture(boxes), flat = picture(shared);
+        const int covered =
+            CountPixels(own, {0, 0, kWidth, kHeight}, [](glm::u8vec4 p) { return p.r < 250 || p.b < 250; });
+        ASSERT_GT(covered, 50);
+        EXPECT_EQ(differing(own, flat, 2), 0);
+        shared->SetFlatFaces(false);
+        EXPECT_GT(differing(own, picture(shared), 8), covered / 20);
+        shared->SetFlatFaces(true);
+    }
 }
 
 TEST_F(RenderTest, ManyRenderersOfOneMeshAndMaterialShareOneDraw) {

@@ -4,6 +4,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/scenes/SkinTable.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -218,4 +221,62 @@ TEST(EnemyManagerFirsts, FollowTheListsThroughARunningBattle) {
     }
     EXPECT_GT(pushing, 50) << "the battle pushed the wall";
     EXPECT_GT(answered, 250) << "and had soldiers in both halves";
+}
+
+// The wall takes the pushers' sum when its speed is read, of the pushers as they stood at the last
+// change that asked for it. After each of a row of changes anywhere in the lists (joining the
+// pushers, leaving them, a soldier leaving its list) the speed must be, bit for bit, the walk in
+// list order at that moment, and a change the wall was not told of (a new power noted) must not
+// reach it. The powers are far apart in size so that a sum in another order comes out different.
+TEST(EnemyManagerFirsts, TheWallSpeedIsTheSumAtTheLastChangeInListOrder) {
+    Battle b;
+    std::vector<Enemy*> soldiers;
+    for (int i = 0; i < 16; ++i)
+        soldiers.push_back(b.Spawn(i % 2 == 0, {-3.5f + 0.5f * float(i), 0, i % 2 == 0 ? -4.0f : 4.0f}));
+    b.RunSeconds(0.3); // out of Idle: Run
+    const float powers[] = {0.25f, 3e-8f, 0.125f, 7e-9f, 0.3f, 1e-7f, 0.05f, 2e-8f};
+    for (size_t i = 0; i < soldiers.size(); ++i)
+        soldiers[i]->mPower = (soldiers[i]->isMy ? 1.0f : -1.0f) * powers[i % 8];
+    b.Step(); // read at the next fixed step
+    const auto walked = [&] {
+        float sum = 0;
+        for (const auto* list : {&b.registry->MyEnemyList, &b.registry->ThenEnemyList})
+            for (Enemy* e : *list)
+                if (e->mActionState == Action::Push) sum += e->mPower;
+        return sum;
+    };
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const struct {
+        size_t soldier;
+        Action to; // Idle: leaves its list
+    } changes[] = {{3, Action::Push},  {0, Action::Push}, {14, Action::Push}, {1, Action::Push},  {8, Action::Push},
+                   {15, Action::Push}, {2, Action::Push}, {0, Action::Run},   {9, Action::Push},  {14, Action::Run},
+                   {5, Action::Push},  {8, Action::Idle}, {3, Action::Run},   {11, Action::Push}, {1, Action::Idle}};
+    int moving = 0;
+    for (const auto& c : changes) {
+        Enemy* e = soldiers[c.soldier];
+        ASSERT_NE(e->mActionState, Action::Idle) << "soldier " << c.soldier << " still idle";
+        if (c.to == Action::Idle) {
+            e->DestroyPut(false);
+        } else {
+            e->SetActionState(c.to);
+        }
+        const float sum = walked();
+        ASSERT_LT(std::fabs(sum), b.registry->speedMax - 0.8f) << "under the limit, so the sum itself is seen";
+        ASSERT_EQ(bits(b.registry->PushingPower()), bits(sum)) << "after soldier " << c.soldier;
+        ASSERT_EQ(bits(b.wall->MoveSpeed()), bits(sum)) << "after soldier " << c.soldier;
+        moving += sum != 0.0f;
+    }
+    EXPECT_GT(moving, 10);
+
+    // A pusher's new power noted without asking the wall: the registry has it, the wall keeps the
+    // speed of the last change.
+    Enemy* pusher = soldiers[9];
+    ASSERT_EQ(pusher->mActionState, Action::Push);
+    const float before = walked();
+    pusher->mPower *= 3.0f;
+    b.registry->NoteChanged(*pusher);
+    EXPECT_EQ(bits(b.registry->PushingPower()), bits(walked()));
+    EXPECT_NE(bits(walked()), bits(before));
+    EXPECT_EQ(bits(b.wall->MoveSpeed()), bits(before));
 }

@@ -306,7 +306,7 @@ TEST(EnemyBehaviour, MarchesToTheWallPushesItAndRunsAgainWhenItLosesIt) {
     Enemy* e = b.Spawn(true, {1, 0, -4});
     ASSERT_TRUE(b.RunUntil([&] { return e->mActionState == Action::Push; }, 3.0));
     EXPECT_EQ(Battle::ActionInt(e), 2) << "pushing from its own half";
-    EXPECT_FLOAT_EQ(b.wall->moveSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(b.wall->MoveSpeed(), 1.0f);
     b.RunSeconds(0.5);
     EXPECT_GT(b.WallZ(), 0.3f) << "the wall slides toward the opponent";
 
@@ -314,7 +314,7 @@ TEST(EnemyBehaviour, MarchesToTheWallPushesItAndRunsAgainWhenItLosesIt) {
     b.PlaceWall(b.WallZ() + 3.0f);
     const float z = Battle::Z(e);
     ASSERT_TRUE(b.RunUntil([&] { return e->mActionState == Action::Run; }, 0.5));
-    EXPECT_FLOAT_EQ(b.wall->moveSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(b.wall->MoveSpeed(), 0.0f);
     b.RunSeconds(0.3);
     EXPECT_GT(Battle::Z(e), z + 0.5f);
 }
@@ -342,7 +342,7 @@ TEST(EnemyBehaviour, PushSpreadsThroughATouchingColumnOfComrades) {
     EXPECT_LT(pushedAt[0], 1.0f);
     for (size_t i = 1; i < column.size(); ++i)
         EXPECT_GT(pushedAt[i], 1.05f) << "soldier " << i;
-    EXPECT_FLOAT_EQ(b.wall->moveSpeed, b.registry->speedMax - 0.8f) << "4 x 1 is limited to 2.2";
+    EXPECT_FLOAT_EQ(b.wall->MoveSpeed(), b.registry->speedMax - 0.8f) << "4 x 1 is limited to 2.2";
 }
 
 TEST(EnemyBehaviour, APlayersSoldierPushingFromTheFarSideShowsThreeAndDrawsTheWallToItself) {
@@ -351,7 +351,7 @@ TEST(EnemyBehaviour, APlayersSoldierPushingFromTheFarSideShowsThreeAndDrawsTheWa
     ASSERT_TRUE(b.RunUntil([&] { return e->mActionState == Action::Push; }, 3.0));
     EXPECT_TRUE(e->isSideUP);
     EXPECT_EQ(Battle::ActionInt(e), 3);
-    EXPECT_GT(b.wall->moveSpeed, 0.0f);
+    EXPECT_GT(b.wall->MoveSpeed(), 0.0f);
     const float z = b.WallZ();
     b.RunSeconds(0.5);
     EXPECT_GT(b.WallZ(), z + 0.3f);

@@ -139,11 +139,11 @@ TEST_F(RobotBoard, TargetSearch) {
     EXPECT_EQ(lone2->mAround, 1);
 
     // The wall moving toward the player with a pad on the board: a pad throw instead.
-    CenterWall::Instance->moveSpeed = -1;
+    CenterWall::Instance->SetSpeed(-1);
     r.mSeekTag = Tag::CampEnemy;
     EXPECT_EQ(r.SeekTagVector(), glm::vec3(0.0f));
     EXPECT_EQ(r.mSeekTag, Tag::DJ);
-    CenterWall::Instance->moveSpeed = 0;
+    CenterWall::Instance->SetSpeed(0);
 
     // Intruders in the opponent's half while the wall is close to the opponent's end come first.
     Enemy* intruder = SoldierAt(true, -1, 9.5f);

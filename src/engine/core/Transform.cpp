@@ -95,13 +95,29 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
     SetRotation(Euler(d));
 }
 
-void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
-    const glm::vec3 dir = target - Position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
+namespace {
+
+// Inlined into both LookAt forms, so the world-up one has its `up` folded in as a constant; the
+// compiler folds only what leaves every result as it was (no fast maths), so both give the same bits.
+[[gnu::always_inline]] inline bool LookRotation(const glm::vec3& dir, const glm::vec3& up, glm::quat& out) {
+    if (glm::dot(dir, dir) < 1e-12f) return false;
     const glm::vec3 f = glm::normalize(dir);
     glm::vec3 u = up;
     if (std::fabs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = glm::vec3(0, 0, 1);
-    SetRotation(glm::quatLookAtLH(f, u));
+    out = glm::quatLookAtLH(f, u);
+    return true;
+}
+
+} // namespace
+
+void Transform::LookAt(const glm::vec3& target) {
+    glm::quat q;
+    if (LookRotation(target - Position(), glm::vec3(0, 1, 0), q)) SetRotation(q);
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    glm::quat q;
+    if (LookRotation(target - Position(), up, q)) SetRotation(q);
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {

@@ -58,8 +58,12 @@ public:
     const glm::mat4& WorldMatrixAt(uint64_t stamp) const;
 
     void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
-    // Turns the object so +z points at target; `up` picks the roll.
-    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+    // Turns the object so +z points at target, the world's up (+y) picking the roll: the same
+    // rotation as LookAt(target, {0, 1, 0}) to the bit, with that up worked into the maths (a
+    // marching crowd turns every soldier every step).
+    void LookAt(const glm::vec3& target);
+    // The same with `up` picking the roll.
+    void LookAt(const glm::vec3& target, const glm::vec3& up);
     // Moves and turns the object about a world point and axis by `degrees`.
     void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
 

@@ -12,8 +12,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -163,11 +161,11 @@ struct PhysicsWorld::Impl {
     detail::BlockPool bodySlotPool{sizeof(BodySlot), 512};
     detail::BlockPool colliderSlotPool{sizeof(ColliderSlot), 512};
     btDefaultCollisionConfiguration config{detail::UnpooledConfiguration()};
-    detail::PooledDispatcher dispatcher{&config};
     // Bullet leaves sphere against box to its general convex test, whose penetration search runs for
     // every soldier pressed into the wall or a die; the direct test finds the same rounded-box contact.
-    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
-    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+    // The dispatcher's own sphere algorithms (that test, and sphere against sphere) are Bullet's to
+    // the bit and write their contacts straight into the manifold.
+    detail::PooledDispatcher dispatcher{&config};
     // Sweep and prune's pairs (16-bit cells of 3 cm keep bodies resting side by side from reordering
     // on every jitter of their height), found through a grid of soldier-sized cells so that a crowd
     // on one floor costs what its neighbours cost. No ray accelerator: queries are rare and walk the
@@ -194,9 +192,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         std::fill(std::begin(layerMatrix), std::end(layerMatrix), ~0u);
         layerFilter.matrix = layerMatrix;
-        boxSphere.m_swapped = true;
-        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        dispatcher.RegisterSphereAlgorithms();
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&layerFilter);
         gCalculateCombinedFrictionCallback = &MeanFriction;
         gCalculateCombinedRestitutionCallback = &MeanRestitution;

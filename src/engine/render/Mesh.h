@@ -60,6 +60,23 @@ public:
     const std::shared_ptr<Mesh>& DistantForm() const { return distant_; }
     float DistantPixels() const { return distantPixels_; }
 
+    // Whether every triangle's three corners share one normal (a box, a plane): lit at its
+    // vertices such a mesh looks as it does lit per pixel, however large it is on screen.
+    bool FlatNormals() const { return flatNormals_; }
+
+    // Drawn flat: each triangle takes its normal and colour from its last corner (the corner GL
+    // calls provoking) instead of blending its three. See FlatShared.
+    bool FlatFaces() const { return flatFaces_; }
+    void SetFlatFaces(bool on);
+
+    // The mesh drawn flat, its corners shared between faces wherever one corner can be the last of
+    // every triangle that takes its normal and colour from it: for flat faces (a box: each face one
+    // normal and one colour) the same picture from a third of a box's vertices, and each vertex
+    // costs the rasteriser's vertex stage once per drawn copy. A triangle whose corners differ
+    // (a rounded part) is drawn in their mean normal and colour; a shared corner keeps the first
+    // uv it had.
+    static std::shared_ptr<Mesh> FlatShared(const Mesh& mesh);
+
     uint64_t Id() const { return id_; }
     uint64_t Version() const { return version_; }
 
@@ -81,6 +98,8 @@ private:
     Bounds bounds_;
     std::shared_ptr<Mesh> distant_;
     float distantPixels_ = 0;
+    bool flatFaces_ = false;
+    bool flatNormals_ = true;
     uint64_t id_;
     uint64_t version_ = 1;
 };

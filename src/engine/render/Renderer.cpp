@@ -340,13 +340,14 @@ void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj
         const glm::vec3 centre = m.bounds.Center();
         const float w = (viewProj * glm::vec4(centre, 1.0f)).w;
         const float span = 2.0f * glm::length(m.bounds.Extents()) * pixelsAtUnitW;
-        const bool pixelLit = w <= 0 || span > kVertexLitPixels * w;
         // The coarsest form still wider than its mesh's limit (the limits are in pixels at w = 1).
         const std::shared_ptr<Mesh>* shown = &m.renderer->GetMesh();
         if (w > 0)
             while ((*shown)->DistantForm() && span < (*shown)->DistantPixels() * w)
                 shown = &(*shown)->DistantForm();
         const auto& mesh = *shown;
+        // Faces of one normal each are lit alike at their corners and at every pixel.
+        const bool pixelLit = (w <= 0 || span > kVertexLitPixels * w) && !mesh->FlatNormals();
         const auto& mats = m.renderer->Materials();
         const size_t subs = mesh->SubMeshes().size();
         for (uint32_t s = 0; s < subs; ++s) {
@@ -354,7 +355,8 @@ void Renderer::Impl::SortVisible(const Camera& camera, const glm::mat4& viewProj
             if (!mat) mat = fallback.get();
             const float d = glm::dot(centre - eye, forward);
             (mat->Transparent() ? transparent : opaque)
-                .push_back({&m, &mesh, mat, s, d, mat->Id(), mesh->Id(), m.renderer->ReceiveShadows(), pixelLit});
+                .push_back({&m, &mesh, mat, s, d, mat->Id(), mesh->Id(), m.renderer->ReceiveShadows(), pixelLit,
+                            mesh->FlatFaces()});
         }
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -561,9 +563,9 @@ void Renderer::Impl::DrawCasters(std::vector<const MeshItem*> casters, const glm
     stats.shadowCasters += static_cast<int>(casters.size());
 }
 
-GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit) {
-    const int v =
-        (litSurface ? 1 : 0) | (textured ? 2 : 0) | (litSurface && shadowed ? 4 : 0) | (litSurface && pixelLit ? 8 : 0);
+GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit, bool flat) {
+    const int v = (litSurface ? 1 : 0) | (textured ? 2 : 0) | (litSurface && shadowed ? 4 : 0) |
+                  (litSurface && pixelLit ? 8 : 0) | (flat ? 16 : 0);
     GlProgram& p = surface[v];
     if (!p.Id()) {
         std::string defines;
@@ -571,6 +573,7 @@ GlProgram& Renderer::Impl::Surface(bool litSurface, bool textured, bool shadowed
         if (v & 2) defines += "#define TEXTURED\n";
         if (v & 4) defines += "#define SHADOWED\n";
         if (v & 12) defines += "#define PIXEL_LIT\n";
+        if (v & 16) defines += "#define FLAT\n";
         defines += detail::kLighting;
         p.Build("surface", detail::kLitVertex, detail::kLitFragment, gles, defines);
         p.Use();
@@ -656,7 +659,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
     auto receives = [](const DrawItem& d) { return d.receives; };
     // Drawn with the same program variant.
     auto alike = [](const DrawItem& a, const DrawItem& b) {
-        return a.receives == b.receives && a.pixelLit == b.pixelLit;
+        return a.receives == b.receives && a.pixelLit == b.pixelLit && a.flat == b.flat;
     };
     auto small = [](const DrawItem& d) { return IsSmall(**d.mesh); };
     if (!transparent) {
@@ -667,6 +670,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
             if (a.materialId != b.materialId) return a.materialId < b.materialId;
             if (a.receives != b.receives) return a.receives < b.receives;
             if (a.pixelLit != b.pixelLit) return a.pixelLit < b.pixelLit;
+            if (a.flat != b.flat) return a.flat < b.flat;
             if (a.meshId != b.meshId) return a.meshId < b.meshId;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
             return a.depth < b.depth;
@@ -728,7 +732,7 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool transparent, 
         const DrawItem& first = items[g.item];
         const Material* mat = first.material;
         GlProgram& p = Surface(mat->Lit(), mat->GetTexture() != nullptr, shadows && receives(first),
-                               mat->DoubleSided() || first.pixelLit);
+                               mat->DoubleSided() || first.pixelLit, first.flat);
         p.Set("u_color", mat->Color());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, mat->GetTexture() ? cache.UseTexture(mat->GetTexture()) : whiteTexture);

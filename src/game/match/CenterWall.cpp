@@ -22,35 +22,57 @@ void CenterWall::OnCreate() {
 }
 
 void CenterWall::OnDestroyed() {
+    pendingFrom_ = nullptr;
     if (Instance == this) Instance = nullptr;
 }
 
+bool CenterWall::TutorialHoldsSpeed() {
+    return GameManager::Instance && GameManager::Instance->mHelp > 0;
+}
+
+float CenterWall::Clamped(float speed, float limit) const {
+    return std::fabs(speed) >= limit ? (speed < 0 ? -limit : limit) : speed;
+}
+
 void CenterWall::SetMoveSpeed() {
-    if (GameManager::Instance && GameManager::Instance->mHelp > 0) {
+    if (TutorialHoldsSpeed()) {
+        SettleSpeed();
         speedCurrent_ = false;
         return;
     }
+    pendingFrom_ = nullptr;
     EnemyManager* manager = EnemyManager::Instance;
-    moveSpeed = 0;
+    float speed = 0;
     for (Enemy* e : manager->MyEnemyList)
-        if (e->mActionState == Enemy::EnumAction::Push) moveSpeed += e->mPower;
+        if (e->mActionState == Enemy::EnumAction::Push) speed += e->mPower;
     for (Enemy* e : manager->ThenEnemyList)
-        if (e->mActionState == Enemy::EnumAction::Push) moveSpeed += e->mPower;
-    const float limit = manager->speedMax - kSpeedMargin;
-    if (std::fabs(moveSpeed) >= limit) moveSpeed = moveSpeed < 0 ? -limit : limit;
+        if (e->mActionState == Enemy::EnumAction::Push) speed += e->mPower;
+    moveSpeed_ = Clamped(speed, manager->speedMax - kSpeedMargin);
     speedCurrent_ = true;
 }
 
 void CenterWall::UpdateMoveSpeed() {
-    if (GameManager::Instance && GameManager::Instance->mHelp > 0) {
+    if (TutorialHoldsSpeed()) {
+        SettleSpeed();
         speedCurrent_ = false;
         return;
     }
     EnemyManager* manager = EnemyManager::Instance;
-    moveSpeed = manager->PushingPower();
-    const float limit = manager->speedMax - kSpeedMargin;
-    if (std::fabs(moveSpeed) >= limit) moveSpeed = moveSpeed < 0 ? -limit : limit;
+    // Brings both lists' records up to this step now, as the sum would; it is taken from them later.
+    manager->FreshLists();
+    pendingFrom_ = manager;
+    pendingLimit_ = manager->speedMax - kSpeedMargin;
     speedCurrent_ = true;
+}
+
+void CenterWall::SettleNow() {
+    EnemyManager* manager = pendingFrom_;
+    pendingFrom_ = nullptr;
+    moveSpeed_ = Clamped(manager->KeptPushingPower(), pendingLimit_);
+}
+
+void CenterWall::ForgetPendingSpeed() {
+    if (!TutorialHoldsSpeed()) pendingFrom_ = nullptr;
 }
 
 float CenterWall::GetLongProp() const {
@@ -78,6 +100,7 @@ void CenterWall::OnFixedStep() {
     GameManager* game = GameManager::Instance;
     if (game->isPause || game->isOver) return;
 
+    const float moveSpeed = MoveSpeed();
     if (_effectMove && _effectMove->ActiveSelf() != (moveSpeed != 0)) _effectMove->SetActive(moveSpeed != 0);
     transform().Translate(transform().Forward() * moveSpeed * static_cast<float>(engine().DeltaTime()));
 

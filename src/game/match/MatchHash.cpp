@@ -26,7 +26,7 @@ uint64_t MatchHash::Of(bb::Engine& engine) {
     h.U(engine.random().DrawCount());
     if (CenterWall::Instance) {
         h.V(CenterWall::Instance->transform().Position());
-        h.F(CenterWall::Instance->moveSpeed);
+        h.F(CenterWall::Instance->MoveSpeed());
     }
     if (const EnemyManager* registry = EnemyManager::Instance)
         for (const auto* list : {&registry->MyEnemyList, &registry->ThenEnemyList}) {

@@ -167,6 +167,7 @@ void Enemy::DestroyPut(bool _isEffer) {
         helpDisplayCall_ = 0;
     }
     engine().pool().Release(&gameObject());
+    CenterWall::Instance->ForgetPendingSpeed(); // recomputed right after the removal
     EnemyManager::Instance->RemoveEnemy(this);
     CenterWall::Instance->UpdateMoveSpeed();
 }
@@ -230,7 +231,10 @@ void Enemy::SetActionState(EnumAction _action) {
     const bool changed = _action != mActionState;
     mActionState = _action;
     SetActionInt(ActionValue());
-    if (changed) NoteChanged();
+    if (changed) {
+        CenterWall::Instance->ForgetPendingSpeed(); // recomputed below
+        NoteChanged();
+    }
     // A repeated request leaves the pushing set as it was, so the sum would come out the same; only
     // a speed left stale by the tutorial needs the recompute then.
     if (changed || !CenterWall::Instance->IsSpeedCurrent()) CenterWall::Instance->UpdateMoveSpeed();

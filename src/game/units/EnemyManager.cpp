@@ -1,6 +1,7 @@
 #include "game/units/EnemyManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/match/CenterWall.h"
 #include "game/units/Enemy.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void EnemyManager::OnCreate() {
 }
 
 void EnemyManager::OnDestroyed() {
+    if (CenterWall::Instance) CenterWall::Instance->SettleSpeed();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -62,13 +64,14 @@ EnemyManager::Firsts& EnemyManager::Fresh(std::vector<Enemy*>& list) {
     Firsts& f = FirstsOf(list);
     const uint64_t step = engine().FixedStepCount();
     if (f.step == step) return f;
+    if (CenterWall::Instance) CenterWall::Instance->SettleSpeed(); // its pushers are rebuilt here
     f.step = step;
     f.first = {};
     f.pushers.clear();
     f.nextOrder = 0;
     for (Enemy* e : list) {
         e->listOrder_ = f.nextOrder++;
-        if (e->mActionState == Enemy::EnumAction::Push) f.pushers.emplace_back(e->listOrder_, e->mPower);
+        f.pushers.push_back({e->mPower, e->mActionState == Enemy::EnumAction::Push});
         Enemy*& any = f.first[e->isMyCamp][0];
         if (!any) any = e;
         Enemy*& running = f.first[e->isMyCamp][1];
@@ -87,17 +90,13 @@ bool EnemyManager::Lists(const Enemy& soldier) const {
 }
 
 void EnemyManager::Follow(std::vector<Enemy*>& list, Firsts& f, Enemy& soldier, bool listed) {
-    auto pusher = std::lower_bound(f.pushers.begin(), f.pushers.end(), soldier.listOrder_,
-                                   [](const std::pair<uint64_t, float>& p, uint64_t order) { return p.first < order; });
-    const bool wasPushing = pusher != f.pushers.end() && pusher->first == soldier.listOrder_;
-    if (listed && soldier.mActionState == Enemy::EnumAction::Push) {
-        if (wasPushing)
-            pusher->second = soldier.mPower;
-        else
-            f.pushers.insert(pusher, {soldier.listOrder_, soldier.mPower});
-    } else if (wasPushing) {
-        f.pushers.erase(pusher);
-    }
+    // A soldier joining the list takes the next order.
+    if (soldier.listOrder_ >= f.pushers.size()) f.pushers.resize(size_t(soldier.listOrder_) + 1);
+    Firsts::Pusher& pusher = f.pushers[size_t(soldier.listOrder_)];
+    const bool pushing = listed && soldier.mActionState == Enemy::EnumAction::Push;
+    if ((pushing || pusher.pushing) && CenterWall::Instance) CenterWall::Instance->SettleSpeed();
+    pusher.pushing = pushing;
+    if (pushing) pusher.power = soldier.mPower;
     for (int half = 0; half < 2; ++half)
         for (int running = 0; running < 2; ++running) {
             const auto matches = [half, running](const Enemy* e) {
@@ -126,10 +125,20 @@ Enemy* EnemyManager::FirstInHalf(const std::vector<Enemy*>& list, bool isMyCamp,
 }
 
 float EnemyManager::PushingPower() {
+    FreshLists();
+    return KeptPushingPower();
+}
+
+void EnemyManager::FreshLists() {
+    Fresh(MyEnemyList);
+    Fresh(ThenEnemyList);
+}
+
+float EnemyManager::KeptPushingPower() const {
     float sum = 0;
-    for (auto* list : {&MyEnemyList, &ThenEnemyList})
-        for (const auto& pusher : Fresh(*list).pushers)
-            sum += pusher.second;
+    for (const Firsts* f : {&myFirsts_, &thenFirsts_})
+        for (const Firsts::Pusher& pusher : f->pushers)
+            if (pusher.pushing) sum += pusher.power;
     return sum;
 }
 

@@ -68,6 +68,11 @@ public:
     // The powers of the listed soldiers in Push, summed in list order (the player's list first), as
     // a walk of both lists would sum them.
     float PushingPower();
+    // The same in two parts: the lists' records brought up to this fixed step, then the sum of the
+    // records as they are (which the wall may take later: the records are kept until they change,
+    // and the wall settles its sum before they do).
+    void FreshLists();
+    float KeptPushingPower() const;
     // Whether the soldier is in its camp's list (as of the orders kept there this fixed step).
     bool Lists(const Enemy& soldier) const;
 
@@ -79,7 +84,14 @@ private:
     // the list on the first use in a fixed step, then kept by NoteChanged.
     struct Firsts {
         std::array<std::array<Enemy*, 2>, 2> first{};
-        std::vector<std::pair<uint64_t, float>> pushers; // (list order, power)
+        // One record per list order of this step (a soldier that left keeps its place, not pushing):
+        // a change in a crowd sets one record instead of inserting into a list of pushers, and the
+        // sum, taken a few times a step, walks them in list order.
+        struct Pusher {
+            float power = 0;
+            bool pushing = false;
+        };
+        std::vector<Pusher> pushers;
         uint64_t step = UINT64_MAX;
         uint64_t nextOrder = 0;
     };

@@ -108,7 +108,7 @@ glm::vec3 HelpPlayer::SeekTagVector() {
     GameManager* game = GameManager::Instance;
     const float wide = game ? game->MAP_WIDE : 5.0f;
     const float hight = game ? game->MAP_HIGHT : 10.0f;
-    const CenterWall* wall = CenterWall::Instance;
+    CenterWall* wall = CenterWall::Instance;
     const float longProp = wall ? wall->GetLongProp() : 0.0f;
     static const std::vector<Enemy*> noSoldiers;
     const std::vector<Enemy*>& theirs = EnemyManager::Instance ? EnemyManager::Instance->ThenEnemyList : noSoldiers;
@@ -129,7 +129,7 @@ glm::vec3 HelpPlayer::SeekTagVector() {
         if (intruder != glm::vec3(0.0f) && longProp > 0.8f) return intruder;
         const int r = random.RangeInclusive(-100, -1);
         if (AimTagRandom < 0 && r < AimTagRandom) mSeekTag = EnumSeekTag::Dice;
-        if (wall && wall->moveSpeed < 0 && !Pads().empty()) {
+        if (wall && wall->MoveSpeed() < 0 && !Pads().empty()) {
             mSeekTag = EnumSeekTag::DJ;
             return glm::vec3(0.0f);
         }

@@ -130,7 +130,7 @@ glm::vec3 RobotPlayer::SeekTagVector() {
         if (intruder != glm::vec3(0.0f) && longProp > 0.8f) return {intruder.x, 0.0f, intruder.z};
         const int r = engine().random().RangeInclusive(-100, -1);
         if (AimTagRandom < 0 && r < AimTagRandom) mSeekTag = EnumSeekTag::Dice;
-        const float wallSpeed = CenterWall::Instance ? CenterWall::Instance->moveSpeed : 0.0f;
+        const float wallSpeed = CenterWall::Instance ? CenterWall::Instance->MoveSpeed() : 0.0f;
         if (wallSpeed < 0.0f && !pads.empty()) {
             mSeekTag = EnumSeekTag::DJ;
             return glm::vec3(0.0f);

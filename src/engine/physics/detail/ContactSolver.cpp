@@ -2,6 +2,8 @@
 
 #include "detail/Prefetch.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define BB_SOLVER_SSE 1
@@ -633,6 +635,62 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
         for (int j = frictionBefore; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j)
             m_tmpSolverContactFrictionConstraintPool[j].m_overrideNumSolverIterations = 0;
     }
+}
+
+// btSequentialImpulseConstraintSolver::convertBodies.
+void ContactSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    for (int i = 0; i < numBodies; i++)
+        bodies[i]->setCompanionId(-1);
+    // Used only where the library was built thread-safe; cleared as Bullet clears it there.
+    m_kinematicBodyUniqueIdToSolverBodyTable.resize(0);
+    m_tmpSolverBodyPool.reserve(numBodies + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(0); // what resize(0) does to a pool of plain structs
+    for (int i = 0; i < numBodies; i++) {
+        // Either may be a static object, not a rigid body: fetched as bytes, not cast.
+        if (fetchAhead_ && i + kFetchAhead < numBodies) FetchBytes(bodies[i + kFetchAhead], int(sizeof(btRigidBody)));
+        const int bodyId = getOrInitSolverBody(*bodies[i], info.m_timeStep);
+        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        if (!body || !body->getInvMass()) continue;
+        btSolverBody& solverBody = m_tmpSolverBodyPool[bodyId];
+        if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+            const btVector3 gyroForce = body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+            solverBody.m_externalTorqueImpulse -= gyroForce * body->getInvInertiaTensorWorld() * info.m_timeStep;
+        }
+        if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+            solverBody.m_externalTorqueImpulse += body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
+        if (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            solverBody.m_externalTorqueImpulse += body->computeGyroscopicImpulseImplicit_Body(info.m_timeStep);
+    }
+}
+
+// btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish, with Bullet's own write-back
+// of the bodies a few at a time, each followed by their BodyDone.
+btScalar ContactSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                                      const btContactSolverInfo& info) {
+    (void)bodies;
+    (void)numBodies;
+    if (info.m_solverMode & SOLVER_USE_WARMSTARTING)
+        writeBackContacts(0, m_tmpSolverContactConstraintPool.size(), info);
+    writeBackJoints(0, m_tmpSolverNonContactConstraintPool.size(), info);
+    // A few bodies at a time (a call per body would cost more than it does), the next few fetched.
+    const int n = m_tmpSolverBodyPool.size();
+    for (int i = 0; i < n; i += kFetchAhead) {
+        const int end = std::min(n, i + kFetchAhead);
+        for (int k = end; fetchAhead_ && k < std::min(n, end + kFetchAhead); k++)
+            if (const btRigidBody* ahead = m_tmpSolverBodyPool[k].m_originalBody) FetchBody(ahead);
+        writeBackBodies(i, end, info);
+        if (!done_) continue;
+        for (int k = i; k < end; k++) {
+            btRigidBody* body = m_tmpSolverBodyPool[k].m_originalBody;
+            if (body && !body->isStaticOrKinematicObject()) done_->Done(*body);
+        }
+    }
+    m_tmpSolverContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverContactRollingFrictionConstraintPool.resizeNoInitialize(0);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    return 0.f;
 }
 
 } // namespace bb::detail

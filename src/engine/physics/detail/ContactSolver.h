@@ -12,7 +12,21 @@ namespace bb::detail {
 // differ in the last bits from the library's own kernels, but stay bit-identical run to run.
 class ContactSolver : public btSequentialImpulseConstraintSolver {
 public:
+    // Told of each moving body as soon as the solver has written it back, while it is still in the
+    // cache (the world's step finishes the body there).
+    class BodyDone {
+    public:
+        virtual void Done(btRigidBody& body) = 0;
+
+    protected:
+        ~BodyDone() = default;
+    };
+
     ContactSolver();
+    // Until set back to null, `done` hears of every body that is neither static nor kinematic.
+    void SetBodyDone(BodyDone* done) { done_ = done; }
+    // Whether the walks over bodies fetch them ahead (worth it once they no longer fit in the cache).
+    void SetFetchAhead(bool on) { fetchAhead_ = on; }
     // Whether the SSE kernels are in use (false where the CPU or the library make them pointless).
     bool UsesOwnKernels() const { return ownKernels_; }
 
@@ -35,6 +49,11 @@ protected:
                                                        btIDebugDraw* debugDrawer) override;
     // Bullet's loop over the manifolds, with the manifolds and their bodies fetched a few ahead.
     void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
+    // Bullet's loops over the bodies, with the bodies fetched a few ahead.
+    void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
+    // Bullet's, with each body's write-back followed by its BodyDone.
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override;
 
 private:
     // Bullet's convertContact for a manifold whose two bodies cannot turn (rotation frozen, or no
@@ -52,6 +71,8 @@ private:
     // only), a row between two bodies that cannot turn.
     static constexpr int kTurnlessRow = -0x7475726e;
     std::vector<signed char> cannotTurn_;
+    BodyDone* done_ = nullptr;
+    bool fetchAhead_ = true;
 };
 
 } // namespace bb::detail

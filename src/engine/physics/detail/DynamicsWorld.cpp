@@ -50,8 +50,9 @@ void DynamicsWorld::Predict(Body& body, btScalar timeStep, btTransform& predicte
 // body's memo.
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (body->isStaticOrKinematicObject()) continue;
         btVector3 linear = body->getLinearVelocity();
@@ -74,8 +75,9 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     btTransform predicted;
     const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (getDispatchInfo().m_useContinuous && body->getCcdSquareMotionThreshold() != 0) {
             btRigidBody* one = body;
@@ -103,6 +105,158 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     }
 }
 
+int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    if (maxSubSteps != 0 || btFuzzyZero(timeStep) || getDebugDrawer() || m_internalPreTickCallback ||
+        m_internalTickCallback || m_actions.size() != 0)
+        return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    // What the base sets for a variable step.
+    startProfiling(timeStep);
+    m_localTime = m_latencyMotionStateInterpolation ? 0 : timeStep;
+    m_fixedTimeStep = 0;
+    btDispatcherInfo& dispatchInfo = getDispatchInfo();
+    dispatchInfo.m_timeStep = timeStep;
+    dispatchInfo.m_stepCount = 0;
+    dispatchInfo.m_debugDraw = getDebugDrawer();
+    StepFront(timeStep);
+    performDiscreteCollisionDetection();
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = timeStep;
+    // A body the solver writes back is finished there and then (see Done); islands are solved one
+    // batch after the other, and no batch reads a moving body of another.
+    auto* solver = dynamic_cast<ContactSolver*>(m_constraintSolver);
+    const bool tailInSolver = solver && !sweeps_ && !m_applySpeculativeContactRestitution;
+    if (solver) solver->SetFetchAhead(m_nonStaticRigidBodies.size() >= kFetchFrom);
+    if (tailInSolver) {
+        finishStep_ = timeStep;
+        solver->SetBodyDone(this);
+    }
+    solveConstraints(getSolverInfo());
+    if (tailInSolver) solver->SetBodyDone(nullptr);
+    StepTail(timeStep);
+#ifndef BT_NO_PROFILE
+    CProfileManager::Increment_Frame_Counter();
+#endif
+    return 1;
+}
+
+// Each body's turn in saveKinematicState, applyGravity, predictUnconstraintMotion (as above) and
+// createPredictiveContacts (as above), in that order. The predictive contacts of the last step go
+// first: nothing before them in the base's step touches them.
+void DynamicsWorld::StepFront(btScalar timeStep) {
+    releasePredictiveContacts();
+    sweeps_ = false;
+    // Of saveKinematicState, the part for bodies the walk below does not meet.
+    for (btRigidBody* body : outside_)
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
+    ++walk_;
+    finished_.assign(size_t(n), 0);
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < fetched) FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+        body->walk_ = walk_;
+        body->walkIndex_ = i;
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+        if (body->isActive()) body->applyGravity();
+        if (!body->isStaticOrKinematicObject()) {
+            btVector3 linear = body->getLinearVelocity();
+            linear *= DampingPower(body->getLinearDamping(), timeStep);
+            btVector3 angular = body->getAngularVelocity();
+            angular *= DampingPower(body->getAngularDamping(), timeStep);
+            body->setLinearVelocity(linear);
+            body->setAngularVelocity(angular);
+            Predict(*body, timeStep, body->getInterpolationWorldTransform());
+        }
+        if (continuous && body->getCcdSquareMotionThreshold() != 0) {
+            sweeps_ = true;
+            btRigidBody* one = body;
+            createPredictiveContactsInternal(&one, 1, timeStep);
+            continue;
+        }
+        body->setHitFraction(1.f);
+    }
+}
+
+// Each body's turn in integrateTransforms (as above), updateActivationState,
+// synchronizeMotionStates and clearForces. A motion state's own body is all it may read or write
+// in its turn.
+void DynamicsWorld::StepTail(btScalar timeStep) {
+    if (sweeps_ || m_applySpeculativeContactRestitution) {
+        integrateTransforms(timeStep);
+        updateActivationState(timeStep);
+        synchronizeMotionStates();
+        clearForces();
+        return;
+    }
+    if (m_synchronizeAllMotionStates)
+        for (btRigidBody* body : outside_)
+            synchronizeSingleMotionState(body);
+    const int n = m_nonStaticRigidBodies.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
+    for (int i = 0; i < n; i++) {
+        if (i + kFetchAhead < fetched && !finished_[size_t(i + kFetchAhead)])
+            FetchBytes(m_nonStaticRigidBodies[i + kFetchAhead], int(sizeof(Body)));
+        if (finished_[size_t(i)]) continue;
+        Finish(*static_cast<Body*>(m_nonStaticRigidBodies[i]), timeStep);
+    }
+}
+
+void DynamicsWorld::Finish(Body& body, btScalar timeStep) {
+    Body* const b = &body;
+    b->setHitFraction(1.f);
+    if (b->isActive() && !b->isStaticOrKinematicObject()) {
+        btTransform predicted;
+        Predict(*b, timeStep, predicted);
+        b->proceedToTransform(predicted);
+    }
+    // btDiscreteDynamicsWorld::updateActivationState.
+    b->updateDeactivation(timeStep);
+    if (b->wantsSleeping()) {
+        if (b->isStaticOrKinematicObject()) {
+            b->setActivationState(ISLAND_SLEEPING);
+        } else {
+            if (b->getActivationState() == ACTIVE_TAG) b->setActivationState(WANTS_DEACTIVATION);
+            if (b->getActivationState() == ISLAND_SLEEPING) {
+                b->setAngularVelocity(btVector3(0, 0, 0));
+                b->setLinearVelocity(btVector3(0, 0, 0));
+            }
+        }
+    } else if (b->getActivationState() != DISABLE_DEACTIVATION) {
+        b->setActivationState(ACTIVE_TAG);
+    }
+    if (m_synchronizeAllMotionStates || b->isActive()) synchronizeSingleMotionState(b);
+    b->clearForces();
+}
+
+void DynamicsWorld::Done(btRigidBody& rigid) {
+    auto& body = static_cast<Body&>(rigid);
+    // Only a body of this step's walk (Bullet's own step would not finish any other).
+    if (body.walk_ != walk_) return;
+    finished_[size_t(body.walkIndex_)] = 1;
+    Finish(body, finishStep_);
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    // addRigidBody puts a body that is not static on the list just before it comes here.
+    btRigidBody* body = btRigidBody::upcast(object);
+    const int n = m_nonStaticRigidBodies.size();
+    if (body && (n == 0 || m_nonStaticRigidBodies[n - 1] != body)) outside_.push_back(body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    for (size_t i = 0; i < outside_.size(); ++i)
+        if (outside_[i] == body) {
+            outside_.erase(outside_.begin() + long(i));
+            break;
+        }
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     if (!IslandSolve::Covers(*this)) {
         btDiscreteDynamicsWorld::solveConstraints(info);
@@ -116,13 +270,14 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
 // btCollisionWorld::updateAabbs.
 void DynamicsWorld::updateAabbs() {
     const int n = m_collisionObjects.size();
+    const int fetched = n >= kFetchFrom ? n : 0;
     // On the grid, a body's update reads its handle and records, then its cell, then the cells
     // around it: each is asked for a body later than the one before, once what names it has come.
     auto* grid = dynamic_cast<GridBroadphase*>(getBroadphase());
     if (grid && !grid->UsesGrid()) grid = nullptr;
     auto proxy = [&](int k) { return k < n ? m_collisionObjects[k]->getBroadphaseHandle() : nullptr; };
     for (int i = 0; i < n; i++) {
-        if (i + kFetchAhead < n) FetchObject(m_collisionObjects[i + kFetchAhead]);
+        if (i + kFetchAhead < fetched) FetchObject(m_collisionObjects[i + kFetchAhead]);
         if (grid) {
             if (const btBroadphaseProxy* p = proxy(i + 3)) grid->Prefetch(p);
             if (const btBroadphaseProxy* p = proxy(i + 2)) grid->PrefetchCell(p);

@@ -18,12 +18,12 @@ namespace {
 constexpr size_t kManifoldsPerBlock = 256;
 constexpr size_t kAlgorithmsPerBlock = 1024;
 
-// The largest algorithm Bullet's default configuration creates (as it sizes its own pool).
-constexpr size_t kAlgorithmSize =
-    std::max({sizeof(btConvexConvexAlgorithm), sizeof(btConvexConcaveCollisionAlgorithm),
-              sizeof(btCompoundCollisionAlgorithm), sizeof(btCompoundCompoundCollisionAlgorithm),
-              sizeof(btSphereSphereCollisionAlgorithm), sizeof(btSphereBoxCollisionAlgorithm),
-              sizeof(btSphereTriangleCollisionAlgorithm), sizeof(btConvexPlaneCollisionAlgorithm)});
+// The largest algorithm Bullet's default configuration or our dispatcher creates.
+constexpr size_t kAlgorithmSize = std::max(
+    {sizeof(btConvexConvexAlgorithm), sizeof(btConvexConcaveCollisionAlgorithm), sizeof(btCompoundCollisionAlgorithm),
+     sizeof(btCompoundCompoundCollisionAlgorithm), sizeof(btSphereSphereCollisionAlgorithm),
+     sizeof(btSphereBoxCollisionAlgorithm), sizeof(btSphereTriangleCollisionAlgorithm),
+     sizeof(btConvexPlaneCollisionAlgorithm), sizeof(SphereSphereAlgorithm), sizeof(SphereBoxAlgorithm)});
 
 // Larger requests (none today) go to the heap behind a header that says so.
 struct alignas(16) Header {

@@ -8,6 +8,9 @@ namespace bb::detail {
 // here ask for an object a few places ahead so that it is in the cache when its turn comes. Only
 // a hint to the processor: nothing is read or written.
 constexpr int kFetchAhead = 4;
+// Below this many objects a world's walks stay in the cache, and fetching ahead only costs
+// instructions.
+constexpr int kFetchFrom = 512;
 
 inline void Fetch(const void* p) {
     __builtin_prefetch(p);

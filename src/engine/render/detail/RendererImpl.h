@@ -86,6 +86,7 @@ struct DrawItem {
     uint64_t materialId, meshId;
     bool receives;
     bool pixelLit; // lit per pixel: large on screen (see kVertexLitPixels)
+    bool flat;     // the mesh's faces are drawn flat (Mesh::FlatFaces)
 };
 
 struct Placed {
@@ -123,9 +124,9 @@ struct Renderer::Impl {
     glm::ivec2 screenSize{1, 1};
 
     // Surface programs by variant: bit 0 lit, bit 1 textured, bit 2 shadowed, bit 3 lit per pixel
-    // (shadowed ones always are); built on first use.
-    std::array<GlProgram, 16> surface;
-    std::array<uint64_t, 16> surfacePass{};
+    // (shadowed ones always are), bit 4 flat faces; built on first use.
+    std::array<GlProgram, 32> surface;
+    std::array<uint64_t, 32> surfacePass{};
     GlProgram depth, immediate;
     GlProgram dots; // the immediate program for dots alone (blob shadows); built on first use
     // Per-pass values every surface program gets once per pass.
@@ -144,7 +145,8 @@ struct Renderer::Impl {
     // Meshes whose bounds span at most this many pixels are lit at their vertices: their triangles
     // are a few pixels across, where lighting per pixel looks the same, and on the software
     // rasteriser every varying costs each triangle's set-up and each pixel. Larger ones (a tree's
-    // broad facets, a die held up close) are lit per pixel.
+    // broad facets, a die held up close) are lit per pixel, unless each of their faces has one
+    // normal (a lawn, a box: Mesh::FlatNormals), which lights the same at the corners.
     static constexpr float kVertexLitPixels = 100.0f;
     // The software rasteriser sets up and bins every triangle on this thread, and its own threads
     // start filling only at a flush: flushing after every so many triangles lets them fill the
@@ -222,8 +224,9 @@ struct Renderer::Impl {
                                                const glm::vec3& hi) const;
     void DrawCasters(std::vector<const MeshItem*> casters, const glm::mat4& lightViewProj);
     void DrawMeshes(std::vector<DrawItem>& items, bool transparent, bool shadows);
-    // Lit at the vertices unless `pixelLit` or shadowed.
-    GlProgram& Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit);
+    // Lit at the vertices unless `pixelLit` or shadowed; each triangle in one colour and normal,
+    // its last corner's, when `flat`.
+    GlProgram& Surface(bool litSurface, bool textured, bool shadowed, bool pixelLit, bool flat);
     static bool IsSmall(const Mesh& mesh);
     void AppendToStream(const Mesh& mesh, const glm::mat4& world, uint32_t firstIndex, uint32_t indexCount);
     void UploadStream();

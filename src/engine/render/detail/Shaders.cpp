@@ -2,8 +2,14 @@
 
 namespace bb::detail {
 
-// The light, shared by both stages: hemisphere ambient plus the light's diffuse share.
+// The light, shared by both stages: hemisphere ambient plus the light's diffuse share. FACE
+// qualifies the varyings a flat face takes from its last corner alone.
 const char* const kLighting = R"(
+#ifdef FLAT
+#define FACE flat
+#else
+#define FACE
+#endif
 #ifdef LIT
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
@@ -34,12 +40,12 @@ uniform mat4 u_lightViewProj;
 out vec3 v_shadow;
 #endif
 #ifdef PIXEL_LIT
-out vec3 v_normal;
+FACE out vec3 v_normal;
 #endif
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
-out vec4 v_color;
+FACE out vec4 v_color;
 // The normal through the model's cofactors: its inverse transpose times its determinant, whose
 // sign keeps a mirrored part's normals outward. Normalised later, so the scale does not matter.
 vec3 WorldNormal() {
@@ -72,13 +78,13 @@ void main() {
 // pixel.
 const char* const kLitFragment = R"(
 #ifdef PIXEL_LIT
-in vec3 v_normal;
+FACE in vec3 v_normal;
 #endif
 #ifdef TEXTURED
 in vec2 v_uv;
 uniform sampler2D u_texture;
 #endif
-in vec4 v_color;
+FACE in vec4 v_color;
 #ifdef SHADOWED
 in vec3 v_shadow;
 uniform sampler2DShadow u_shadowMap;

@@ -94,7 +94,9 @@ void BoardLook::DressGroundAs(bb::Engine& engine, bb::GameObject& ground, const 
     const float halfLength = size.z * 0.5f;
     const float endZone = halfLength - endZoneStart;
 
-    LookKit::Part(engine, &ground, "BoardSides", Primitives::Box(size), bb::Material::Create(theme.boardSide));
+    // Without its top, which the lawn and the end zones cover.
+    LookKit::Part(engine, &ground, "BoardSides", LookKit::Between(*Primitives::Box(size), -size.y, top - 1e-4f),
+                  bb::Material::Create(theme.boardSide));
 
     // Each half's lawn: white mowing stripes times a material faintly in the camp's colour.
     for (bool isMy : {true, false}) {

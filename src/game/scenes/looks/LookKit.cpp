@@ -1,13 +1,38 @@
 #include "game/scenes/looks/LookKit.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/ScreenSprites.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
+
+std::shared_ptr<bb::Mesh> LookKit::Between(const bb::Mesh& mesh, float below, float above) {
+    const auto& v = mesh.Vertices();
+    const auto& in = mesh.Indices();
+    constexpr uint32_t kUnused = ~0u;
+    std::vector<uint32_t> remap(v.size(), kUnused);
+    std::vector<bb::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    for (size_t t = 0; t + 2 < in.size(); t += 3) {
+        const float y0 = v[in[t]].position.y, y1 = v[in[t + 1]].position.y, y2 = v[in[t + 2]].position.y;
+        if (std::min({y0, y1, y2}) > above || std::max({y0, y1, y2}) <= below) continue;
+        for (size_t k = t; k < t + 3; ++k) {
+            if (remap[in[k]] == kUnused) {
+                remap[in[k]] = static_cast<uint32_t>(vertices.size());
+                vertices.push_back(v[in[k]]);
+            }
+            indices.push_back(remap[in[k]]);
+        }
+    }
+    return std::make_shared<bb::Mesh>(std::move(vertices), std::move(indices));
+}
 
 glm::mat4 LookKit::At(const glm::vec3& position, const glm::vec3& eulerDegrees, const glm::vec3& scale) {
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(bb::Transform::Euler(eulerDegrees)) *

@@ -19,6 +19,12 @@ public:
     static glm::mat4 At(const glm::vec3& position, const glm::vec3& eulerDegrees = glm::vec3(0.0f),
                         const glm::vec3& scale = glm::vec3(1.0f));
 
+    // The mesh without its triangles whose corners all lie above `above`, or all at or below `below`,
+    // and without the vertices only those used: faces that lie inside another part or under a
+    // covering one cost the rasteriser their vertices and set-up (and their pixels, where drawn
+    // first) for nothing.
+    static std::shared_ptr<bb::Mesh> Between(const bb::Mesh& mesh, float below, float above);
+
     // A child object drawing `mesh` with `material`.
     static bb::GameObject* Part(bb::Engine& engine, bb::GameObject* parent, const std::string& name,
                                 std::shared_ptr<bb::Mesh> mesh, std::shared_ptr<bb::Material> material,

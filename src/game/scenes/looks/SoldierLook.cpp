@@ -12,6 +12,9 @@
 #include "game/units/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 namespace {
 
@@ -31,30 +34,6 @@ constexpr float kDistantRing = 60.0f;
 
 using bb::Mesh;
 using bb::Primitives;
-
-// The mesh without its triangles whose corners all lie above `above`, or all at or below `below`,
-// and without the vertices only those used (each vertex costs the rasteriser's vertex stage once
-// per drawn copy).
-std::shared_ptr<Mesh> Between(const Mesh& mesh, float below, float above) {
-    const auto& v = mesh.Vertices();
-    const auto& in = mesh.Indices();
-    constexpr uint32_t kUnused = ~0u;
-    std::vector<uint32_t> remap(v.size(), kUnused);
-    std::vector<bb::Vertex> vertices;
-    std::vector<uint32_t> indices;
-    for (size_t t = 0; t + 2 < in.size(); t += 3) {
-        const float y0 = v[in[t]].position.y, y1 = v[in[t + 1]].position.y, y2 = v[in[t + 2]].position.y;
-        if (std::min({y0, y1, y2}) > above || std::max({y0, y1, y2}) <= below) continue;
-        for (size_t k = t; k < t + 3; ++k) {
-            if (remap[in[k]] == kUnused) {
-                remap[in[k]] = static_cast<uint32_t>(vertices.size());
-                vertices.push_back(v[in[k]]);
-            }
-            indices.push_back(remap[in[k]]);
-        }
-    }
-    return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
-}
 
 // The mesh with its vertices that differ only in their uv made one (a round part's seam and poles
 // repeat a vertex for each uv): the soldier's materials carry no texture, and each vertex costs
@@ -77,6 +56,24 @@ std::shared_ptr<Mesh> Welded(const Mesh& mesh) {
     auto welded = std::make_shared<Mesh>(std::move(vertices), std::move(indices));
     welded->SetSubMeshes(mesh.SubMeshes());
     return welded;
+}
+
+// The beanie over the crown: the six-sided band without its bottom, which lies inside the head,
+// and its top as four triangles over the rim's corners (one normal throughout, so no centre).
+std::shared_ptr<Mesh> Beanie() {
+    constexpr int kSides = 6;
+    const float top = SoldierLook::kBandHeight * 0.5f;
+    auto band = LookKit::Between(
+        *Primitives::Cylinder(SoldierLook::kBandRadius, SoldierLook::kBandTop, SoldierLook::kBandHeight, kSides), -top,
+        top - 1e-4f);
+    std::vector<bb::Vertex> rim;
+    std::vector<uint32_t> fan;
+    for (int s = 0; s < kSides; ++s) {
+        const float a = glm::two_pi<float>() * float(s) / kSides;
+        rim.push_back({{std::sin(a) * SoldierLook::kBandTop, top, std::cos(a) * SoldierLook::kBandTop}, {0, 1, 0}});
+        if (s >= 2) fan.insert(fan.end(), {0, uint32_t(s - 1), uint32_t(s)}); // counter-clockwise seen from above
+    }
+    return Mesh::Merge({{band}, {std::make_shared<Mesh>(std::move(rim), std::move(fan))}});
 }
 
 } // namespace
@@ -107,8 +104,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
         // in the skin, one sub-mesh.
         return Mesh::Merge({
             {Primitives::Capsule(0.17f, 0.44f, 6, rings), LookKit::At({0, torsoCentre, 0})},
-            {Primitives::Cylinder(kBandRadius, kBandTop, kBandHeight, 6),
-             LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
+            {Beanie(), LookKit::At({0, kHeadCentre + kBandAbove - kHip, 0})},
         });
     };
     // Eyes as flat dark patches on the face: two triangles each. The face colour multiplies them.
@@ -120,7 +116,7 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     const float rim = kBandAbove - kBandHeight * 0.5f;
     auto head = [&](int sides) {
         return Mesh::Merge({
-            {Between(*Primitives::Sphere(kHeadRadius, sides, 5), -1.0f, rim), glm::mat4(1.0f)},
+            {LookKit::Between(*Primitives::Sphere(kHeadRadius, sides, 5), -1.0f, rim), glm::mat4(1.0f)},
             {eye, LookKit::At({-0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
             {eye, LookKit::At({0.065f, 0.02f, front}, {0, 180, 0}), glm::vec4(glm::vec3(dark), 1)},
         });
@@ -140,10 +136,11 @@ std::shared_ptr<const SoldierLook::Kit> SoldierLook::MakeKit() {
     kit->arm->SetDistantForm(Welded(*arm(3)), kDistantArm);
     const glm::vec4 boot = LookPalette::kInk / LookPalette::kTrousers;
     // The trouser's bottom face lies inside the boot.
-    kit->leg = Mesh::Merge({
-        {Between(*Primitives::Box({0.13f, 0.24f, 0.13f}), -0.12f, 1.0f), LookKit::At({0, -0.13f, 0})},
+    // Two boxes drawn flat with their corners shared: 18 vertices instead of 44, the same picture.
+    kit->leg = Mesh::FlatShared(*Mesh::Merge({
+        {LookKit::Between(*Primitives::Box({0.13f, 0.24f, 0.13f}), -0.12f, 1.0f), LookKit::At({0, -0.13f, 0})},
         {Primitives::Box({0.14f, 0.08f, 0.2f}), LookKit::At({0, -kHip + 0.04f, 0.03f}), glm::vec4(glm::vec3(boot), 1)},
-    });
+    }));
     // Coarse on purpose: two hundred of each are a fifth of a crowded frame's triangles.
     kit->ring = Welded(*Primitives::Ring(kRingInner, kRingOuter, 10));
     kit->ring->SetDistantForm(Welded(*Primitives::Ring(kRingInner, kRingOuter, 7)), kDistantRing);

@@ -10,6 +10,7 @@
 #include "game/scenes/looks/LookKit.h"
 #include "game/scenes/looks/StageTheme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -400,9 +401,22 @@ std::shared_ptr<bb::Mesh> StageScenery::Props(const StageTheme& theme, float hal
 bb::GameObject* StageScenery::Build(bb::Engine& engine, bb::GameObject& parent, const StageTheme& theme, float top,
                                     float halfWidth, float halfLength) {
     // The land, a step down so the board's sides show; as wide as the board camera sees, and no
-    // wider: the start screen's line-up stands off to the side, before its own backdrop.
-    bb::GameObject* land = LookKit::Part(engine, &parent, "Land", Primitives::Plane({kLandWidth, 90}),
-                                         bb::Material::Create(theme.surround), {0, -top - 0.2f, 12.0f});
+    // wider: the start screen's line-up stands off to the side, before its own backdrop. It has a
+    // hole under the board, which hides that part from above anyway (drawn first, it was shaded
+    // and painted over); the hole stops short of the board's edges, where the step shows land.
+    constexpr float kLength = 90.0f, kAlong = 12.0f, kMargin = 0.5f;
+    const float hx = std::max(halfWidth - kMargin, 0.0f);
+    const float z0 = -halfLength + kMargin - kAlong, z1 = halfLength - kMargin - kAlong; // in the land's frame
+    auto piece = [](float xa, float xb, float za, float zb) {
+        return Mesh::Part{Primitives::Plane({xb - xa, zb - za}), LookKit::At({(xa + xb) * 0.5f, 0, (za + zb) * 0.5f})};
+    };
+    const float w = kLandWidth * 0.5f, l = kLength * 0.5f;
+    auto ground =
+        z1 > z0 && hx > 0
+            ? Mesh::Merge({piece(-w, -hx, -l, l), piece(hx, w, -l, l), piece(-hx, hx, -l, z0), piece(-hx, hx, z1, l)})
+            : Primitives::Plane({kLandWidth, kLength});
+    bb::GameObject* land =
+        LookKit::Part(engine, &parent, "Land", ground, bb::Material::Create(theme.surround), {0, -top - 0.2f, kAlong});
     // The start screen's menu camera, off to the side, would see the land's edge behind its stand.
     land->AddComponent<BoardCameraOnly>();
     if (auto props = Props(theme, halfWidth, halfLength))
