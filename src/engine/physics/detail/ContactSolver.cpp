@@ -2,6 +2,8 @@
 
 #include "detail/Prefetch.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -124,9 +126,17 @@ inline void ApplyTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstr
     }
 }
 
+// The row velocity without its turn lanes, each a zero (a finite lever times a +0 turn velocity).
+// Leaving a zero out of a sum can only change the sign of a zero result; the impulse change then
+// subtracts it from rhs - applied·cfm, which the set-up makes sure is never -0 for rows it marks,
+// so the change comes out the same.
+inline float RowVelocityLinear(const btSolverConstraint& c, const btVector3& linA, const btVector3& linB) {
+    const __m128 p = _mm_mul_ps(Load(c.m_contactNormal1), Load(linA));
+    return Sum3(_mm_add_ps(p, _mm_mul_ps(Load(c.m_contactNormal2), Load(linB))));
+}
+
 inline btScalar RowGenericTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
-                                 b.m_deltaAngularVelocity);
+    const float dv = RowVelocityLinear(c, a.m_deltaLinearVelocity, b.m_deltaLinearVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
     Clamp(delta, c.m_appliedImpulse, c.m_lowerLimit, c.m_upperLimit);
     ApplyTurnless(a, b, c, delta, &btSolverBody::m_deltaLinearVelocity, &btSolverBody::m_deltaAngularVelocity);
@@ -134,8 +144,7 @@ inline btScalar RowGenericTurnless(btSolverBody& a, btSolverBody& b, const btSol
 }
 
 inline btScalar RowLowerLimitTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    const float dv = RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity,
-                                 b.m_deltaAngularVelocity);
+    const float dv = RowVelocityLinear(c, a.m_deltaLinearVelocity, b.m_deltaLinearVelocity);
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
     ClampLower(delta, c.m_appliedImpulse, c.m_lowerLimit);
     ApplyTurnless(a, b, c, delta, &btSolverBody::m_deltaLinearVelocity, &btSolverBody::m_deltaAngularVelocity);
@@ -144,7 +153,7 @@ inline btScalar RowLowerLimitTurnless(btSolverBody& a, btSolverBody& b, const bt
 
 inline btScalar RowSplitPenetrationTurnless(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     if (!c.m_rhsPenetration) return 0;
-    const float dv = RowVelocity(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
+    const float dv = RowVelocityLinear(c, a.m_pushVelocity, b.m_pushVelocity);
     float delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm - dv * c.m_jacDiagABInv;
     ClampLower(delta, c.m_appliedPushImpulse, c.m_lowerLimit);
     ApplyTurnless(a, b, c, delta, &btSolverBody::m_pushVelocity, &btSolverBody::m_turnVelocity);
@@ -341,6 +350,10 @@ namespace {
 constexpr btScalar kBoundedTensor = btScalar(1e15);
 constexpr btScalar kBoundedOffset = btScalar(1e12);
 
+inline bool IsNegativeZero(btScalar x) {
+    return x == 0 && std::signbit(x);
+}
+
 #ifdef BB_SOLVER_SSE
 inline bool IsZero(const btVector3& v) {
     return (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v.m_floats), _mm_setzero_ps())) & 7) == 7;
@@ -458,7 +471,6 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         contact.m_solverBodyIdA = idA;
         contact.m_solverBodyIdB = idB;
         contact.m_originalContactPoint = &cp;
-        contact.m_overrideNumSolverIterations = kTurnlessRow;
         const __m128 normal = Load(cp.m_normalWorldOnB);
         const __m128 relPos1 = _mm_sub_ps(Load(cp.getPositionWorldOnA()), origin0);
         const __m128 relPos2 = _mm_sub_ps(Load(cp.getPositionWorldOnB()), origin1);
@@ -550,6 +562,10 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
             contact.m_cfm = cfm * contact.m_jacDiagABInv;
             contact.m_lowerLimit = 0;
             contact.m_upperLimit = 1e10f;
+            // Its applied impulse never goes below +0, so rhs - applied·cfm is -0 only with a -0 rhs
+            // (and a non-negative cfm); the split rows' own term is never -0 where they act.
+            contact.m_overrideNumSolverIterations =
+                IsNegativeZero(contact.m_rhs) || contact.m_cfm < 0 ? 0 : kTurnlessRow;
         }
 
         // The friction row, along the sliding direction (Bullet's convertContact and
@@ -570,7 +586,6 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
         friction.m_solverBodyIdB = idB;
         friction.m_friction = cp.m_combinedFriction;
         friction.m_originalContactPoint = nullptr;
-        friction.m_overrideNumSolverIterations = kTurnlessRow;
         friction.m_appliedImpulse = 0;
         friction.m_appliedPushImpulse = 0;
         const __m128 axis1 = rb0 ? axis : zero;
@@ -601,6 +616,8 @@ bool ContactSolver::ConvertCannotTurn(btPersistentManifold* manifold, const btCo
             friction.m_cfm = 0;
             friction.m_lowerLimit = -friction.m_friction;
             friction.m_upperLimit = friction.m_friction;
+            // With a +0 cfm the applied term is a zero, so rhs - applied·cfm is -0 only with a -0 rhs.
+            friction.m_overrideNumSolverIterations = IsNegativeZero(friction.m_rhs) ? 0 : kTurnlessRow;
         }
     }
     return true;
