@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,154 @@ TEST_F(ContactSolverKernels, StayInstalledAfterASolveInANewMode) {
     EXPECT_EQ(ours_.LowerLimit(), fresh.LowerLimit());
     EXPECT_EQ(ours_.Split(), fresh.Split());
     EXPECT_NE(ours_.Generic(), library_.Generic());
+}
+
+// The contact set-up as the library does it, for every pair, with our passes (and general rows).
+struct LibrarySetUp : ContactSolver {
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override {
+        btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
+        // The library leaves the iteration override of contact rows unset; its rows are general ones.
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i)
+            m_tmpSolverContactConstraintPool[i].m_overrideNumSolverIterations = 0;
+        for (int i = 0; i < m_tmpSolverContactFrictionConstraintPool.size(); ++i)
+            m_tmpSolverContactFrictionConstraintPool[i].m_overrideNumSolverIterations = 0;
+    }
+};
+
+// A crowd like a match's: soldiers that slide on the plane and cannot turn marching into a
+// kinematic wall and past static boxes, dice that tumble onto them and the ground, one soldier set
+// spinning (so it takes the library's set-up), some bouncy.
+template <class Solver> struct FrozenCrowd {
+    FrozenCrowd() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 6;
+        Add(0, &ground, btVector3(0, -0.5f, 0));
+        btRigidBody& w = Add(0, &wall, btVector3(0, 0.5f, 0));
+        w.setCollisionFlags((w.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+        w.setActivationState(DISABLE_DEACTIVATION);
+        for (int i = 0; i < 3; ++i)
+            Add(0, &obstacle, btVector3(-1.5f + 1.5f * i, 0.4f, 1.2f));
+        for (int i = 0; i < 30; ++i) {
+            const float side = i % 2 ? 1.0f : -1.0f;
+            btRigidBody& b =
+                Add(1, &soldier, btVector3(side * (0.6f + 0.45f * (i / 6)), 0.3f, -1.2f + 0.45f * (i % 6) + 0.01f * i));
+            b.setAngularFactor(btVector3(0, 0, 0));
+            b.setLinearFactor(btVector3(1, 0, 1));
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(btVector3(0, 0, 0));
+            b.setFriction(0.2f);
+            if (i % 7 == 3) b.setRestitution(0.5f);
+            if (i == 11) b.setAngularVelocity(btVector3(0, 2, 0));
+            soldiers.push_back(&b);
+        }
+        for (int i = 0; i < 6; ++i) {
+            btRigidBody& d = Add(0.5f, &die, btVector3(-1.2f + 0.5f * i, 1.0f + 0.3f * i, -0.4f + 0.2f * i));
+            d.setAngularVelocity(btVector3(1.0f * i, -2.0f, 0.5f));
+            d.setFriction(0.5f);
+        }
+    }
+    ~FrozenCrowd() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    btRigidBody& Add(float mass, btCollisionShape* shape, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get());
+        return *bodies.back();
+    }
+    // Soldiers are moved into the wall by the game, as the march does; the wall drifts sideways.
+    void Step(int step) {
+        for (btRigidBody* s : soldiers) {
+            btTransform t = s->getWorldTransform();
+            const float x = t.getOrigin().x();
+            t.setOrigin(t.getOrigin() + btVector3(x > 0 ? -0.03f : 0.03f, 0, 0));
+            s->setWorldTransform(t);
+        }
+        btRigidBody& w = *bodies[1];
+        btTransform t = w.getWorldTransform();
+        t.setOrigin(btVector3(0, 0.5f, 0.2f * btSin(0.05f * step)));
+        w.setWorldTransform(t);
+        world.stepSimulation(1.0f / 50, 0, 1.0f / 50);
+    }
+    // Touching pairs of two bodies that cannot turn (the set-up's own case).
+    int FrozenPairs() {
+        int pairs = 0;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const auto* a = btRigidBody::upcast(m->getBody0());
+            const auto* b = btRigidBody::upcast(m->getBody1());
+            const auto frozen = [](const btRigidBody* r) {
+                return r->getInvMass() == 0 || r->getAngularFactor().isZero();
+            };
+            if (m->getNumContacts() > 0 && frozen(a) && frozen(b)) ++pairs;
+        }
+        return pairs;
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    Solver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape ground{btVector3(10, 0.5f, 10)};
+    btBoxShape wall{btVector3(0.3f, 0.5f, 3)};
+    btBoxShape obstacle{btVector3(0.3f, 0.4f, 0.3f)};
+    btSphereShape soldier{0.22f};
+    btBoxShape die{btVector3(0.12f, 0.12f, 0.12f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btRigidBody*> soldiers;
+};
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+// Leaving out the rotation terms of bodies that cannot turn must not move a single bit: every
+// body's pose and velocities after every step, and the impulses kept for warm starting.
+TEST(ContactSolverSetUp, BodiesThatCannotTurnPlayBitForBitAsTheLibrarysSetUp) {
+    auto library = std::make_unique<FrozenCrowd<LibrarySetUp>>();
+    auto ours = std::make_unique<FrozenCrowd<ContactSolver>>();
+    int frozenPairs = 0;
+    for (int step = 0; step < 200; ++step) {
+        library->Step(step);
+        ours->Step(step);
+        frozenPairs += ours->FrozenPairs();
+        for (size_t i = 0; i < library->bodies.size(); ++i) {
+            const btRigidBody& a = *library->bodies[i];
+            const btRigidBody& b = *ours->bodies[i];
+            const btTransform& ta = a.getWorldTransform();
+            const btTransform& tb = b.getWorldTransform();
+            ASSERT_TRUE(SameBits(ta.getOrigin(), tb.getOrigin()) && SameBits(ta.getBasis()[0], tb.getBasis()[0]) &&
+                        SameBits(ta.getBasis()[1], tb.getBasis()[1]) && SameBits(ta.getBasis()[2], tb.getBasis()[2]))
+                << "body " << i << " at step " << step;
+            ASSERT_TRUE(SameBits(a.getLinearVelocity(), b.getLinearVelocity())) << "body " << i << " at step " << step;
+            ASSERT_TRUE(SameBits(a.getAngularVelocity(), b.getAngularVelocity()))
+                << "body " << i << " at step " << step;
+        }
+        ASSERT_EQ(library->dispatcher.getNumManifolds(), ours->dispatcher.getNumManifolds()) << "step " << step;
+        for (int m = 0; m < library->dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* a = library->dispatcher.getManifoldByIndexInternal(m);
+            const btPersistentManifold* b = ours->dispatcher.getManifoldByIndexInternal(m);
+            ASSERT_EQ(a->getNumContacts(), b->getNumContacts()) << "step " << step;
+            for (int p = 0; p < a->getNumContacts(); ++p) {
+                const btManifoldPoint& pa = a->getContactPoint(p);
+                const btManifoldPoint& pb = b->getContactPoint(p);
+                ASSERT_EQ(0, std::memcmp(&pa.m_appliedImpulse, &pb.m_appliedImpulse, sizeof(btScalar)))
+                    << "step " << step;
+                ASSERT_EQ(0, std::memcmp(&pa.m_appliedImpulseLateral1, &pb.m_appliedImpulseLateral1, sizeof(btScalar)))
+                    << "step " << step;
+                ASSERT_TRUE(SameBits(pa.m_lateralFrictionDir1, pb.m_lateralFrictionDir1)) << "step " << step;
+            }
+        }
+    }
+    // The crowd did press into the wall and each other (many pairs of the set-up's own case).
+    EXPECT_GT(frozenPairs, 2000);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // Private to the physics layer.
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace bb::detail {
 
 // Bullet's sequential impulse solver, with its per-row kernels (the innermost loop of every
@@ -54,9 +56,21 @@ protected:
                                            const btContactSolverInfo& info) override;
 
 private:
+    // Bullet's convertContact for a manifold whose two bodies cannot turn (rotation frozen, or no
+    // inverse inertia, or the shared fixed body), with the rotation terms left out: they are exact
+    // zeros there, so the rows come out the same. Returns false, having written nothing, where a
+    // case is not covered (modes, flags, non-finite values); Bullet's own conversion runs then.
+    bool ConvertCannotTurn(btPersistentManifold* manifold, const btContactSolverInfo& info);
+    // Whether a solver body's rotation terms are exact zeros, judged once per solve and body.
+    bool CannotTurnCached(int id);
     bool PlainPasses(const btContactSolverInfo& info) const;
     void InstallKernels();
     bool ownKernels_ = false;
+    static constexpr signed char kUnknown = -1;
+    // Marks, in a contact or friction row's iteration override (which Bullet reads for joints
+    // only), a row between two bodies that cannot turn.
+    static constexpr int kTurnlessRow = -0x7475726e;
+    std::vector<signed char> cannotTurn_;
     BodyDone* done_ = nullptr;
     bool fetchAhead_ = true;
 };
