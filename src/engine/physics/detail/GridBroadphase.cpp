@@ -396,7 +396,20 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     const Index id = Index(handle->m_uniqueId);
     if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
     if (!grid_) {
-        btAxisSweep3::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        // btAxisSweep3::setAabb, but its edge walk only when an edge moves: with every quantised
+        // edge where it stands, the walk would move none and add or remove no pair.
+        handle->m_aabbMin = aabbMin;
+        handle->m_aabbMax = aabbMax;
+        Index min[3], max[3];
+        quantize(min, aabbMin, 0);
+        quantize(max, aabbMax, 1);
+        for (int axis = 0; axis < 3; ++axis)
+            if (m_pEdges[axis][handle->m_minEdges[axis]].m_pos != min[axis] ||
+                m_pEdges[axis][handle->m_maxEdges[axis]].m_pos != max[axis]) {
+                updateHandle(id, aabbMin, aabbMax, dispatcher);
+                break;
+            }
+        if (m_raycastAccelerator) m_raycastAccelerator->setAabb(handle->m_dbvtProxy, aabbMin, aabbMax, dispatcher);
         return;
     }
     handle->m_aabbMin = aabbMin;
