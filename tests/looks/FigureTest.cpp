@@ -11,6 +11,7 @@
 #include "game/match/Tower.h"
 #include "game/scenes/DiceLoopScene.h"
 #include "game/scenes/looks/DiceLook.h"
+#include "game/scenes/looks/LookKit.h"
 #include "game/scenes/looks/PortraitStudio.h"
 #include "game/scenes/looks/SoldierPose.h"
 #include "game/scenes/looks/TowerRecoil.h"
@@ -218,6 +219,35 @@ TEST_F(SceneLookTest, EndZonesAndTrimFollowTheCampsColours) {
     // Mostly the camp's colour: nearer to it than the lawn is.
     const glm::vec3 camp(game.GetPlayerColor(false));
     EXPECT_LT(glm::distance(glm::vec3(after), camp), glm::distance(glm::vec3(before), camp));
+}
+
+// A large mesh of flat and rounded faces goes in two parts, each lit the way that looks the same
+// for less: every triangle once, the flat ones under the part's name, the rounded ones in its child.
+TEST(LookKitTest, FlatAndRoundedFacesGoInTwoPartsWithEveryTriangleOnce) {
+    bb::Engine engine(1);
+    bb::GameObject* root = engine.CreateObject("Root");
+    auto box = bb::Primitives::Box();
+    auto ball = bb::Primitives::Sphere(0.5f);
+    const auto both = bb::Mesh::Merge({{box}, {ball, glm::mat4(1.0f), glm::vec4(1), 1}});
+    bb::GameObject* part =
+        LookKit::FlatAndRoundedParts(engine, root, "Props", *both, bb::Material::Create(glm::vec4(1)), {0, 2, 0});
+    ASSERT_EQ(part->Name(), "Props");
+    EXPECT_EQ(part->transform().LocalPosition(), glm::vec3(0, 2, 0));
+    const bb::Mesh& flat = *part->GetComponent<bb::MeshRenderer>()->GetMesh();
+    ASSERT_EQ(part->Children().size(), 1u);
+    const bb::Mesh& rounded = *part->Children()[0]->GetComponent<bb::MeshRenderer>()->GetMesh();
+    EXPECT_TRUE(flat.FlatNormals());
+    EXPECT_FALSE(rounded.FlatNormals());
+    EXPECT_EQ(flat.TriangleCount(), box->TriangleCount());
+    EXPECT_EQ(rounded.TriangleCount(), ball->TriangleCount());
+    // The sub-meshes (materials) stay where they were: the box's in the first, the ball's in the second.
+    ASSERT_EQ(flat.SubMeshes().size(), 2u);
+    EXPECT_EQ(flat.SubMeshes()[1].indexCount, 0u);
+    EXPECT_EQ(rounded.SubMeshes()[1].indexCount, ball->Indices().size());
+    // All of one kind: one part, no child.
+    bb::GameObject* lone = LookKit::FlatAndRoundedParts(engine, root, "Box", *box, nullptr);
+    EXPECT_TRUE(lone->Children().empty());
+    EXPECT_EQ(lone->GetComponent<bb::MeshRenderer>()->GetMesh()->TriangleCount(), box->TriangleCount());
 }
 
 } // namespace

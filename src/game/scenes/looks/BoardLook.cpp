@@ -142,7 +142,7 @@ void BoardLook::DressWall(bb::Engine& engine, bb::GameObject& wall, const glm::v
         parts.push_back({Primitives::RoundedBox({0.6f, size.y + 0.2f, size.z + 0.3f}, 0.1f, 2),
                          LookKit::At({side * (size.x * 0.5f + 0.15f), (size.y + 0.2f) * 0.5f, 0}),
                          LookPalette::kStone});
-    LookKit::Part(engine, &wall, "Mesh", Mesh::Merge(parts), White());
+    LookKit::FlatAndRoundedParts(engine, &wall, "Mesh", *Mesh::Merge(parts), White());
 }
 
 void BoardLook::DressStand(bb::Engine& engine, bb::GameObject& stand, const glm::vec3& size) {

@@ -34,6 +34,49 @@ std::shared_ptr<bb::Mesh> LookKit::Between(const bb::Mesh& mesh, float below, fl
     return std::make_shared<bb::Mesh>(std::move(vertices), std::move(indices));
 }
 
+bb::GameObject* LookKit::FlatAndRoundedParts(bb::Engine& engine, bb::GameObject* parent, const std::string& name,
+                                             const bb::Mesh& mesh, std::shared_ptr<bb::Material> material,
+                                             const glm::vec3& localPosition) {
+    const auto& v = mesh.Vertices();
+    const auto& in = mesh.Indices();
+    struct Out {
+        std::vector<uint32_t> remap;
+        std::vector<bb::Vertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<bb::SubMesh> subMeshes;
+    } flat, rounded;
+    for (Out* o : {&flat, &rounded})
+        o->remap.assign(v.size(), ~0u);
+    for (const bb::SubMesh& sub : mesh.SubMeshes()) {
+        for (Out* o : {&flat, &rounded})
+            o->subMeshes.push_back({static_cast<uint32_t>(o->indices.size()), 0});
+        for (uint32_t t = sub.firstIndex; t + 2 < sub.firstIndex + sub.indexCount; t += 3) {
+            const glm::vec3& n = v[in[t]].normal;
+            Out& o = v[in[t + 1]].normal == n && v[in[t + 2]].normal == n ? flat : rounded;
+            for (uint32_t k = t; k < t + 3; ++k) {
+                if (o.remap[in[k]] == ~0u) {
+                    o.remap[in[k]] = static_cast<uint32_t>(o.vertices.size());
+                    o.vertices.push_back(v[in[k]]);
+                }
+                o.indices.push_back(o.remap[in[k]]);
+            }
+        }
+        for (Out* o : {&flat, &rounded})
+            o->subMeshes.back().indexCount = static_cast<uint32_t>(o->indices.size()) - o->subMeshes.back().firstIndex;
+    }
+    auto made = [](Out& o) {
+        auto m = std::make_shared<bb::Mesh>(std::move(o.vertices), std::move(o.indices));
+        m->SetSubMeshes(std::move(o.subMeshes));
+        return m;
+    };
+    const bool anyRounded = !rounded.indices.empty(), anyFlat = !flat.indices.empty();
+    auto roundedMesh = made(rounded);
+    bb::GameObject* part =
+        Part(engine, parent, name, anyFlat || !anyRounded ? made(flat) : roundedMesh, material, localPosition);
+    if (anyFlat && anyRounded) Part(engine, part, "Rounded", roundedMesh, std::move(material));
+    return part;
+}
+
 glm::mat4 LookKit::At(const glm::vec3& position, const glm::vec3& eulerDegrees, const glm::vec3& scale) {
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(bb::Transform::Euler(eulerDegrees)) *
            glm::scale(glm::mat4(1.0f), scale);

@@ -25,6 +25,13 @@ public:
     // first) for nothing.
     static std::shared_ptr<bb::Mesh> Between(const bb::Mesh& mesh, float below, float above);
 
+    // Like Part, for a large mesh of flat faces and rounded ones: the flat faces (one normal each,
+    // lit at their corners at any size) under `name`, the rounded ones (lit per pixel where large)
+    // in a child of it, so the renderer lights each part the cheaper way that looks the same.
+    static bb::GameObject* FlatAndRoundedParts(bb::Engine& engine, bb::GameObject* parent, const std::string& name,
+                                               const bb::Mesh& mesh, std::shared_ptr<bb::Material> material,
+                                               const glm::vec3& localPosition = glm::vec3(0.0f));
+
     // A child object drawing `mesh` with `material`.
     static bb::GameObject* Part(bb::Engine& engine, bb::GameObject* parent, const std::string& name,
                                 std::shared_ptr<bb::Mesh> mesh, std::shared_ptr<bb::Material> material,

@@ -420,6 +420,7 @@ bb::GameObject* StageScenery::Build(bb::Engine& engine, bb::GameObject& parent, 
     // The start screen's menu camera, off to the side, would see the land's edge behind its stand.
     land->AddComponent<BoardCameraOnly>();
     if (auto props = Props(theme, halfWidth, halfLength))
-        LookKit::Part(engine, &parent, "Scenery", props, bb::Material::Create(glm::vec4(1.0f)), {0, -top - 0.2f, 0});
+        LookKit::FlatAndRoundedParts(engine, &parent, "Scenery", *props, bb::Material::Create(glm::vec4(1.0f)),
+                                     {0, -top - 0.2f, 0});
     return land;
 }
