@@ -4,12 +4,14 @@
 // as a body off by a bit within a few steps.
 #include "detail/ContactSolver.h"
 #include "detail/DynamicsWorld.h"
+#include "detail/GridBroadphase.h"
 #include "detail/PairDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,10 +19,17 @@ namespace {
 using PhysicsBody = bb::detail::Body;
 
 struct LockstepScene {
-    template <class Dispatcher, class World> static std::unique_ptr<LockstepScene> Make(bool sweeper) {
+    // gridAbove < 0: Bullet's own sweep; otherwise the grid broadphase, taking over past that many.
+    template <class Dispatcher, class World>
+    static std::unique_ptr<LockstepScene> Make(bool sweeper, int gridAbove = -1) {
         auto s = std::make_unique<LockstepScene>();
+        const btVector3 lo(-50, -50, -50), hi(50, 50, 50);
+        if (gridAbove < 0)
+            s->broadphase = std::make_unique<btAxisSweep3>(lo, hi);
+        else
+            s->broadphase = std::make_unique<bb::detail::GridBroadphase>(lo, hi, 16384, 1.0f, gridAbove, 0);
         s->dispatcher = std::make_unique<Dispatcher>(&s->config);
-        s->world = std::make_unique<World>(s->dispatcher.get(), &s->broadphase, &s->solver, &s->config);
+        s->world = std::make_unique<World>(s->dispatcher.get(), s->broadphase.get(), &s->solver, &s->config);
         s->Populate(sweeper);
         return s;
     }
@@ -81,7 +90,7 @@ struct LockstepScene {
     }
 
     btDefaultCollisionConfiguration config;
-    btAxisSweep3 broadphase{btVector3(-50, -50, -50), btVector3(50, 50, 50)};
+    std::unique_ptr<btAxisSweep3> broadphase;
     bb::detail::ContactSolver solver;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -117,6 +126,9 @@ void Lockstep(LockstepScene& bulletScene, LockstepScene& oursScene) {
                 << "body " << i << " at step " << step;
             ASSERT_TRUE(Same(a.getLinearVelocity(), b.getLinearVelocity())) << "body " << i << " at step " << step;
             ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "body " << i << " at step " << step;
+            ASSERT_TRUE(Same(a.getBroadphaseHandle()->m_aabbMin, b.getBroadphaseHandle()->m_aabbMin) &&
+                        Same(a.getBroadphaseHandle()->m_aabbMax, b.getBroadphaseHandle()->m_aabbMax))
+                << "bounds of body " << i << " at step " << step;
         }
     }
     // The piles did meet: many manifolds, in several islands.
@@ -124,12 +136,15 @@ void Lockstep(LockstepScene& bulletScene, LockstepScene& oursScene) {
 }
 
 TEST(IslandSolve, PlaysBitForBitAsBulletsOwnWorld) {
-    for (const bool sweeper : {false, true}) {
-        SCOPED_TRACE(sweeper ? "with a body that sweeps" : "without a body that sweeps");
-        auto bullet = LockstepScene::Make<btCollisionDispatcher, btDiscreteDynamicsWorld>(sweeper);
-        auto ours = LockstepScene::Make<bb::detail::PairDispatcher, bb::detail::DynamicsWorld>(sweeper);
-        Lockstep(*bullet, *ours);
-    }
+    // Ours on Bullet's sweep, on the grid broadphase while it still sweeps, and on its grid.
+    for (const int gridAbove : {-1, 1200, 10})
+        for (const bool sweeper : {false, true}) {
+            SCOPED_TRACE(std::string(sweeper ? "with" : "without") + " a body that sweeps, grid above " +
+                         std::to_string(gridAbove));
+            auto bullet = LockstepScene::Make<btCollisionDispatcher, btDiscreteDynamicsWorld>(sweeper);
+            auto ours = LockstepScene::Make<bb::detail::PairDispatcher, bb::detail::DynamicsWorld>(sweeper, gridAbove);
+            Lockstep(*bullet, *ours);
+        }
 }
 
 } // namespace

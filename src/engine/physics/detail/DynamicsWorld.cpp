@@ -267,13 +267,62 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     islands_.Run(*this, *m_constraintSolver, info);
 }
 
+namespace {
+
+// What btSphereShape::getAabb and btBoxShape::getAabb give, without their virtual calls: the same
+// operations on the same floats. Only Bullet's own plain spheres and boxes come here (the physics
+// layer makes no shapes of its own on those types).
+void PlainBounds(const btCollisionShape* shape, int type, const btTransform& t, btVector3& lo, btVector3& hi) {
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 extent(r, r, r);
+        lo = t.getOrigin() - extent;
+        hi = t.getOrigin() + extent;
+    } else {
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        btTransformAabb(box->getHalfExtentsWithoutMargin(), box->btConvexInternalShape::getMargin(), t, lo, hi);
+    }
+}
+
+} // namespace
+
+// btCollisionWorld::updateSingleAabb, with a sphere's or a box's bounds worked out directly.
+void DynamicsWorld::UpdateBounds(btCollisionObject* object, bool continuous, btBroadphaseInterface* broadphase) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const int type = shape->getShapeType();
+    if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) {
+        updateSingleAabb(object);
+        return;
+    }
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo, hi;
+    PlainBounds(shape, type, object->getWorldTransform(), lo, hi);
+    lo -= threshold;
+    hi += threshold;
+    if (continuous && object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        btVector3 lo2, hi2;
+        PlainBounds(shape, type, object->getInterpolationWorldTransform(), lo2, hi2);
+        lo2 -= threshold;
+        hi2 += threshold;
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
+    if (object->isStaticObject() || (hi - lo).length2() < btScalar(1e12))
+        broadphase->setAabb(object->getBroadphaseHandle(), lo, hi, m_dispatcher1);
+    else
+        updateSingleAabb(object); // Bullet's own way of taking a runaway body out
+}
+
 // btCollisionWorld::updateAabbs.
 void DynamicsWorld::updateAabbs() {
     const int n = m_collisionObjects.size();
     const int fetched = n >= kFetchFrom ? n : 0;
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    btBroadphaseInterface* broadphase = getBroadphase();
     // On the grid, a body's update reads its handle and records, then its cell, then the cells
     // around it: each is asked for a body later than the one before, once what names it has come.
-    auto* grid = dynamic_cast<GridBroadphase*>(getBroadphase());
+    auto* grid = dynamic_cast<GridBroadphase*>(broadphase);
     if (grid && !grid->UsesGrid()) grid = nullptr;
     auto proxy = [&](int k) { return k < n ? m_collisionObjects[k]->getBroadphaseHandle() : nullptr; };
     for (int i = 0; i < n; i++) {
@@ -284,7 +333,7 @@ void DynamicsWorld::updateAabbs() {
             if (const btBroadphaseProxy* p = proxy(i + 1)) grid->PrefetchNear(p);
         }
         btCollisionObject* object = m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || object->isActive()) updateSingleAabb(object);
+        if (m_forceUpdateAllAabbs || object->isActive()) UpdateBounds(object, continuous, broadphase);
     }
 }
 

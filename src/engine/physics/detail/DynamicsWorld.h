@@ -77,6 +77,8 @@ private:
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
     void StepFront(btScalar timeStep);
     void StepTail(btScalar timeStep);
+    // btCollisionWorld::updateSingleAabb with a plain sphere's or box's bounds worked out here.
+    void UpdateBounds(btCollisionObject* object, bool continuous, btBroadphaseInterface* broadphase);
     // A body's turn in the walk after the solver.
     void Finish(Body& body, btScalar timeStep);
     void Done(btRigidBody& body) override;

@@ -388,6 +388,21 @@ void GridBroadphase::RemovePairsOf(Handle* handle, btDispatcher* dispatcher) {
     }
 }
 
+// btAxisSweep3Internal::quantize of both corners, inline.
+inline void GridBroadphase::Quantize(const btVector3& lo, const btVector3& hi, Box& out) const {
+    const btVector3 a = (lo - m_worldAabbMin) * m_quantize;
+    const btVector3 b = (hi - m_worldAabbMin) * m_quantize;
+    const Index top = Index(m_handleSentinel & m_bpHandleMask);
+    for (int axis = 0; axis < 3; ++axis) {
+        out.min[axis] = a[axis] <= 0                  ? Index(0)
+                        : a[axis] >= m_handleSentinel ? top
+                                                      : Index(Index(a[axis]) & m_bpHandleMask);
+        out.max[axis] = b[axis] <= 0                  ? Index(1)
+                        : b[axis] >= m_handleSentinel ? Index(top | 1)
+                                                      : Index((Index(b[axis]) & m_bpHandleMask) | 1);
+    }
+}
+
 // btAxisSweep3Internal::updateHandle: per axis, the min edge moving down and the max moving up add
 // the pairs they make, then the min moving up and the max moving down remove the pairs they end.
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -396,14 +411,30 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     const Index id = Index(handle->m_uniqueId);
     if (freshSlot_[id] != kNone) EraseAt(fresh_, freshSlot_, id);
     if (!grid_) {
-        btAxisSweep3::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        // btAxisSweep3::setAabb, with updateHandle's loop here on corners quantised once, inline:
+        // most bodies' edges stay where they stand, and then no edge walks.
+        handle->m_aabbMin = aabbMin;
+        handle->m_aabbMax = aabbMax;
+        Box next;
+        Quantize(aabbMin, aabbMax, next);
+        for (int axis = 0; axis < 3; ++axis) {
+            const Index emin = handle->m_minEdges[axis], emax = handle->m_maxEdges[axis];
+            const int dmin = int(next.min[axis]) - int(m_pEdges[axis][emin].m_pos);
+            const int dmax = int(next.max[axis]) - int(m_pEdges[axis][emax].m_pos);
+            m_pEdges[axis][emin].m_pos = next.min[axis];
+            m_pEdges[axis][emax].m_pos = next.max[axis];
+            if (dmin < 0) sortMinDown(axis, emin, dispatcher, true);
+            if (dmax > 0) sortMaxUp(axis, emax, dispatcher, true);
+            if (dmin > 0) sortMinUp(axis, emin, dispatcher, true);
+            if (dmax < 0) sortMaxDown(axis, emax, dispatcher, true);
+        }
+        if (m_raycastAccelerator) m_raycastAccelerator->setAabb(handle->m_dbvtProxy, aabbMin, aabbMax, dispatcher);
         return;
     }
     handle->m_aabbMin = aabbMin;
     handle->m_aabbMax = aabbMax;
     Box next;
-    quantize(next.min, aabbMin, 0);
-    quantize(next.max, aabbMax, 1);
+    Quantize(aabbMin, aabbMax, next);
     Box& box = boxes_[id];
     if (std::memcmp(&box, &next, sizeof(Box)) == 0) return;
     Box swept;

@@ -104,6 +104,8 @@ private:
     // btHashedOverlappingPairCache::cleanProxyFromPairs: frees the pairs' algorithms in array order.
     void CleanPairsOf(Handle* handle, btDispatcher* dispatcher);
 
+    // The quantised box of two corners, as btAxisSweep3Internal::quantize gives them.
+    void Quantize(const btVector3& lo, const btVector3& hi, Box& out) const;
     // The cell of a box's min corner, or the wide list's key.
     uint32_t KeyOf(const Box& box) const;
     void SortAlongFirstAxis(std::vector<Index>& ids) const;
