@@ -13,18 +13,7 @@ brawlbox_web_install() {
   # A node that brings its own npm conflicts with Debian's npm package: ask for it only when absent.
   command -v npm >/dev/null || brawlbox_install_missing npm
   # apt-get source needs the source lists beside the binary ones.
-  local sources=/etc/apt/sources.list.d/debian.sources
-  if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    if [ -f "$sources" ] && ! grep -q '^Types:.*deb-src' "$sources"; then
-      echo "brawlbox: adding deb-src to $sources for the web libraries' sources" >&2
-      $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-    elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
-      $sudo sh -c "sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >> /etc/apt/sources.list"
-    fi
-    $sudo apt-get update -qq
-  fi
+  brawlbox_source_lists libsdl2
 }
 
 # Debian's emscripten keeps its system libraries in a frozen cache under /usr/share; a config of our

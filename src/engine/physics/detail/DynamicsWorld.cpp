@@ -45,6 +45,17 @@ void DynamicsWorld::Predict(Body& body, btScalar timeStep, btTransform& predicte
     body.turnTo_ = predicted.getBasis();
 }
 
+// btRigidBody::applyDamping with the powers from the memo, then the body's predicted transform.
+void DynamicsWorld::DampAndPredict(Body& body, btScalar timeStep) {
+    btVector3 linear = body.getLinearVelocity();
+    linear *= DampingPower(body.getLinearDamping(), timeStep);
+    btVector3 angular = body.getAngularVelocity();
+    angular *= DampingPower(body.getAngularDamping(), timeStep);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    Predict(body, timeStep, body.getInterpolationWorldTransform());
+}
+
 // Bullet's own loop, with btRigidBody::applyDamping's two powers taken from the memo (nothing here
 // sets the bodies' additional damping, the only other thing it does) and the prediction from the
 // body's memo.
@@ -55,13 +66,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
         if (i + kFetchAhead < fetched) FetchBody(m_nonStaticRigidBodies[i + kFetchAhead]);
         auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
         if (body->isStaticOrKinematicObject()) continue;
-        btVector3 linear = body->getLinearVelocity();
-        linear *= DampingPower(body->getLinearDamping(), timeStep);
-        btVector3 angular = body->getAngularVelocity();
-        angular *= DampingPower(body->getAngularDamping(), timeStep);
-        body->setLinearVelocity(linear);
-        body->setAngularVelocity(angular);
-        Predict(*body, timeStep, body->getInterpolationWorldTransform());
+        DampAndPredict(*body, timeStep);
     }
 }
 
@@ -162,15 +167,7 @@ void DynamicsWorld::StepFront(btScalar timeStep) {
         if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(timeStep);
         if (body->isActive()) body->applyGravity();
-        if (!body->isStaticOrKinematicObject()) {
-            btVector3 linear = body->getLinearVelocity();
-            linear *= DampingPower(body->getLinearDamping(), timeStep);
-            btVector3 angular = body->getAngularVelocity();
-            angular *= DampingPower(body->getAngularDamping(), timeStep);
-            body->setLinearVelocity(linear);
-            body->setAngularVelocity(angular);
-            Predict(*body, timeStep, body->getInterpolationWorldTransform());
-        }
+        if (!body->isStaticOrKinematicObject()) DampAndPredict(*body, timeStep);
         if (continuous && body->getCcdSquareMotionThreshold() != 0) {
             sweeps_ = true;
             btRigidBody* one = body;

@@ -75,6 +75,7 @@ private:
     btScalar DampingPower(btScalar damping, btScalar timeStep);
     // What btRigidBody::predictIntegratedTransform gives.
     static void Predict(Body& body, btScalar timeStep, btTransform& predicted);
+    void DampAndPredict(Body& body, btScalar timeStep);
     void StepFront(btScalar timeStep);
     void StepTail(btScalar timeStep);
     // btCollisionWorld::updateSingleAabb with a plain sphere's or box's bounds worked out here.
