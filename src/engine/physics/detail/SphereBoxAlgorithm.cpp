@@ -55,17 +55,12 @@ btScalar Penetration(const btVector3& half, const btVector3& centre, btVector3& 
 SphereBoxAlgorithm::SphereBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                        bool swapped)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), swapped_(swapped), manifold_(manifold) {
+    : ManifoldAlgorithm(manifold, ci, body0, body1), swapped_(swapped) {
     const btCollisionObject* sphere = (swapped_ ? body1 : body0)->getCollisionObject();
     const btCollisionObject* box = (swapped_ ? body0 : body1)->getCollisionObject();
     if (!manifold_ && m_dispatcher->needsCollision(sphere, box)) {
-        manifold_ = m_dispatcher->getNewManifold(sphere, box);
-        ownManifold_ = true;
+        OwnManifold(sphere, box);
     }
-}
-
-SphereBoxAlgorithm::~SphereBoxAlgorithm() {
-    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
 // btSphereBoxCollisionAlgorithm::processCollision and getSphereDistance, step by step.

@@ -1,30 +1,20 @@
 #pragma once
 // Private to the physics layer.
+#include "detail/ManifoldAlgorithm.h"
 #include "detail/ManifoldWriter.h"
-
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <btBulletCollisionCommon.h>
 
 namespace bb::detail {
 
 // Bullet's direct sphere against box (the rounded box's nearest point), the same floats, with a way
 // in for the dispatcher's own pair walk that writes the manifold's point directly (Collide): every
 // soldier stands on the ground box, and the front presses into the wall.
-class SphereBoxAlgorithm : public btActivatingCollisionAlgorithm {
+class SphereBoxAlgorithm : public ManifoldAlgorithm {
 public:
     SphereBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped);
-    ~SphereBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* out) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
-    }
 
     // The pair's two objects in the pair's order, each at its own world transform.
     void Collide(const btCollisionObject* body0, const btCollisionObject* body1);
@@ -41,9 +31,7 @@ private:
     void Run(const btTransform& sphereAt, const btCollisionShape* sphere, const btTransform& boxAt,
              const btCollisionShape* box, Writer& writer);
 
-    bool ownManifold_ = false;
     bool swapped_;
-    btPersistentManifold* manifold_;
 };
 
 } // namespace bb::detail

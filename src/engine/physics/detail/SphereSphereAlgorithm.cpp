@@ -8,15 +8,10 @@ SphereSphereAlgorithm::SphereSphereAlgorithm(btPersistentManifold* manifold,
                                              const btCollisionAlgorithmConstructionInfo& ci,
                                              const btCollisionObjectWrapper* body0,
                                              const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold) {
+    : ManifoldAlgorithm(manifold, ci, body0, body1) {
     if (!manifold_) {
-        manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-        ownManifold_ = true;
+        OwnManifold(body0->getCollisionObject(), body1->getCollisionObject());
     }
-}
-
-SphereSphereAlgorithm::~SphereSphereAlgorithm() {
-    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
 // btSphereSphereCollisionAlgorithm::processCollision, step by step (Bullet builds it with CLEAR_MANIFOLD).

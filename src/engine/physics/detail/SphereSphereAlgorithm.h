@@ -1,30 +1,20 @@
 #pragma once
 // Private to the physics layer.
+#include "detail/ManifoldAlgorithm.h"
 #include "detail/ManifoldWriter.h"
-
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <btBulletCollisionCommon.h>
 
 namespace bb::detail {
 
 // Bullet's sphere against sphere, the same floats, with a way in for the dispatcher's own pair walk
 // that writes the manifold's point directly (Collide); soldier against soldier is most of a crowd's
 // pairs.
-class SphereSphereAlgorithm : public btActivatingCollisionAlgorithm {
+class SphereSphereAlgorithm : public ManifoldAlgorithm {
 public:
     SphereSphereAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                           const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
-    ~SphereSphereAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* out) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
-    }
 
     // The pair's two objects in the pair's order, each at its own world transform.
     void Collide(const btCollisionObject* body0, const btCollisionObject* body1);
@@ -40,11 +30,9 @@ private:
     void Run(const btTransform& t0, const btCollisionShape* s0, const btTransform& t1, const btCollisionShape* s1,
              btScalar closest, Writer& writer);
 
-    bool ownManifold_ = false;
     // Our own manifold has no points: only this algorithm adds any (others may only clear it), so
     // clearing it again would change nothing and need not touch its memory.
     bool empty_ = true;
-    btPersistentManifold* manifold_;
 };
 
 } // namespace bb::detail
